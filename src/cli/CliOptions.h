@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vandri::cli {
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct CliOptions {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> home;
+  std::string command;  // empty: the usage text
+  std::vector<std::string> arguments;
+};
+
+// Reads the command line; throws UsageError on an unknown option or a missing value.
+CliOptions ParseCliOptions(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace vandri::cli

@@ -1,0 +1,71 @@
+#include "core/session/DateTime.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace vandri {
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+
+std::chrono::sys_days DayZero() {
+  using namespace std::chrono;
+  return sys_days{year{1899} / December / 30};
+}
+
+}  // namespace
+
+TDateTime EncodeDateTime(const CivilTime& c) {
+  using namespace std::chrono;
+  const sys_days date{year{c.year} / month{static_cast<unsigned>(c.month)} /
+                      day{static_cast<unsigned>(c.day)}};
+  const auto dayNumber = (date - DayZero()).count();
+  const double msOfDay = ((c.hour * 60.0 + c.minute) * 60.0 + c.second) * 1000.0 + c.millisecond;
+  return TDateTime{static_cast<double>(dayNumber) + msOfDay / static_cast<double>(kMsPerDay)};
+}
+
+CivilTime DecodeDateTime(TDateTime t) {
+  using namespace std::chrono;
+  const auto totalMs = static_cast<std::int64_t>(std::llround(t.days * kMsPerDay));
+  const std::int64_t dayNumber = FloorDiv(totalMs, kMsPerDay);
+  std::int64_t msOfDay = totalMs - dayNumber * kMsPerDay;
+  const year_month_day ymd{DayZero() + days{dayNumber}};
+  CivilTime c;
+  c.year = static_cast<int>(ymd.year());
+  c.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  c.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  c.millisecond = static_cast<int>(msOfDay % 1000);
+  msOfDay /= 1000;
+  c.second = static_cast<int>(msOfDay % 60);
+  msOfDay /= 60;
+  c.minute = static_cast<int>(msOfDay % 60);
+  c.hour = static_cast<int>(msOfDay / 60);
+  return c;
+}
+
+TDateTime UnixToBeijing(std::int64_t unixSeconds) {
+  const std::int64_t local = unixSeconds + kBeijingOffsetSeconds;
+  // Whole days and the second of the day apart, so that large values keep their precision.
+  const std::int64_t wholeDays = FloorDiv(local, 86400);
+  const std::int64_t secondOfDay = local - wholeDays * 86400;
+  return TDateTime{kUnixEpochDays + static_cast<double>(wholeDays) +
+                   static_cast<double>(secondOfDay) / 86400.0};
+}
+
+std::int64_t BeijingToUnix(TDateTime t) {
+  // nearbyint rounds ties to even under the default rounding mode, as the platform's Round does.
+  return static_cast<std::int64_t>(std::nearbyint((t.days - kUnixEpochDays) * 86400.0)) -
+         kBeijingOffsetSeconds;
+}
+
+std::string FormatStamp(TDateTime t, StampForm form) {
+  const CivilTime c = DecodeDateTime(t);
+  const char separator = form == StampForm::kHyphen ? '-' : '/';
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d %02d:%02d:%02d", c.year, separator, c.month,
+                separator, c.day, c.hour, c.minute, c.second);
+  return text;
+}
+
+}  // namespace vandri

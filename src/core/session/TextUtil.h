@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vandri {
+
+// Upper-cases ASCII letters only; every other byte (UTF-8 or GBK text) passes unchanged.
+std::string AsciiUpper(std::string_view text);
+
+// Compares two texts, ASCII letters without regard to case.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The value of one hex digit, either case; -1 for any other character.
+int HexDigitValue(char c);
+
+// True when `text` is not empty and holds only the digits 0-9.
+bool IsAllDigits(std::string_view text);
+
+}  // namespace vandri

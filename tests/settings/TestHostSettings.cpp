@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "core/session/AtomicFile.h"
+#include "core/settings/HostSettings.h"
+#include "core/settings/SettingsFiles.h"
+#include "support/TempFolder.h"
+
+namespace vandri {
+namespace {
+
+TEST(HostSettings, AMissingFilePointsAtThePracticeServer) {
+  TempFolder folder;
+  const HostSettings hosts = LoadHostSettings(folder.path());
+  EXPECT_EQ(hosts, HostSettings{});
+  EXPECT_EQ(hosts.gameCgiHost, "http://127.0.0.1:8780");
+  EXPECT_EQ(hosts.imageCacheHost, "http://127.0.0.1:8780");
+}
+
+TEST(HostSettings, ReadsWhatItWritesAndKeepsDefaultsForKeysLeftOut) {
+  TempFolder folder;
+  HostSettings custom;
+  custom.gameCgiHost = "https://game.example";
+  custom.promptAccount = "123";
+  WriteFileAtomically(HostSettingsPath(folder.path()), HostSettingsJson(custom));
+  EXPECT_EQ(LoadHostSettings(folder.path()), custom);
+
+  WriteFileAtomically(HostSettingsPath(folder.path()), R"({"loginHost": "http://10.1.2.3:99/"})");
+  const HostSettings partial = LoadHostSettings(folder.path());
+  EXPECT_EQ(partial.loginHost, "http://10.1.2.3:99");
+  EXPECT_EQ(partial.captchaHost, HostSettings{}.captchaHost);
+}
+
+TEST(HostSettings, AMalformedFileIsAClearError) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{", "parse"},
+      {"[]", "one JSON object"},
+      {R"({"gameHost": "http://x"})", "unknown key \"gameHost\""},
+      {R"({"gameCgiHost": "ftp://x"})", "gameCgiHost"},
+      {R"({"gameCgiHost": "http://x/cgi-bin"})", "gameCgiHost"},
+      {R"({"gameCgiHost": 8780})", "gameCgiHost"},
+      {R"({"promptAccount": "12a"})", "promptAccount"},
+  };
+  TempFolder folder;
+  for (const auto& [content, mention] : cases) {
+    WriteFileAtomically(HostSettingsPath(folder.path()), content);
+    try {
+      LoadHostSettings(folder.path());
+      ADD_FAILURE() << content << ": no error";
+    } catch (const SettingsError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("hosts.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(mention), std::string::npos) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vandri

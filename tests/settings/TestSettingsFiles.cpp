@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/session/AtomicFile.h"
+#include "core/settings/SettingsFiles.h"
+#include "support/TempFolder.h"
+
+namespace vandri {
+namespace {
+
+constexpr const char* kQQ = "12345678";
+
+class SettingsFilesTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  SettingsFiles files{folder.path()};
+
+  void Put(const std::filesystem::path& path, const std::string& content) {
+    WriteFileAtomically(path, content);
+  }
+  std::string Get(const std::filesystem::path& path) { return ReadWholeFile(path); }
+};
+
+TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
+  files.SaveCardSet(kQQ, TCardSet{});
+  EXPECT_EQ(Get(folder.path() / "card" / kQQ / "card.xml"),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardSet>"
+            "<CheckRead>True</CheckRead><CheckChange>True</CheckChange>"
+            "<Check_User_Get>True</Check_User_Get><Check_Stove_Refine>True</Check_Stove_Refine>"
+            "<Check_Stove_Steal>True</Check_Stove_Steal><Check_Card_get>True</Check_Card_get>"
+            "<CheckBuy>True</CheckBuy><CheckSale>True</CheckSale>"
+            "<Check_stove_pin>True</Check_stove_pin><CheckTwoCard>True</CheckTwoCard>"
+            "<card_theme_0>0</card_theme_0><Card_gift_0>0</Card_gift_0>"
+            "<card_theme_1>0</card_theme_1><card_gift_1>0</card_gift_1>"
+            "<Friend_0></Friend_0><Friend_1></Friend_1>"
+            "<Check_card_colleaction_add>True</Check_card_colleaction_add>"
+            "<check_user_money_draw>True</check_user_money_draw></CardSet>");
+
+  TCardNum num;
+  num.CardMusic = "C:\\Sound\\a b.wav";
+  files.SaveCardNum(kQQ, num);
+  EXPECT_EQ(Get(folder.path() / "card" / kQQ / "num.xml"),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardNum>"
+            "<GetCardType>0</GetCardType><CardNumMin>0</CardNumMin><CardNumMax>0</CardNumMax>"
+            "<CardTimeMin>0</CardTimeMin><CardTimeMax>0</CardTimeMax><CardMax>9</CardMax>"
+            "<CardChangeNum>1</CardChangeNum><CardMusic>C%3A%5CSound%5Ca+b.wav</CardMusic>"
+            "</CardNum>");
+
+  TConfig config;
+  config.CloseTime = {23, 30, 0};
+  files.SaveConfig(kQQ, config);
+  EXPECT_EQ(Get(folder.path() / "vd" / "12345678.xml"),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Config>"
+            "<CheckAction>False</CheckAction><CheckPlay>False</CheckPlay>"
+            "<CheckReplay>True</CheckReplay><CheckPopo>True</CheckPopo>"
+            "<CheckTime>False</CheckTime><Action>0</Action><CloseAction>0</CloseAction>"
+            "<CloseTime>23:30:00</CloseTime><LogClean>4</LogClean></Config>");
+}
+
+TEST_F(SettingsFilesTest, MissingFilesGiveNewAccountDefaultsAndWriteNothing) {
+  TCardSet set;
+  set.CheckRead = false;
+  set.card_theme_0 = 7;
+  files.LoadCardSet(kQQ, set);
+  EXPECT_EQ(set, TCardSet{});
+  EXPECT_TRUE(set.CheckTwoCard);
+
+  TCardNum num;
+  num.CardMax = 3;
+  files.LoadCardNum(kQQ, num);
+  EXPECT_EQ(num.CardMax, 9);
+  EXPECT_EQ(num.CardChangeNum, 1);
+
+  TConfig config;
+  config.CheckReplay = false;
+  files.LoadConfig(kQQ, config);
+  EXPECT_EQ(config, TConfig{});
+  EXPECT_EQ(config.LogClean, 4);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "card"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "vd"));
+}
+
+TEST_F(SettingsFilesTest, MissingOrInvalidKeysTakeTheirReadDefaults) {
+  Put(files.CardSetPath(kQQ),
+      "<?xml version=\"1.0\"?><CardSet><CheckRead>no</CheckRead><CheckBuy>yes</CheckBuy>"
+      "<CheckSale>maybe</CheckSale><card_theme_0>12x</card_theme_0>"
+      "<card_theme_1>-5</card_theme_1></CardSet>");
+  TCardSet set;
+  files.LoadCardSet(kQQ, set);
+  EXPECT_FALSE(set.CheckRead);
+  EXPECT_TRUE(set.CheckBuy);
+  EXPECT_TRUE(set.CheckSale);      // not a bool: read default true
+  EXPECT_FALSE(set.CheckTwoCard);  // absent: read default false
+  EXPECT_EQ(set.card_theme_0, 0);
+  EXPECT_EQ(set.card_theme_1, -5);
+
+  Put(files.ConfigPath(kQQ),
+      "<Config><CheckAction>True</CheckAction><LogClean>0</LogClean></Config>");
+  TConfig config;
+  files.LoadConfig(kQQ, config);
+  EXPECT_TRUE(config.CheckAction);
+  EXPECT_FALSE(config.CheckReplay);  // absent: false, unlike a missing file
+  EXPECT_FALSE(config.CheckPopo);
+  EXPECT_EQ(config.LogClean, 0);
+  EXPECT_EQ(config.CloseTime, TimeOfDay{});
+}
+
+TEST_F(SettingsFilesTest, NamesMatchWithoutCaseAndAreUpdatedInPlace) {
+  Put(files.CardSetPath(kQQ),
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardSet>"
+      "<Check_Card_Get>False</Check_Card_Get><Check_Stove_pin>False</Check_Stove_pin>"
+      "<MyNote>keep me</MyNote></CardSet>");
+  TCardSet set;
+  files.LoadCardSet(kQQ, set);
+  EXPECT_FALSE(set.Check_Card_Get);
+  EXPECT_FALSE(set.Check_Stove_pin);
+
+  set.Check_Card_Get = true;
+  files.SaveCardSet(kQQ, set);
+  const std::string saved = Get(files.CardSetPath(kQQ));
+  EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardSet>"
+                        "<Check_Card_Get>True</Check_Card_Get>"
+                        "<Check_Stove_pin>False</Check_Stove_pin><MyNote>keep me</MyNote>"
+                        "<CheckRead>True</CheckRead>",
+                        0),
+            0u)
+      << saved;
+  EXPECT_EQ(saved.find("Check_Card_get"), std::string::npos);
+  EXPECT_EQ(saved.find("Check_stove_pin"), std::string::npos);
+
+  TCardSet again;
+  files.LoadCardSet(kQQ, again);
+  EXPECT_EQ(again, set);
+}
+
+TEST_F(SettingsFilesTest, TheGeneralFileDropsExtraElements) {
+  Put(files.ConfigPath(kQQ), "<Config><Extra>1</Extra><LogClean>2</LogClean></Config>");
+  TConfig config;
+  files.LoadConfig(kQQ, config);
+  files.SaveConfig(kQQ, config);
+  const std::string saved = Get(files.ConfigPath(kQQ));
+  EXPECT_EQ(saved.find("Extra"), std::string::npos);
+  EXPECT_NE(saved.find("<LogClean>2</LogClean>"), std::string::npos);
+}
+
+TEST_F(SettingsFilesTest, FriendNumbersAreHeldAsElevenCharacters) {
+  TCardSet set;
+  set.Friend_0 = "123456789012345";
+  files.SaveCardSet(kQQ, set);
+  EXPECT_NE(Get(files.CardSetPath(kQQ)).find("<Friend_0>12345678901</Friend_0>"),
+            std::string::npos);
+
+  Put(files.CardSetPath(kQQ), "<CardSet><friend_1>999999999999</friend_1></CardSet>");
+  files.LoadCardSet(kQQ, set);
+  EXPECT_EQ(set.Friend_1, "99999999999");
+  EXPECT_EQ(set.Friend_0, "");
+}
+
+TEST_F(SettingsFilesTest, SoundPathsRoundTripAndOldGbkFilesRead) {
+  TCardNum num;
+  num.CardMusic = "/home/\xE7\x94\xA8\xE6\x88\xB7/my sounds/\xE9\xAD\x94\xE5\x8D\xA1.wav";
+  files.SaveCardNum(kQQ, num);
+  TCardNum back;
+  files.LoadCardNum(kQQ, back);
+  EXPECT_EQ(back.CardMusic, num.CardMusic);
+
+  // The Windows client wrote the GBK bytes of "D:\魔卡.wav".
+  Put(files.CardNumPath(kQQ), "<CardNum><CardMusic>D%3A%5C%C4%A7%BF%A8.wav</CardMusic></CardNum>");
+  files.LoadCardNum(kQQ, back);
+  EXPECT_EQ(back.CardMusic, "D:\\\xE9\xAD\x94\xE5\x8D\xA1.wav");
+}
+
+TEST_F(SettingsFilesTest, AFailedLoadLeavesTheRecordAsItWas) {
+  struct Case {
+    const char* content;
+    const char* why;
+  };
+  const Case numCases[] = {
+      {"<CardNum><CardMax>3</CardMax><CardMusic>a%G</CardMusic></CardNum>", "broken %"},
+      {"<CardNum><CardMax>3</CardMax>", "not well-formed"},
+      {"", "no root element"},
+  };
+  TCardNum before;
+  before.CardMax = 5;
+  before.CardMusic = "ding.wav";
+  for (const auto& c : numCases) {
+    Put(files.CardNumPath(kQQ), c.content);
+    TCardNum record = before;
+    try {
+      files.LoadCardNum(kQQ, record);
+      ADD_FAILURE() << c.why << ": no error";
+    } catch (const SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find("num.xml"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(record, before) << c.why;
+    EXPECT_EQ(Get(files.CardNumPath(kQQ)), c.content) << "the file must stay untouched";
+  }
+
+  for (const char* time : {"25:00:00", "noon", "12:61", "12"}) {
+    Put(files.ConfigPath(kQQ),
+        std::string("<Config><LogClean>9</LogClean><CloseTime>") + time + "</CloseTime></Config>");
+    TConfig config;
+    EXPECT_THROW(files.LoadConfig(kQQ, config), SettingsError) << time;
+    EXPECT_EQ(config, TConfig{}) << time;
+  }
+}
+
+TEST_F(SettingsFilesTest, CloseTimeReadsTheLongTimeFormat) {
+  const std::pair<const char*, TimeOfDay> cases[] = {
+      {"23:30:00", {23, 30, 0}}, {"7:05", {7, 5, 0}}, {"00:00:59", {0, 0, 59}}};
+  for (const auto& [text, time] : cases) {
+    Put(files.ConfigPath(kQQ), std::string("<Config><closetime>") + text + "</closetime></Config>");
+    TConfig config;
+    files.LoadConfig(kQQ, config);
+    EXPECT_EQ(config.CloseTime, time) << text;
+  }
+}
+
+TEST_F(SettingsFilesTest, AccountNumbersThatAreNotDigitsNameNoFile) {
+  TCardSet set;
+  TCardNum num;
+  for (const char* qq : {"ab12345/..", "../12345", "12345 ", ""}) {
+    EXPECT_THROW(files.SaveCardSet(qq, set), SettingsError) << qq;
+    EXPECT_THROW(files.LoadCardNum(qq, num), SettingsError) << qq;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+  // Before anyone signs in, the general settings are simply left alone.
+  TConfig config;
+  config.LogClean = 1;
+  files.LoadConfig("", config);
+  files.SaveConfig("", config);
+  EXPECT_EQ(config.LogClean, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(SettingsFilesTest, AnUnwritableFolderFailsTheSave) {
+  Put(folder.path() / "card", "a file where the folder should be");
+  EXPECT_THROW(files.SaveCardSet(kQQ, TCardSet{}), SettingsError);
+}
+
+}  // namespace
+}  // namespace vandri
