@@ -5,12 +5,14 @@
 namespace sim {
 namespace {
 
+// The last cookie of that name: a client that was asked twice sends both, the newer one last.
 std::optional<std::string> CookieValue(
     const std::vector<std::pair<std::string, std::string>>& cookies, const std::string& name) {
+  std::optional<std::string> value;
   for (const auto& [k, v] : cookies) {
-    if (k == name) return v;
+    if (k == name) value = v;
   }
-  return std::nullopt;
+  return value;
 }
 
 std::string Callback(const std::string& status, const std::string& url, const std::string& text) {

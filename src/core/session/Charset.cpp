@@ -117,6 +117,12 @@ std::string CutToGbkBytes(std::string_view utf8, std::size_t maxBytes) {
   return std::string(utf8.substr(0, FitGbk(utf8, maxBytes, bytes)));
 }
 
+std::string CutToCharacters(std::string_view utf8, std::size_t maxChars) {
+  std::size_t pos = 0;
+  for (std::size_t n = 0; n < maxChars && pos < utf8.size(); ++n) pos += SequenceLength(utf8, pos);
+  return std::string(utf8.substr(0, pos));
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {

@@ -27,6 +27,9 @@ std::size_t GbkLength(std::string_view utf8);
 // character.
 std::string CutToGbkBytes(std::string_view utf8, std::size_t maxBytes);
 
+// The first `maxChars` characters of a UTF-8 text.
+std::string CutToCharacters(std::string_view utf8, std::size_t maxChars);
+
 // Appends the UTF-8 form of a code point; a surrogate, zero or out-of-range value becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

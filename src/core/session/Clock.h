@@ -68,6 +68,8 @@ class VirtualClock final : public Clock {
   explicit VirtualClock(std::int64_t startUnixMs) : nowMs_(startUnixMs) {}
 
   void Advance(std::chrono::milliseconds duration) { nowMs_ += duration.count(); }
+  // The clock's own reading, before the server offset: what a server sharing it sees.
+  std::int64_t VirtualNowMs() const { return nowMs_.load(); }
   void SetRawUnixMs(std::int64_t unixMs) { nowMs_ = unixMs; }
   bool Sleep(std::chrono::milliseconds duration, Wakeup& wake) override;
 

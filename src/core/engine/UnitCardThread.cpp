@@ -1,0 +1,167 @@
+#include "core/engine/UnitCardThread.h"
+
+#include "core/session/Charset.h"
+
+namespace vandri {
+namespace {
+
+constexpr auto kCyclePause = std::chrono::milliseconds(10000);
+constexpr int kFullCycleInterval = 20;  // the full cycle runs only above this many seconds
+constexpr std::size_t kTrayTitleChars = 63;
+constexpr std::size_t kTrayMessageChars = 255;
+
+}  // namespace
+
+bool IsNewDay(const std::string& lastRewardText, TDateTime now) {
+  if (lastRewardText.size() < 10) return false;
+  return lastRewardText.substr(0, 10) != FormatStamp(now).substr(0, 10);
+}
+
+TCardThread::TCardThread(Context context, std::string uin, std::string cookie)
+    : ctx_(std::move(context)), Uin(std::move(uin)), Cookie(std::move(cookie)) {
+  ctx_.channel.abort = &quitting_;
+}
+
+TCardThread::~TCardThread() {
+  Quit();
+}
+
+void TCardThread::Launch() {
+  thread_ = std::thread([this] { Execute(); });
+}
+
+void TCardThread::Post(EngineCommand command) {
+  {
+    std::lock_guard lock(commandsMutex_);
+    commands_.push_back(std::move(command));
+  }
+  wake_.Notify();
+}
+
+void TCardThread::Quit() {
+  quitting_ = true;
+  wake_.Notify();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void TCardThread::Execute() {
+  try {
+    ReadGameData();
+    WaitWhilePaused();
+    for (;;) RunCycle();
+  } catch (const EngineQuit&) {
+  }
+}
+
+void TCardThread::RunCycle() {
+  ShowStatus("开始执行策略...");
+  Pause(kCyclePause);
+  MarketCheck();
+  Checkpoint();
+  CheckNewDay();
+  Checkpoint();
+  if (Interval > kFullCycleInterval) FullCycleSteps();
+  ShowStatus("执行策略完毕。");
+  ctx_.host.CycleDone(++cycles_);
+  Pause(std::chrono::seconds(Interval));
+}
+
+// The parts below are the steps of later families; each stays empty until its family is built.
+void TCardThread::ReadGameData() {}
+void TCardThread::MarketCheck() {}
+void TCardThread::FullCycleSteps() {}
+void TCardThread::Refresh() {}
+
+void TCardThread::CheckNewDay() {
+  if (!IsNewDay(LastRewardText, ctx_.clock.BeijingNow())) return;
+  // The daily money draw and the red-diamond gift run here once their family is built.
+}
+
+void TCardThread::AddLog(const std::string& text) {
+  ctx_.host.AddLog(FormatStamp(ctx_.clock.BeijingNow()) + " " + text);
+}
+
+void TCardThread::ShowStatus(const std::string& text) {
+  ctx_.host.ShowStatus(text);
+}
+
+void TCardThread::ShowTrayTip(const std::string& text) {
+  ctx_.host.ShowTrayTip(CutToCharacters(kTrayTitle, kTrayTitleChars),
+                        CutToCharacters(text, kTrayMessageChars));
+}
+
+void TCardThread::RequireRelogin() {
+  AddLog("[魔卡]系统提示:需要重新打开软件重新登录。");
+  ShowTrayTip("需要重新打开软件重新登录。");
+  SetPaused(true);
+  ctx_.host.SessionLost();
+  WaitWhilePaused();
+}
+
+void TCardThread::SetPaused(bool paused) {
+  if (paused_.exchange(paused) != paused) ctx_.host.PausedChanged(paused);
+}
+
+void TCardThread::RunCommands() {
+  for (;;) {
+    EngineCommand command;
+    {
+      std::lock_guard lock(commandsMutex_);
+      if (commands_.empty()) break;
+      command = std::move(commands_.front());
+      commands_.pop_front();
+    }
+    switch (command.kind) {
+      case EngineCommand::Kind::kStart:
+        SetPaused(false);
+        break;
+      case EngineCommand::Kind::kStop:
+        SetPaused(true);
+        break;
+      case EngineCommand::Kind::kQuit:
+        quitting_ = true;
+        break;
+      case EngineCommand::Kind::kRenewSession:
+        Cookie = command.cookie;
+        ++cookieGeneration_;
+        break;
+      case EngineCommand::Kind::kRefresh:
+        refreshPending_ = true;
+        break;
+    }
+  }
+  if (quitting_) throw EngineQuit{};
+  // A refresh is an action of its own: never inside another one.
+  if (refreshPending_ && !inAction_) {
+    refreshPending_ = false;
+    inAction_ = true;
+    try {
+      Refresh();
+    } catch (...) {
+      inAction_ = false;
+      throw;
+    }
+    inAction_ = false;
+  }
+}
+
+void TCardThread::WaitWhilePaused() {
+  for (;;) {
+    wake_.Reset();
+    RunCommands();
+    if (!paused_) return;
+    wake_.Wait();
+  }
+}
+
+void TCardThread::Pause(std::chrono::milliseconds duration) {
+  const std::int64_t deadline = ctx_.clock.UnixNowMs() + duration.count();
+  for (;;) {
+    WaitWhilePaused();
+    const std::int64_t left = deadline - ctx_.clock.UnixNowMs();
+    if (left <= 0) return;
+    ctx_.clock.Sleep(std::chrono::milliseconds(left), wake_);
+  }
+}
+
+}  // namespace vandri

@@ -1,0 +1,87 @@
+#include "core/session/GameRequest.h"
+
+#include <charconv>
+
+#include "core/session/Entities.h"
+
+namespace vandri {
+namespace {
+
+void Configure(HttpClient& client, std::vector<std::string> lines, const std::string& cookie,
+               std::chrono::milliseconds timeout, const ChannelOptions& options,
+               const Compressor& compressor) {
+  lines.push_back("Cookie: " + cookie);
+  lines.push_back("x-flash-version: 10,1,102,64");
+  client.SetHeaders(std::move(lines));
+  client.SetTimeout(timeout);
+  client.SetCompressor(&compressor);
+  client.SetAbortFlag(options.abort);
+}
+
+}  // namespace
+
+void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
+                    const Compressor& compressor) {
+  Configure(client,
+            {"Accept: *.*", "Accept-Encoding: gzip, deflate", "Accept-Language: zh-cn,zh;q=0.5",
+             std::string("User-Agent: ") + kFirefoxAgent,
+             "Referer: " + options.hosts.staticCatalogueHost + "/card/swf/loading_v3_20110117.swf"},
+            cookie, options.gameTimeout, options, compressor);
+}
+
+void PrepareLoginClient(HttpClient& client, const std::string& cookie,
+                        const ChannelOptions& options, const Compressor& compressor) {
+  Configure(client,
+            {"Accept: *.*", "Accept-Encoding: gzip, deflate", "Accept-Language: zh-cn,zh;q=0.5",
+             "Referer: " + options.hosts.farmStaticHost + "/happyfarm/module/Main2_v_6.swf"},
+            cookie, options.loginTimeout, options, compressor);
+}
+
+void PreparePromptClient(HttpClient& client, const std::string& cookie,
+                         const ChannelOptions& options, const Compressor& compressor) {
+  Configure(client,
+            {"Accept: *.*", "Accept-Encoding: gzip, deflate", "Accept-Language: zh-cn,zh;q=0.5",
+             std::string("User-Agent: ") + kFirefoxAgent,
+             "Referer: " + options.hosts.staticCatalogueHost +
+                 "/card/verify_v3.html?opuin=" + options.hosts.promptAccount + "&ret=-1103&type=1"},
+            cookie, options.loginTimeout, options, compressor);
+}
+
+std::string JoinItems(const std::vector<std::string>& items) {
+  std::string body;
+  for (const std::string& item : items) {
+    if (!body.empty()) body += '&';
+    body += item;
+  }
+  return body;
+}
+
+std::string GamePost(HttpClient& client, const ChannelOptions& options, std::string_view script,
+                     const std::vector<std::string>& items) {
+  return client
+      .Post(options.hosts.gameCgiHost + "/cgi-bin/" + std::string(script), JoinItems(items))
+      .body;
+}
+
+void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed || !doc.document_element()) {
+    throw TransportError(std::string("answer is not XML: ") + parsed.description());
+  }
+}
+
+Envelope ReadEnvelope(const pugi::xml_document& doc) {
+  const pugi::xml_node root = doc.document_element();
+  Envelope envelope;
+  const std::string_view code = root.attribute("code").value();
+  if (!code.empty()) {
+    const auto [end, error] =
+        std::from_chars(code.data(), code.data() + code.size(), envelope.code);
+    if (error != std::errc() || end != code.data() + code.size()) envelope.code = 0;
+  }
+  envelope.message = DecodeEntities(root.attribute("message").value());
+  return envelope;
+}
+
+}  // namespace vandri

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/session/Compressor.h"
+#include "core/session/HostAddresses.h"
+#include "core/session/HttpClient.h"
+
+namespace vandri {
+
+// How the request channel reaches the hosts. Tests shorten the time-outs; nothing else differs.
+struct ChannelOptions {
+  HostAddresses hosts;
+  std::chrono::milliseconds gameTimeout{10000};
+  std::chrono::milliseconds loginTimeout{5000};
+  const std::atomic<bool>* abort = nullptr;  // set when the program closes
+};
+
+inline constexpr const char* kFirefoxAgent =
+    "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.2.8) Firefox/3.6.8";
+
+// The game profile: the fixed headers in their order, the cookie string as its own line, the
+// flash version, 10 s, gzip and deflate decoded.
+void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
+                    const Compressor& compressor);
+// The login profile: no User-Agent, the farm game's Referer, 5 s.
+void PrepareLoginClient(HttpClient& client, const std::string& cookie,
+                        const ChannelOptions& options, const Compressor& compressor);
+// The verification prompt's profile: the Firefox text, the verify page as Referer, 5 s.
+void PreparePromptClient(HttpClient& client, const std::string& cookie,
+                         const ChannelOptions& options, const Compressor& compressor);
+
+// Form items "key=value" joined by "&", as they stand.
+std::string JoinItems(const std::vector<std::string>& items);
+
+// POSTs the items to the game CGI script `script` ("card_user_mainpage") and answers the body.
+std::string GamePost(HttpClient& client, const ChannelOptions& options, std::string_view script,
+                     const std::vector<std::string>& items);
+
+// Parses an answer body as UTF-8 XML; throws TransportError when it is none.
+void LoadAnswer(pugi::xml_document& doc, const std::string& body);
+
+// The envelope of a game answer: `code` (absent = 0) and the decoded `message`.
+struct Envelope {
+  static constexpr int kNeedCode = -1103;
+  static constexpr int kSessionLost = -1001;
+  int code = 0;
+  std::string message;
+};
+Envelope ReadEnvelope(const pugi::xml_document& doc);
+
+}  // namespace vandri

@@ -1,0 +1,151 @@
+#include "core/session/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "core/session/TextUtil.h"
+
+namespace vandri {
+
+// What one transfer collects while libcurl runs it.
+struct HttpTransfer {
+  HttpClient* client;
+  std::string body;
+  std::string encoding;
+  bool tooLarge = false;
+
+  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    if (t->body.size() + size * count > HttpClient::kMaxBody) {
+      t->tooLarge = true;
+      return 0;  // ends the transfer with an error
+    }
+    t->body.append(data, size * count);
+    return size * count;
+  }
+
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {  // a new answer, after a redirect too
+      t->encoding.clear();
+      return size * count;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return size * count;
+    const std::string name = AsciiUpper(line.substr(0, colon));
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    if (name == "CONTENT-ENCODING") {
+      t->encoding = std::string(value);
+    } else if (name == "SET-COOKIE") {
+      const std::string_view pair = value.substr(0, value.find(';'));
+      const std::size_t eq = pair.find('=');
+      if (eq != std::string_view::npos && eq > 0)
+        t->SetCookie(pair.substr(0, eq), pair.substr(eq + 1));
+    }
+    return size * count;
+  }
+
+  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* abort = static_cast<HttpTransfer*>(self)->client->abort_;
+    return abort != nullptr && abort->load() ? 1 : 0;
+  }
+
+  void SetCookie(std::string_view name, std::string_view value) {
+    for (auto& cookie : client->cookies_) {
+      if (cookie.first == name) {
+        cookie.second = value;
+        return;
+      }
+    }
+    client->cookies_.emplace_back(std::string(name), std::string(value));
+  }
+};
+
+namespace {
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Leading and trailing blanks and control characters of a form body are not sent.
+std::string_view Trimmed(std::string_view body) {
+  while (!body.empty() && static_cast<unsigned char>(body.front()) <= ' ') body.remove_prefix(1);
+  while (!body.empty() && static_cast<unsigned char>(body.back()) <= ' ') body.remove_suffix(1);
+  return body;
+}
+
+}  // namespace
+
+HttpResponse HttpClient::Get(const std::string& url) {
+  return Perform(url, nullptr);
+}
+
+HttpResponse HttpClient::Post(const std::string& url, std::string_view body) {
+  const std::string trimmed(Trimmed(body));
+  return Perform(url, &trimmed);
+}
+
+std::string HttpClient::CookieString() const {
+  std::string text;
+  for (const auto& [name, value] : cookies_) {
+    if (value.empty()) continue;
+    if (!text.empty()) text += "; ";
+    text += name + "=" + value;
+  }
+  return text;
+}
+
+HttpResponse HttpClient::Perform(const std::string& url, const std::string* postBody) {
+  InitCurlOnce();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) throw TransportError("cannot create an HTTP client");
+  curl_slist* list = nullptr;
+  for (const std::string& line : headers_) list = curl_slist_append(list, line.c_str());
+  if (postBody != nullptr) list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+
+  HttpTransfer transfer{this, {}, {}, false};
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // the Compressor decodes
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, HttpTransfer::OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, HttpTransfer::OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, HttpTransfer::OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  if (timeout_.count() > 0)
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+  if (postBody != nullptr) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->c_str());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
+  }
+
+  const CURLcode rc = curl_easy_perform(h);
+  if (transfer.tooLarge)
+    throw TransportError("answer larger than " + std::to_string(kMaxBody) + " bytes");
+  if (rc != CURLE_OK)
+    throw TransportError(std::string("HTTP transfer failed: ") + curl_easy_strerror(rc));
+  HttpResponse response;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  if (response.status >= 400)
+    throw TransportError("HTTP status " + std::to_string(response.status));
+  response.body = compressor_ != nullptr ? compressor_->Decode(transfer.body, transfer.encoding)
+                                         : std::move(transfer.body);
+  return response;
+}
+
+}  // namespace vandri

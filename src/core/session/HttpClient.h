@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/session/Compressor.h"
+
+namespace vandri {
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;  // decoded when the client has a compressor
+};
+
+// One HTTP client over libcurl, configured afresh for every request as the game expects.
+// It keeps the cookies its answers set, for its own lifetime only, and sends none of them by
+// itself: callers put the cookie string into a header line of their own.
+// Throws TransportError for every failure of a transfer.
+class HttpClient {
+ public:
+  // No header lines at all unless set: the library's defaults, for files of the maker.
+  HttpClient() = default;
+
+  // Header lines ("Name: value") in the order they go out, after the Host line.
+  void SetHeaders(std::vector<std::string> lines) { headers_ = std::move(lines); }
+  // Whole-request time limit; zero keeps the library's default (none).
+  void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  // Decodes gzip and deflate bodies; without one they arrive as the server sent them.
+  void SetCompressor(const Compressor* compressor) { compressor_ = compressor; }
+  // A transfer in progress stops as soon as this flag turns true (the program is closing).
+  void SetAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+
+  HttpResponse Get(const std::string& url);
+  // A form POST of `body` as it stands (no encoding), content type x-www-form-urlencoded.
+  HttpResponse Post(const std::string& url, std::string_view body);
+
+  // Cookies set by the answers so far, in the order they were first set; a later value for the
+  // same name replaces the earlier one in place.
+  const std::vector<std::pair<std::string, std::string>>& Cookies() const { return cookies_; }
+  // name=value of every cookie with a value, joined by "; ".
+  std::string CookieString() const;
+
+  static constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+
+ private:
+  HttpResponse Perform(const std::string& url, const std::string* postBody);
+  friend struct HttpTransfer;
+
+  std::vector<std::string> headers_;
+  std::chrono::milliseconds timeout_{0};
+  const Compressor* compressor_ = nullptr;
+  const std::atomic<bool>* abort_ = nullptr;
+  std::vector<std::pair<std::string, std::string>> cookies_;
+};
+
+}  // namespace vandri

@@ -1,0 +1,160 @@
+#include "e2e/EngineHarness.h"
+
+#include <chrono>
+
+namespace vandri::test {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);  // a stuck engine fails the test, not CI
+
+std::unique_ptr<sim::SimServer> StartServer(VirtualClock& clock) {
+  sim::SimOptions options;
+  options.seed = 7;
+  options.clockMs = [&clock] { return clock.VirtualNowMs(); };
+  auto server = std::make_unique<sim::SimServer>(options);
+  server->Start();
+  return server;
+}
+
+}  // namespace
+
+void RecordingHost::AddLog(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back(line);
+}
+
+void RecordingHost::ShowStatus(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  statuses_.push_back(text);
+  changed_.notify_all();
+}
+
+void RecordingHost::ShowTrayTip(const std::string& title, const std::string& message) {
+  std::lock_guard lock(mutex_);
+  tips_.push_back(title + "|" + message);
+}
+
+void RecordingHost::PlaySound(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  sounds_.push_back(path);
+}
+
+std::optional<VerificationAnswer> RecordingHost::AskVerificationCode(
+    const VerificationRequest& request) {
+  Reply reply = Reply::kCancel;
+  {
+    std::lock_guard lock(mutex_);
+    ++prompts_;
+    if (!replies_.empty()) {
+      reply = replies_.front();
+      replies_.pop_front();
+    }
+  }
+  EXPECT_FALSE(request.image.jpeg.empty());
+  switch (reply) {
+    case Reply::kServerCode:
+      return VerificationAnswer{server_.LastCaptchaCode(), request.image.cookies};
+    case Reply::kWrongCode:
+      return VerificationAnswer{"XXXX", request.image.cookies};
+    case Reply::kCancel:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void RecordingHost::SessionLost() {
+  std::lock_guard lock(mutex_);
+  ++lost_;
+  changed_.notify_all();
+}
+
+void RecordingHost::PausedChanged(bool) {}
+
+void RecordingHost::CycleDone(int cycle) {
+  std::function<void()> action;
+  {
+    std::lock_guard lock(mutex_);
+    cycles_ = cycle;
+    changed_.notify_all();
+    if (auto it = onCycle_.find(cycle); it != onCycle_.end()) {
+      action = std::move(it->second);
+      onCycle_.erase(it);
+    }
+  }
+  if (action) action();
+}
+
+void RecordingHost::ScriptPrompts(std::vector<Reply> replies) {
+  std::lock_guard lock(mutex_);
+  replies_.assign(replies.begin(), replies.end());
+}
+
+std::vector<std::string> RecordingHost::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> texts;
+  for (const std::string& line : lines_) texts.push_back(line.substr(line.find(' ', 11) + 1));
+  return texts;
+}
+
+std::vector<std::string> RecordingHost::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> RecordingHost::Statuses() const {
+  std::lock_guard lock(mutex_);
+  return statuses_;
+}
+
+std::vector<std::string> RecordingHost::TrayTips() const {
+  std::lock_guard lock(mutex_);
+  return tips_;
+}
+
+int RecordingHost::Prompts() const {
+  std::lock_guard lock(mutex_);
+  return prompts_;
+}
+
+int RecordingHost::SessionsLost() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
+}
+
+void RecordingHost::WaitForCycles(int cycles) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return cycles_ >= cycles; }))
+      << "the engine did not finish cycle " << cycles;
+}
+
+void RecordingHost::WaitForSessionLost(int count) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return lost_ >= count; }))
+      << "the engine did not report a lost session";
+}
+
+void RecordingHost::WaitForStatus(const std::string& text) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(
+      lock, kPatience,
+      [&] { return std::find(statuses_.begin(), statuses_.end(), text) != statuses_.end(); }))
+      << "no status " << text;
+}
+
+void RecordingHost::OnCycle(int cycle, std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  onCycle_[cycle] = std::move(action);
+}
+
+EngineHarness::EngineHarness() : server(StartServer(clock)), cookie(server->OpenSession("10001")) {}
+
+ChannelOptions EngineHarness::Channel() const {
+  ChannelOptions options;
+  const std::string base = server->BaseUrl();
+  options.hosts.loginHost = options.hosts.captchaHost = options.hosts.gameCgiHost = base;
+  options.hosts.staticCatalogueHost = options.hosts.makerApiHost = options.hosts.makerAdHost = base;
+  options.hosts.farmStaticHost = options.hosts.imageCacheHost = base;
+  return options;
+}
+
+}  // namespace vandri::test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimServer.h"
+#include "core/engine/UnitCardThread.h"
+#include "core/session/Clock.h"
+#include "support/TempFolder.h"
+
+namespace vandri::test {
+
+// A front that records what the engine tells it and answers prompts from a script.
+class RecordingHost : public EngineHost {
+ public:
+  enum class Reply { kServerCode, kWrongCode, kCancel };
+
+  explicit RecordingHost(sim::SimServer& server) : server_(server) {}
+
+  void AddLog(const std::string& line) override;
+  void ShowStatus(const std::string& text) override;
+  void ShowTrayTip(const std::string& title, const std::string& message) override;
+  void PlaySound(const std::string& path) override;
+  std::optional<VerificationAnswer> AskVerificationCode(
+      const VerificationRequest& request) override;
+  void SessionLost() override;
+  void PausedChanged(bool paused) override;
+  void CycleDone(int cycle) override;
+
+  // What to answer to the coming prompts, in order; with none left, the host cancels.
+  void ScriptPrompts(std::vector<Reply> replies);
+  // The log texts without their time stamps.
+  std::vector<std::string> Texts() const;
+  std::vector<std::string> Lines() const;
+  std::vector<std::string> Statuses() const;
+  std::vector<std::string> TrayTips() const;
+  int Prompts() const;
+  int SessionsLost() const;
+  // Blocks until `cycle` cycles are done or the session is lost `lost` times (0: any).
+  void WaitForCycles(int cycles);
+  void WaitForSessionLost(int count);
+  void WaitForStatus(const std::string& text);
+  // Runs `action` on the engine thread when cycle `cycle` is done (once).
+  void OnCycle(int cycle, std::function<void()> action);
+
+ private:
+  sim::SimServer& server_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_, statuses_, tips_, sounds_;
+  std::deque<Reply> replies_;
+  int prompts_ = 0;
+  int lost_ = 0;
+  int cycles_ = 0;
+  std::map<int, std::function<void()>> onCycle_;
+};
+
+// The practice server and an engine's surroundings, sharing one virtual clock.
+class EngineHarness : public ::testing::Test {
+ protected:
+  static constexpr std::int64_t kStart = 1'700'000'000;  // 2023-11-15 06:13:20 Beijing
+
+  EngineHarness();
+  ChannelOptions Channel() const;
+  TCardThread::Context Context() { return {host, clock, settings, Channel()}; }
+
+  VirtualClock clock{kStart * 1000};
+  std::unique_ptr<sim::SimServer> server;
+  RecordingHost host{*server};
+  TempFolder folder;
+  SettingsStore settings{SettingsFiles(folder.path()), "10001"};
+  std::string cookie;
+};
+
+}  // namespace vandri::test

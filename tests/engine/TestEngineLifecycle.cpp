@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "e2e/EngineHarness.h"
+
+namespace vandri::test {
+namespace {
+
+class LifecycleEngine : public TCardThread {
+ public:
+  using TCardThread::TCardThread;
+
+ protected:
+  void MarketCheck() override { Interval = 3600; }
+};
+
+class EngineLifecycle : public EngineHarness {};
+
+TEST_F(EngineLifecycle, StartsPausedAndQuitsAtOnceWhilePaused) {
+  SystemClock realTime;
+  LifecycleEngine engine({host, realTime, settings, Channel()}, "10001", cookie);
+  engine.Launch();
+  EXPECT_TRUE(engine.IsPaused());
+  engine.Quit();                         // returns only when the thread has ended
+  EXPECT_TRUE(host.Statuses().empty());  // never started: no cycle ran
+}
+
+TEST_F(EngineLifecycle, QuitEndsARealPauseAtOnce) {
+  SystemClock realTime;
+  LifecycleEngine engine({host, realTime, settings, Channel()}, "10001", cookie);
+  engine.Launch();
+  engine.Post({EngineCommand::Kind::kStart});
+  // The cycle's first status comes right before its 10 s pause on the real clock; were the
+  // pause not woken, Quit would wait it out.
+  host.WaitForStatus("开始执行策略...");
+  engine.Quit();
+  EXPECT_EQ(host.Statuses(), (std::vector<std::string>{"开始执行策略..."}));
+}
+
+TEST_F(EngineLifecycle, CommandsRunWhilePaused) {
+  LifecycleEngine engine(Context(), "10001", cookie);
+  engine.Launch();
+  engine.Post({EngineCommand::Kind::kRenewSession, "uin=o010001; skey=@new"});
+  engine.Post({EngineCommand::Kind::kStart});
+  host.WaitForCycles(1);
+  EXPECT_FALSE(engine.IsPaused());
+  engine.Post({EngineCommand::Kind::kStop});
+  engine.Quit();
+}
+
+}  // namespace
+}  // namespace vandri::test
