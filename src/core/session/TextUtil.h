@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // The value of one hex digit, either case; -1 for any other character.
 int HexDigitValue(char c);
+
+// Lower-case hex of bytes, and back; DecodeHex refuses anything but pairs of hex digits.
+std::string EncodeHex(std::string_view bytes);
+std::optional<std::string> DecodeHex(std::string_view hex);
 
 // True when `text` is not empty and holds only the digits 0-9.
 bool IsAllDigits(std::string_view text);

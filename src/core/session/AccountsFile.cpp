@@ -1,0 +1,131 @@
+#include "core/session/AccountsFile.h"
+
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "core/session/AtomicFile.h"
+#include "core/session/QQLogin.h"
+#include "core/session/TextUtil.h"
+
+namespace vandri {
+namespace {
+
+std::filesystem::path VdFolder(const std::filesystem::path& dataFolder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder, ec)) {
+    if (entry.is_directory() && EqualsIgnoreCase(entry.path().filename().string(), "vd")) {
+      return entry.path();
+    }
+  }
+  return dataFolder / "vd";
+}
+
+bool IsPlainDigest(const std::string& text) {
+  return text.size() == 32 && DecodeHex(text).has_value();
+}
+
+}  // namespace
+
+AccountsFile::AccountsFile(const std::filesystem::path& dataFolder)
+    : path_(VdFolder(dataFolder) / "user.xml"), box_(VdFolder(dataFolder) / "user.key") {}
+
+namespace {
+
+// Reads the file into `doc`; false when there is none. Throws AccountsError when malformed.
+bool ReadDocument(const std::filesystem::path& path, pugi::xml_document& doc) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  std::string content;
+  try {
+    content = ReadWholeFile(path);
+  } catch (const FileError& e) {
+    throw AccountsError(e.what());
+  }
+  const auto parsed =
+      doc.load_buffer(content.data(), content.size(), pugi::parse_default | pugi::parse_declaration,
+                      pugi::encoding_utf8);
+  if (!parsed || !doc.document_element()) {
+    throw AccountsError("账号文件" + path.string() + "格式错误：" + parsed.description());
+  }
+  return true;
+}
+
+std::optional<bool> Flag(const pugi::xml_node& node, const char* name) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return std::nullopt;
+  return std::string(attribute.value()) == "1";
+}
+
+}  // namespace
+
+std::vector<std::string> AccountsFile::ListedAccounts() const {
+  pugi::xml_document doc;
+  std::vector<std::string> numbers;
+  if (!ReadDocument(path_, doc)) return numbers;
+  for (const pugi::xml_node child : doc.document_element().children()) {
+    if (std::string(child.attribute("user").value()) == "1")
+      numbers.push_back(child.attribute("qq").value());
+  }
+  return numbers;
+}
+
+std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
+  pugi::xml_document doc;
+  if (!ReadDocument(path_, doc)) return std::nullopt;
+  const pugi::xml_node node = doc.document_element().child(("u" + qq).c_str());
+  if (!node) return std::nullopt;
+  SavedAccount account;
+  account.listed = Flag(node, "user");
+  account.rememberPassword = Flag(node, "passsave");
+  if (const pugi::xml_attribute pass = node.attribute("pass")) {
+    const std::string text = pass.value();
+    if (IsPlainDigest(text)) {
+      account.digest = AsciiUpper(text);
+    } else if (auto opened = box_.Open(text)) {
+      account.digest = *opened;
+    } else {
+      account.digest = "";  // sealed under another key: as good as forgotten
+    }
+  }
+  return account;
+}
+
+void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberPassword,
+                        const std::string& passwordField) const {
+  pugi::xml_document doc;
+  if (!ReadDocument(path_, doc)) {
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    doc.append_child("users");
+  }
+  pugi::xml_node root = doc.document_element();
+  const std::string name = "u" + qq;
+  pugi::xml_node node = root.child(name.c_str());
+  if (!node) {
+    node = root.append_child(name.c_str());
+    node.append_attribute("qq") = qq.c_str();
+  }
+  auto set = [&](const char* attribute, const std::string& value) {
+    pugi::xml_attribute a = node.attribute(attribute);
+    if (!a) a = node.append_attribute(attribute);
+    a = value.c_str();
+  };
+  set("user", rememberUser ? "1" : "0");
+  if (rememberPassword) {
+    set("pass", box_.Seal(PasswordDigest(passwordField)));
+    set("passsave", "1");
+  } else {
+    if (node.attribute("pass")) set("pass", "");
+    if (node.attribute("passsave")) set("passsave", "0");
+  }
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  try {
+    WriteFileAtomically(path_, out.str());
+  } catch (const FileError& e) {
+    throw AccountsError(e.what());
+  }
+}
+
+}  // namespace vandri
