@@ -17,6 +17,11 @@ struct CliOptions {
   std::optional<std::string> home;
   std::string command;  // empty: the usage text
   std::vector<std::string> arguments;
+  bool passwordStdin = false;
+  bool rememberPassword = false;
+  std::optional<int> cycles;
+  std::vector<std::string> sets;  // KEY=VALUE
+  bool save = false;
 };
 
 // Reads the command line; throws UsageError on an unknown option or a missing value.

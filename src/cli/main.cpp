@@ -1,29 +1,27 @@
 #include <iostream>
 
 #include "cli/CliOptions.h"
-#include "core/settings/DataFolder.h"
-#include "core/settings/HostSettings.h"
+#include "cli/Commands.h"
 
 namespace {
 
 constexpr const char* kVersion = "1.0.0";
 
 int Run(const vandri::cli::CliOptions& options) {
+  using namespace vandri::cli;
   if (options.version) {
     std::cout << "vandri-cli " << kVersion << "\n";
     return 0;
   }
   if (options.help || options.command.empty()) {
-    std::cout << vandri::cli::kUsage;
+    std::cout << kUsage;
     return options.help ? 0 : 2;
   }
-  const auto folder = vandri::ResolveDataFolder(options.home);
-  if (options.command == "hosts") {
-    std::cout << "data folder: " << folder.string() << "\n"
-              << vandri::HostSettingsJson(vandri::LoadHostSettings(folder));
-    return 0;
-  }
-  throw vandri::cli::UsageError("unknown command " + options.command);
+  if (options.command == "run") return RunCommand(options);
+  if (options.command == "login") return LoginCommand(options);
+  if (options.command == "settings") return SettingsCommand(options);
+  if (options.command == "hosts") return HostsCommand(options);
+  throw UsageError("unknown command " + options.command);
 }
 
 }  // namespace

@@ -12,51 +12,6 @@ namespace {
 
 using namespace settings_detail;
 
-// Writer order and spelling of each file; reading matches the names without regard to case.
-const std::array<KeyRow<TCardSet>, 18> kCardSetKeys{{
-    {"CheckRead", BoolKey<TCardSet>{&TCardSet::CheckRead, true}},
-    {"CheckChange", BoolKey<TCardSet>{&TCardSet::CheckChange, true}},
-    {"Check_User_Get", BoolKey<TCardSet>{&TCardSet::Check_User_Get, true}},
-    {"Check_Stove_Refine", BoolKey<TCardSet>{&TCardSet::Check_Stove_Refine, true}},
-    {"Check_Stove_Steal", BoolKey<TCardSet>{&TCardSet::Check_Stove_Steal, true}},
-    {"Check_Card_get", BoolKey<TCardSet>{&TCardSet::Check_Card_Get, true}},
-    {"CheckBuy", BoolKey<TCardSet>{&TCardSet::CheckBuy, true}},
-    {"CheckSale", BoolKey<TCardSet>{&TCardSet::CheckSale, true}},
-    {"Check_stove_pin", BoolKey<TCardSet>{&TCardSet::Check_Stove_pin, true}},
-    {"CheckTwoCard", BoolKey<TCardSet>{&TCardSet::CheckTwoCard, false}},
-    {"card_theme_0", IntKey<TCardSet>{&TCardSet::card_theme_0, 0}},
-    {"Card_gift_0", IntKey<TCardSet>{&TCardSet::card_gift_0, 0}},
-    {"card_theme_1", IntKey<TCardSet>{&TCardSet::card_theme_1, 0}},
-    {"card_gift_1", IntKey<TCardSet>{&TCardSet::card_gift_1, 0}},
-    {"Friend_0", FriendKey<TCardSet>{&TCardSet::Friend_0}},
-    {"Friend_1", FriendKey<TCardSet>{&TCardSet::Friend_1}},
-    {"Check_card_colleaction_add", BoolKey<TCardSet>{&TCardSet::Check_card_colleaction_add, true}},
-    {"check_user_money_draw", BoolKey<TCardSet>{&TCardSet::check_user_money_draw, true}},
-}};
-
-const std::array<KeyRow<TCardNum>, 8> kCardNumKeys{{
-    {"GetCardType", IntKey<TCardNum>{&TCardNum::GetCardType, 0}},
-    {"CardNumMin", IntKey<TCardNum>{&TCardNum::CardNumMin, 0}},
-    {"CardNumMax", IntKey<TCardNum>{&TCardNum::CardNumMax, 0}},
-    {"CardTimeMin", IntKey<TCardNum>{&TCardNum::CardTimeMin, 0}},
-    {"CardTimeMax", IntKey<TCardNum>{&TCardNum::CardTimeMax, 0}},
-    {"CardMax", IntKey<TCardNum>{&TCardNum::CardMax, 9}},
-    {"CardChangeNum", IntKey<TCardNum>{&TCardNum::CardChangeNum, 1}},
-    {"CardMusic", PathKey<TCardNum>{&TCardNum::CardMusic}},
-}};
-
-const std::array<KeyRow<TConfig>, 9> kConfigKeys{{
-    {"CheckAction", BoolKey<TConfig>{&TConfig::CheckAction, false}},
-    {"CheckPlay", BoolKey<TConfig>{&TConfig::CheckPlay, false}},
-    {"CheckReplay", BoolKey<TConfig>{&TConfig::CheckReplay, false}},
-    {"CheckPopo", BoolKey<TConfig>{&TConfig::CheckPopo, false}},
-    {"CheckTime", BoolKey<TConfig>{&TConfig::CheckTime, false}},
-    {"Action", IntKey<TConfig>{&TConfig::Action, 0}},
-    {"CloseAction", IntKey<TConfig>{&TConfig::CloseAction, 0}},
-    {"CloseTime", TimeKey<TConfig>{&TConfig::CloseTime}},
-    {"LogClean", IntKey<TConfig>{&TConfig::LogClean, 4}},
-}};
-
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_empty_element_tags;
@@ -168,24 +123,24 @@ std::filesystem::path SettingsFiles::ConfigPath(std::string_view qq) const {
 }
 
 void SettingsFiles::LoadCardSet(std::string_view qq, TCardSet& record) const {
-  LoadRecord(CardSetPath(qq), kCardSetKeys, record);
+  LoadRecord(CardSetPath(qq), CardSetKeys(), record);
 }
 
 void SettingsFiles::SaveCardSet(std::string_view qq, const TCardSet& record) const {
-  SaveCardFile(CardSetPath(qq), "CardSet", kCardSetKeys, record);
+  SaveCardFile(CardSetPath(qq), "CardSet", CardSetKeys(), record);
 }
 
 void SettingsFiles::LoadCardNum(std::string_view qq, TCardNum& record) const {
-  LoadRecord(CardNumPath(qq), kCardNumKeys, record);
+  LoadRecord(CardNumPath(qq), CardNumKeys(), record);
 }
 
 void SettingsFiles::SaveCardNum(std::string_view qq, const TCardNum& record) const {
-  SaveCardFile(CardNumPath(qq), "CardNum", kCardNumKeys, record);
+  SaveCardFile(CardNumPath(qq), "CardNum", CardNumKeys(), record);
 }
 
 void SettingsFiles::LoadConfig(std::string_view qq, TConfig& record) const {
   if (qq.empty()) return;
-  LoadRecord(ConfigPath(qq), kConfigKeys, record);
+  LoadRecord(ConfigPath(qq), ConfigKeys(), record);
 }
 
 void SettingsFiles::SaveConfig(std::string_view qq, const TConfig& record) const {
@@ -193,7 +148,7 @@ void SettingsFiles::SaveConfig(std::string_view qq, const TConfig& record) const
   // Always a new document: keys the program no longer knows are dropped.
   pugi::xml_document doc;
   EnsureDeclaration(doc, "utf-8");
-  FillRoot(doc, "Config", kConfigKeys, record);
+  FillRoot(doc, "Config", ConfigKeys(), record);
   WriteDocument(ConfigPath(qq), doc);
 }
 

@@ -58,6 +58,11 @@ std::string WriteTime(const TimeOfDay& time);
 std::string CutFriend(std::string_view text);
 std::string WritePath(std::string_view path);
 
+// Writer order and spelling of each file; reading matches the names without regard to case.
+const std::array<KeyRow<TCardSet>, 18>& CardSetKeys();
+const std::array<KeyRow<TCardNum>, 8>& CardNumKeys();
+const std::array<KeyRow<TConfig>, 9>& ConfigKeys();
+
 // The first child element of `root` named `name` without regard to case.
 pugi::xml_node FindChild(pugi::xml_node root, std::string_view name);
 

@@ -1,0 +1,157 @@
+#include "cli/Commands.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "cli/CliHost.h"
+#include "cli/SignIn.h"
+#include "core/engine/UnitCardThread.h"
+#include "core/settings/DataFolder.h"
+#include "core/settings/HostSettings.h"
+#include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/SettingsText.h"
+
+namespace vandri::cli {
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnInterrupt(int) {
+  interrupted = true;
+}
+
+const std::string& AccountArgument(const CliOptions& options) {
+  if (options.arguments.empty()) throw UsageError(options.command + " needs the QQ number");
+  return options.arguments.front();
+}
+
+struct Surroundings {
+  std::filesystem::path folder;
+  ChannelOptions channel;
+};
+
+Surroundings Prepare(const CliOptions& options) {
+  Surroundings s;
+  s.folder = ResolveDataFolder(options.home);
+  s.channel.hosts = LoadHostSettings(s.folder);
+  return s;
+}
+
+}  // namespace
+
+int HostsCommand(const CliOptions& options) {
+  const auto folder = ResolveDataFolder(options.home);
+  std::cout << "data folder: " << folder.string() << "\n"
+            << HostSettingsJson(LoadHostSettings(folder));
+  return 0;
+}
+
+int LoginCommand(const CliOptions& options) {
+  const std::string& qq = AccountArgument(options);
+  const Surroundings s = Prepare(options);
+  SystemClock clock;
+  Terminal terminal;
+  SignIn signIn(s.folder, s.channel, clock, terminal, std::cerr);
+  try {
+    signIn.Run(qq, options.passwordStdin, options.rememberPassword);
+  } catch (const SignInError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "signed in as " << qq << "\n";
+  return 0;
+}
+
+int SettingsCommand(const CliOptions& options) {
+  const std::string& qq = AccountArgument(options);
+  const SettingsFiles files(ResolveDataFolder(options.home));
+  SettingsRecords records;
+  files.LoadCardSet(qq, records.cardSet);
+  files.LoadCardNum(qq, records.cardNum);
+  files.LoadConfig(qq, records.config);
+  bool saveCardSet = options.save, saveCardNum = options.save, saveConfig = options.save;
+  for (const std::string& pair : options.sets) {
+    const std::size_t eq = pair.find('=');
+    switch (SetSetting(records, pair.substr(0, eq), pair.substr(eq + 1))) {
+      case SettingsRecordKind::kCardSet:
+        saveCardSet = true;
+        break;
+      case SettingsRecordKind::kCardNum:
+        saveCardNum = true;
+        break;
+      case SettingsRecordKind::kConfig:
+        saveConfig = true;
+        break;
+    }
+  }
+  if (saveCardSet) files.SaveCardSet(qq, records.cardSet);
+  if (saveCardNum) files.SaveCardNum(qq, records.cardNum);
+  if (saveConfig) files.SaveConfig(qq, records.config);
+  for (const auto& [key, value] : ListSettings(records)) std::cout << key << "=" << value << "\n";
+  return 0;
+}
+
+int RunCommand(const CliOptions& options) {
+  const std::string& qq = AccountArgument(options);
+  const Surroundings s = Prepare(options);
+  const SettingsFiles files(s.folder);
+  std::error_code ec;
+  if (!std::filesystem::exists(files.CardSetPath(qq), ec) ||
+      !std::filesystem::exists(files.CardNumPath(qq), ec)) {
+    std::cerr << "vandri-cli: account " << qq
+              << " has no card.xml or num.xml yet. Create them with\n"
+              << "  vandri-cli settings " << qq << " --save\n"
+              << "and choose the sets with --set card_theme_0=ID (and card_gift_0=ID).\n";
+    return 1;
+  }
+  SettingsStore settings(files, qq);
+  settings.Load();
+
+  SystemClock clock;
+  Terminal terminal;
+  SignIn signIn(s.folder, s.channel, clock, terminal, std::cerr);
+  SignedIn session;
+  try {
+    session = signIn.Run(qq, options.passwordStdin, options.rememberPassword);
+  } catch (const SignInError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+
+  CliHost host(std::cout, std::cerr, signIn, options.cycles);
+  TCardThread engine({host, clock, settings, s.channel}, qq, session.cookie);
+  host.SetEngine(&engine);
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  engine.Launch();
+  engine.Post({EngineCommand::Kind::kStart});
+  for (;;) {
+    if (interrupted) {
+      engine.Quit();
+      return 130;
+    }
+    switch (host.WaitForEvent(std::chrono::milliseconds(200))) {
+      case CliHost::Event::kNone:
+        break;
+      case CliHost::Event::kDone:
+        engine.Quit();
+        return 0;
+      case CliHost::Event::kSessionLost:
+        try {
+          session = signIn.Again(qq, session.passwordField);
+        } catch (const SignInError& e) {
+          std::cerr << "vandri-cli: the session was lost and signing in again failed: " << e.what()
+                    << "\n";
+          engine.Quit();
+          return 2;
+        }
+        engine.Post({EngineCommand::Kind::kRenewSession, session.cookie});
+        engine.Post({EngineCommand::Kind::kStart});
+        break;
+    }
+  }
+}
+
+}  // namespace vandri::cli
