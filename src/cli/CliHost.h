@@ -25,6 +25,7 @@ class CliHost : public EngineHost {
       const VerificationRequest& request) override;
   void SessionLost() override;
   void PausedChanged(bool) override {}
+  void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
   void CycleDone(int cycle) override;
 
   // The engine to stop when the last cycle is done; set before it starts.

@@ -21,6 +21,7 @@ std::unique_ptr<sim::SimServer> StartServer(VirtualClock& clock) {
 void RecordingHost::AddLog(const std::string& line) {
   std::lock_guard lock(mutex_);
   lines_.push_back(line);
+  changed_.notify_all();
 }
 
 void RecordingHost::ShowStatus(const std::string& text) {
@@ -84,6 +85,16 @@ void RecordingHost::CycleDone(int cycle) {
   if (action) action();
 }
 
+void RecordingHost::PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
+  std::lock_guard lock(mutex_);
+  snapshot_ = std::move(snapshot);
+}
+
+std::shared_ptr<const EngineSnapshot> RecordingHost::Snapshot() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
 void RecordingHost::ScriptPrompts(std::vector<Reply> replies) {
   std::lock_guard lock(mutex_);
   replies_.assign(replies.begin(), replies.end());
@@ -133,12 +144,24 @@ void RecordingHost::WaitForSessionLost(int count) {
       << "the engine did not report a lost session";
 }
 
-void RecordingHost::WaitForStatus(const std::string& text) {
+void RecordingHost::WaitForStatus(const std::string& text, int times) {
   std::unique_lock lock(mutex_);
   ASSERT_TRUE(changed_.wait_for(
       lock, kPatience,
-      [&] { return std::find(statuses_.begin(), statuses_.end(), text) != statuses_.end(); }))
+      [&] { return std::count(statuses_.begin(), statuses_.end(), text) >= times; }))
       << "no status " << text;
+}
+
+void RecordingHost::WaitForLog(const std::string& text) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience,
+                                [&] {
+                                  return std::any_of(lines_.begin(), lines_.end(),
+                                                     [&](const std::string& line) {
+                                                       return line.ends_with(" " + text);
+                                                     });
+                                }))
+      << "no log line " << text;
 }
 
 void RecordingHost::OnCycle(int cycle, std::function<void()> action) {

@@ -33,6 +33,9 @@ class RecordingHost : public EngineHost {
   void SessionLost() override;
   void PausedChanged(bool paused) override;
   void CycleDone(int cycle) override;
+  void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override;
+  // The last snapshot the engine published (never null once it has read anything).
+  std::shared_ptr<const EngineSnapshot> Snapshot() const;
 
   // What to answer to the coming prompts, in order; with none left, the host cancels.
   void ScriptPrompts(std::vector<Reply> replies);
@@ -46,7 +49,8 @@ class RecordingHost : public EngineHost {
   // Blocks until `cycle` cycles are done or the session is lost `lost` times (0: any).
   void WaitForCycles(int cycles);
   void WaitForSessionLost(int count);
-  void WaitForStatus(const std::string& text);
+  void WaitForStatus(const std::string& text, int times = 1);
+  void WaitForLog(const std::string& text);
   // Runs `action` on the engine thread when cycle `cycle` is done (once).
   void OnCycle(int cycle, std::function<void()> action);
 
@@ -60,6 +64,7 @@ class RecordingHost : public EngineHost {
   int lost_ = 0;
   int cycles_ = 0;
   std::map<int, std::function<void()>> onCycle_;
+  std::shared_ptr<const EngineSnapshot> snapshot_;
 };
 
 // The practice server and an engine's surroundings, sharing one virtual clock.

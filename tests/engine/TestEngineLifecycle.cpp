@@ -10,6 +10,7 @@ class LifecycleEngine : public TCardThread {
   using TCardThread::TCardThread;
 
  protected:
+  void ReadGameData() override {}
   void MarketCheck() override { Interval = 3600; }
 };
 

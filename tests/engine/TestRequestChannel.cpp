@@ -22,6 +22,7 @@ class ProbeEngine : public TCardThread {
   std::atomic<int> fullCycles{0};
 
  protected:
+  void ReadGameData() override {}  // the channel alone: no construction reads
   void MarketCheck() override {
     Interval = intervalToSet;
     const ActionTexts texts{"[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"};

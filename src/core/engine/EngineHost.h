@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/engine/EngineSnapshot.h"
 #include "core/session/CaptchaFetch.h"
 
 namespace vandri {
@@ -45,6 +47,8 @@ class EngineHost {
   virtual void SessionLost() = 0;
   // The engine started or stopped (its own pause included).
   virtual void PausedChanged(bool paused) = 0;
+  // The tables and values after a step that changed them.
+  virtual void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) = 0;
   // Cycle number `cycle` (1, 2, ...) has run its steps and is about to take its final pause.
   virtual void CycleDone(int cycle) = 0;
 };

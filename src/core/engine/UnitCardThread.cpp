@@ -67,13 +67,11 @@ void TCardThread::RunCycle() {
 }
 
 // The parts below are the steps of later families; each stays empty until its family is built.
-void TCardThread::ReadGameData() {}
 void TCardThread::MarketCheck() {}
 void TCardThread::FullCycleSteps() {}
-void TCardThread::Refresh() {}
 
 void TCardThread::CheckNewDay() {
-  if (!IsNewDay(LastRewardText, ctx_.clock.BeijingNow())) return;
+  if (!IsNewDay(tables_.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
   // The daily money draw and the red-diamond gift run here once their family is built.
 }
 

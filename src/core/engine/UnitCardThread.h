@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/data/GameTables.h"
 #include "core/engine/EngineHost.h"
 #include "core/session/Clock.h"
 #include "core/session/Compressor.h"
@@ -105,12 +106,30 @@ class TCardThread {
   void Pause(std::chrono::milliseconds duration);
   void Checkpoint() { Pause(std::chrono::milliseconds(0)); }
 
+  // The game data family: the construction reads, and the main page again on a refresh.
+  void ReadFriends(const std::string& code);
+  void ReadProps();
+  void ReadCardCatalogue();
+  void ReadGifts();
+  void ReadMainPage(const std::string& code);
+  void ReadSecondFriendStove(const std::string& code);
+  void OnMainPageAnswer(const pugi::xml_document& answer);
+  void FillFromMainPage(const pugi::xml_document& answer);
+  // A catalogue file: no envelope, one failure line for any failure.
+  void ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
+                const std::function<void(const pugi::xml_document&)>& parse);
+  void PublishSnapshot();
+
   Context ctx_;
   std::string Uin;
   std::string Cookie;
   vandri::Compressor Compressor;  // one decoder for every game answer
-  int Interval = 0;
-  std::string LastRewardText;  // the "上次领奖：" text; empty until the main page is read
+  GameTables tables_;
+  bool RedVip = false;
+  std::int32_t Interval = 0;
+  std::int32_t RegTime = 0;
+  std::int32_t PhaseTime = 0;
+  std::int32_t LastOwnStove = 0;
 
  private:
   void Execute();

@@ -113,6 +113,8 @@ std::size_t GbkLength(std::string_view utf8) {
 }
 
 std::string CutToGbkBytes(std::string_view utf8, std::size_t maxBytes) {
+  // No character takes more GBK bytes than UTF-8 bytes, so a short text needs no walk.
+  if (utf8.size() <= maxBytes) return std::string(utf8);
   std::size_t bytes = 0;
   return std::string(utf8.substr(0, FitGbk(utf8, maxBytes, bytes)));
 }

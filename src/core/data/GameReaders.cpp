@@ -1,0 +1,226 @@
+#include "core/data/GameReaders.h"
+
+#include <charconv>
+
+#include "core/data/CardViews.h"
+#include "core/data/XmlValues.h"
+#include "core/session/Charset.h"
+#include "core/session/DateTime.h"
+#include "core/session/Entities.h"
+#include "core/session/Regex.h"
+
+namespace vandri {
+namespace {
+
+constexpr std::size_t kCardNameBytes = 40;
+constexpr std::size_t kPropNameBytes = 20;
+constexpr std::size_t kGiftNameBytes = 30;
+constexpr std::size_t kOpUinChars = 11;
+
+std::string Name(const pugi::xml_node& node, std::size_t maxBytes) {
+  return CutToGbkBytes(node.attribute("name").value(), maxBytes);
+}
+
+std::string Stamp(std::int64_t unixSeconds) {
+  return FormatStamp(UnixToBeijing(unixSeconds));
+}
+
+TCombInfo ReadComb(const pugi::xml_node& node) {
+  static const Regex sources("(\\d+)\\,(\\d+)\\,(\\d+)");
+  TCombInfo comb;
+  comb.ThemeId = IntAttribute(node, "theme_id");
+  comb.Id = IntAttribute(node, "id");
+  if (const auto match = sources.FirstMatch(node.attribute("from").value())) {
+    auto number = [&](int group) {
+      const std::string text = match->Group(static_cast<std::size_t>(group));
+      std::int32_t value = 0;
+      std::from_chars(text.data(), text.data() + text.size(), value);
+      return value;
+    };
+    comb.From1 = number(1);
+    comb.From2 = number(2);
+    comb.From3 = number(3);
+  }
+  comb.Time = IntAttribute(node, "time");
+  return comb;
+}
+
+// The seven values every stove child carries.
+void ReadStoveValues(const pugi::xml_node& node, TStoveSlot& slot) {
+  slot.Stove = IntAttribute(node, "stove");
+  slot.BTime = IntAttribute(node, "btime");
+  slot.LockTime = IntAttribute(node, "locktime");
+  slot.CardId = IntAttribute(node, "id");
+  slot.Type = IntAttribute(node, "type");
+  slot.Prop = IntAttribute(node, "prop");
+  slot.Flag = IntAttribute(node, "flag");
+}
+
+}  // namespace
+
+void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables) {
+  tables.card.Clear();
+  tables.theme.Clear();
+  tables.Comb.Clear();
+  for (const pugi::xml_node node : doc.document_element().children()) {
+    const std::string_view name = node.name();
+    if (name == "comb") {
+      TCombInfo comb = ReadComb(node);
+      tables.Comb.Add(std::to_string(comb.Id), comb);
+    } else if (name == "theme") {
+      TThemeInfo theme;
+      theme.Id = IntAttribute(node, "id");
+      theme.Name = Name(node, kCardNameBytes);
+      theme.Diff = static_cast<std::uint8_t>(IntAttribute(node, "diff") & 0xFF);
+      theme.Time = IntAttribute(node, "time");
+      theme.Pages = IntAttribute(node, "pages") == 1;
+      theme.Type = static_cast<std::uint8_t>(IntAttribute(node, "type") & 0xFF);
+      tables.theme.Add(std::to_string(theme.Id), theme);
+    } else if (name == "card") {
+      TCardInfo card{IntAttribute(node, "id"), Name(node, kCardNameBytes),
+                     IntAttribute(node, "theme_id"), IntAttribute(node, "price")};
+      tables.card.Add(std::to_string(card.Id), card);
+    }
+  }
+}
+
+void FillProps(const pugi::xml_document& doc, GameTables& tables) {
+  tables.props.Clear();
+  tables.UserProps.Clear();
+  for (const pugi::xml_node node : doc.document_element().children()) {
+    if (node.type() != pugi::node_element) continue;
+    TPropInfo prop{IntAttribute(node, "id"), Name(node, kPropNameBytes),
+                   IntAttribute(node, "price"), FloatAttribute(node, "exp")};
+    tables.props.Add(std::to_string(prop.Id), prop, PropRowTexts(prop));
+    tables.UserProps.Add(prop.Name + "[" + GeneralFloat(prop.Exp) + "]", std::to_string(prop.Id));
+  }
+}
+
+void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
+  tables.gift.Clear();
+  tables.theme_gift.Clear();
+  for (const pugi::xml_node node : doc.document_element().children()) {
+    const std::string_view name = node.name();
+    if (name == "gift") {
+      TGiftInfo gift{IntAttribute(node, "id"), Name(node, kGiftNameBytes),
+                     IntAttribute(node, "qqshow")};
+      tables.gift.Add(std::to_string(gift.Id), gift);
+    } else if (name == "theme") {
+      tables.theme_gift.Add(node.attribute("id").value(), {}, {node.attribute("gift").value()});
+    }
+  }
+}
+
+void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables) {
+  tables.User.Clear();
+  tables.Friend.Clear();
+  for (const pugi::xml_node node : doc.document_element().children()) {
+    if (node.type() != pugi::node_element) continue;
+    const std::string friendUin = node.attribute("uin").value();
+    if (friendUin == uin) continue;
+    // The nickname is the second attribute, whatever its name.
+    const pugi::xml_attribute second = node.first_attribute().next_attribute();
+    const std::string nick = DecodeEntities(second.value());
+    tables.User.Add(friendUin, {}, {nick});
+    tables.Friend.Add(nick, friendUin);
+  }
+}
+
+std::int64_t ReadServerTime(const pugi::xml_document& doc) {
+  return Int64Attribute(RequiredChild(doc.document_element(), "hello"), "time");
+}
+
+PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
+  const pugi::xml_node user = RequiredChild(doc.document_element(), "user");
+  PlayerValues& p = tables.player;
+  p.UserNick = DecodeEntities(user.first_attribute().value());
+  p.UserMoney = std::to_string(IntAttribute(user, "money"));
+  p.UserExp = std::to_string(IntAttribute(user, "exp"));
+  p.UserRandChance = std::to_string(IntAttribute(user, "randchance"));
+  p.UserLastRandti = Stamp(Int64Attribute(user, "lastrandti"));
+  p.UserLastGetMoneytTi = Stamp(Int64Attribute(user, "lastgetmoneyti"));
+  p.UserLv = std::to_string(IntAttribute(user, "lv"));
+  const std::int32_t redvip = IntAttribute(user, "redvip");
+  p.UserRedVip = std::to_string(redvip);
+  p.UserMana = std::to_string(IntAttribute(user, "mana"));
+  p.UserYearVip = std::to_string(IntAttribute(user, "yearvip"));
+  return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Attribute(user, "regti"))};
+}
+
+void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& table,
+             const GameTables& tables) {
+  const pugi::xml_node node = RequiredChild(doc.document_element(), box);
+  table.Clear();
+  const std::int32_t slots = IntAttribute(node, "cur");
+  for (std::int32_t i = 0; i < slots; ++i) {
+    TBoxSlot slot;
+    slot.Slot = i;
+    RefreshBoxRow(table.Add(std::to_string(i), slot), tables);
+  }
+  for (const pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::int32_t index = IntAttribute(child, "slot");
+    if (!table.Has(index)) continue;  // a slot the box does not have is passed over
+    auto& row = table.At(static_cast<std::size_t>(index));
+    row.record.Slot = index;
+    row.record.Status = IntAttribute(child, "status");
+    row.record.Unlock = IntAttribute(child, "unlock");
+    row.record.CardId = IntAttribute(child, "id");
+    row.record.Type = IntAttribute(child, "type");
+    row.record.St = IntAttribute(child, "st") == 1;
+    RefreshBoxRow(row, tables);
+  }
+}
+
+StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables) {
+  const pugi::xml_node node = RequiredChild(doc.document_element(), "stovebox");
+  StoveFacts facts;
+  facts.lastOwnStove = IntAttribute(node, "cur") - 3;
+  Table<TStoveSlot>& stoves = tables.stovebox;
+  stoves.Clear();
+  for (std::size_t i = 0; i < kStovePositions; ++i) {
+    TStoveSlot slot;
+    slot.Slot = static_cast<std::int32_t>(i);
+    RefreshStoveRow(stoves.Add(std::to_string(i), slot), tables);
+  }
+  for (const pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::int32_t position = IntAttribute(child, "slot");
+    if (!stoves.Has(position)) continue;
+    auto& row = stoves.At(static_cast<std::size_t>(position));
+    ReadStoveValues(child, row.record);
+    if (position == 6) {
+      row.record.OpUin = CutToCharacters(child.attribute("opuin").value(), kOpUinChars);
+    } else if (position == 5) {
+      row.record.OpUin = CutToCharacters(child.attribute("uin").value(), kOpUinChars);
+    }
+    RefreshStoveRow(row, tables);
+    if (position == 6 && IntAttribute(child, "id2") > 0) {
+      auto& second = stoves.At(7);
+      second.record.CardId = IntAttribute(child, "id2");
+      second.record.OpUin = CutToCharacters(child.attribute("opuin2").value(), kOpUinChars);
+      RefreshStoveRow(second, tables);
+      facts.secondFriend = second.record.OpUin;
+    }
+  }
+  return facts;
+}
+
+void SelectActiveProp(const pugi::xml_document& doc, GameTables& tables) {
+  const pugi::xml_node info = RequiredChild(doc.document_element(), "info");
+  const pugi::xml_node prop = info.first_child();
+  if (!prop) throw AnswerError("the answer's info has no child");
+  tables.UserProps.SelectValue(std::to_string(IntAttribute(prop, "id")));
+  tables.player.propsexpire = Stamp(Int64Attribute(prop, "expire"));
+}
+
+void FillSecondFriendStove(const pugi::xml_document& doc, GameTables& tables) {
+  const pugi::xml_node card = RequiredChild(doc.document_element(), "stovebox").child("card");
+  if (!card) throw AnswerError("the second friend stove has no card");
+  auto& row = tables.stovebox.At(7);
+  row.record.Slot = 7;
+  ReadStoveValues(card, row.record);
+  RefreshStoveRow(row, tables);
+}
+
+}  // namespace vandri

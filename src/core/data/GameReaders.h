@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+#include "core/data/GameTables.h"
+
+namespace vandri {
+
+// The readers that fill the tables from game answers and catalogues. They throw AnswerError
+// when a required element is missing; what they wrote before stays.
+
+// The card catalogue: `theme`, `card` and `comb` children (names matched exactly).
+void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables);
+// Props: every child of the root; also the drop-down UserProps.
+void FillProps(const pugi::xml_document& doc, GameTables& tables);
+// The maker's gift list: `gift` and `theme` children (names matched exactly).
+void FillGifts(const pugi::xml_document& doc, GameTables& tables);
+// The friends list, the player's own number left out; also the drop-down Friend.
+void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables);
+
+// The main page, step by step (the engine logs between the steps).
+std::int64_t ReadServerTime(const pugi::xml_document& doc);
+struct PlayerFacts {
+  bool redVip = false;
+  std::int32_t regTime = 0;
+};
+PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables);
+// `box` is "changebox" or "storebox"; `table` the matching table.
+void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& table,
+             const GameTables& tables);
+// Fills the eight stove positions; answers LastOwnStove and, when position 6 names a second card
+// in a friend's stove, the friend whose stove the second read asks about.
+struct StoveFacts {
+  std::int32_t lastOwnStove = 0;
+  std::optional<std::string> secondFriend;
+};
+StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables);
+void SelectActiveProp(const pugi::xml_document& doc, GameTables& tables);
+// The second friend stove's answer into position 7.
+void FillSecondFriendStove(const pugi::xml_document& doc, GameTables& tables);
+
+inline constexpr std::size_t kStovePositions = 8;
+
+}  // namespace vandri

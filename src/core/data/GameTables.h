@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/data/Records.h"
+#include "core/data/Table.h"
+
+namespace vandri {
+
+// Every table of the game that the engine keeps and the fronts show, by the names the views
+// have in the window.
+struct GameTables {
+  Table<TCardInfo> card;
+  Table<TThemeInfo> theme;
+  Table<TCombInfo> Comb;
+  Table<TPropInfo> props;
+  Table<TGiftInfo> gift;
+  Table<NoRecord> theme_gift;
+  Table<NoRecord> User;
+  Table<TBoxSlot> changebox;
+  Table<TBoxSlot> storebox;
+  Table<TStoveSlot> stovebox;
+  Table<TMarketCard> ShopCard1;
+  Table<TMarketCard> ShopCard2;
+  Table<TCardProgress> Card_1;
+  Table<TCardProgress> Card_2;
+  DropDown UserProps;
+  DropDown Friend;
+  PlayerValues player;
+};
+
+}  // namespace vandri

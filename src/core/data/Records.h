@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vandri {
+
+struct TCardInfo {
+  std::int32_t Id = 0;
+  std::string Name;  // at most 40 GBK bytes
+  std::int32_t ThemeId = 0;
+  std::int32_t Price = 0;
+};
+
+struct TThemeInfo {
+  std::int32_t Id = 0;
+  std::string Name;  // at most 40 GBK bytes
+  std::uint8_t Diff = 0;
+  std::int32_t Time = 0;
+  bool Pages = false;
+  std::uint8_t Type = 0;
+};
+
+struct TCombInfo {
+  std::int32_t ThemeId = 0;
+  std::int32_t Id = 0;  // the card the recipe makes
+  std::int32_t From1 = 0;
+  std::int32_t From2 = 0;
+  std::int32_t From3 = 0;
+  std::int32_t Time = 0;
+};
+
+struct TPropInfo {
+  std::int32_t Id = 0;
+  std::string Name;  // at most 20 GBK bytes
+  std::int32_t Price = 0;
+  double Exp = 0.0;
+};
+
+struct TGiftInfo {
+  std::int32_t Id = 0;
+  std::string Name;  // at most 30 GBK bytes
+  std::int32_t QQShow = 0;
+};
+
+// A slot of the exchange box or the safe box.
+struct TBoxSlot {
+  std::int32_t Slot = 0;
+  std::int32_t Status = 0;
+  std::int32_t Unlock = 0;
+  std::int32_t CardId = 0;  // 0: empty
+  std::int32_t Type = 0;
+  bool St = false;
+  std::int32_t ThemeId = 0;  // from the catalogue
+  std::int32_t Price = 0;    // from the catalogue
+};
+
+// A stove position: 0..LastOwnStove own, 5 the guest slot, 6 and 7 the friend stove slots.
+struct TStoveSlot {
+  std::int32_t Slot = 0;
+  std::int32_t Stove = 0;
+  std::int32_t BTime = 0;
+  std::int32_t LockTime = 0;
+  std::int32_t CardId = 0;
+  std::int32_t ThemeId = 0;
+  std::int32_t Price = 0;
+  std::int32_t Type = 0;
+  std::int32_t Prop = 0;
+  std::int32_t Flag = 0;
+  std::string OpUin;  // at most 11 characters
+  std::int64_t Finish() const { return static_cast<std::int64_t>(BTime) + LockTime; }
+};
+
+struct TMarketCard {
+  std::int32_t CardId = 0;
+  std::string Name;  // left unset by the market read
+  std::int32_t ThemeId = 0;
+};
+
+// One card of a chosen set in a progress list.
+struct TCardProgress {
+  std::int32_t Id = 0;
+  std::string Name;
+  std::int32_t From1 = 0, From2 = 0, From3 = 0;
+  std::int32_t Stored = 0;
+  std::int32_t From1Stored = 0, From2Stored = 0, From3Stored = 0;
+  std::int32_t Refining = 0;
+  std::int32_t From1Refining = 0, From2Refining = 0, From3Refining = 0;
+  std::int32_t Need = 1;
+  std::int32_t Have = 0;
+  std::int32_t Price = 0;
+};
+
+// Rows without a record: theme_gift (caption theme id, sub-item gift id) and User (caption QQ
+// number, sub-item nickname).
+struct NoRecord {};
+
+// The player's values as the labels show them.
+struct PlayerValues {
+  std::string UserNick;
+  std::string UserMoney = "0";
+  std::string UserExp = "0";
+  std::string UserRandChance;
+  std::string UserLastRandti;
+  std::string UserLastGetMoneytTi;
+  std::string UserLv;
+  std::string UserRedVip;
+  std::string UserMana;
+  std::string UserYearVip;
+  std::string propsexpire;
+};
+
+}  // namespace vandri

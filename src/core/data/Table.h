@@ -1,0 +1,111 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vandri {
+
+// One row of a table: its caption (a decimal id or slot), its shown texts after the caption,
+// and the record it owns.
+template <class Record>
+struct TableRow {
+  std::string caption;
+  std::vector<std::string> subItems;
+  Record record;
+};
+
+// An ordered list of rows, found by caption: the first row in list order whose caption equals
+// the text exactly. An index kept in step with the rows makes the lookup O(1).
+template <class Record>
+class Table {
+ public:
+  using Row = TableRow<Record>;
+
+  std::size_t Size() const { return rows_.size(); }
+  bool Empty() const { return rows_.empty(); }
+  void Clear() {
+    rows_.clear();
+    index_.clear();
+  }
+
+  Row& Add(std::string caption, Record record, std::vector<std::string> subItems = {}) {
+    index_.try_emplace(caption, rows_.size());
+    rows_.push_back(Row{std::move(caption), std::move(subItems), std::move(record)});
+    return rows_.back();
+  }
+
+  Row* Find(const std::string& caption) {
+    const auto it = index_.find(caption);
+    return it == index_.end() ? nullptr : &rows_[it->second];
+  }
+  const Row* Find(const std::string& caption) const {
+    const auto it = index_.find(caption);
+    return it == index_.end() ? nullptr : &rows_[it->second];
+  }
+  const Row* FindId(long long id) const { return Find(std::to_string(id)); }
+  Row* FindId(long long id) { return Find(std::to_string(id)); }
+  // The position of the first row with that caption, or -1.
+  long long IndexOf(const std::string& caption) const {
+    const auto it = index_.find(caption);
+    return it == index_.end() ? -1 : static_cast<long long>(it->second);
+  }
+
+  Row& At(std::size_t i) { return rows_.at(i); }
+  const Row& At(std::size_t i) const { return rows_.at(i); }
+  // Whether `i` names a row: answers that index tables by slot are checked with it.
+  bool Has(long long i) const { return i >= 0 && static_cast<std::size_t>(i) < rows_.size(); }
+
+  auto begin() { return rows_.begin(); }
+  auto end() { return rows_.end(); }
+  auto begin() const { return rows_.begin(); }
+  auto end() const { return rows_.end(); }
+
+  // Reorders the rows (a stable sort of the progress lists); the index follows.
+  template <class Less>
+  void StableSort(Less less) {
+    std::stable_sort(rows_.begin(), rows_.end(), less);
+    Reindex();
+  }
+
+ private:
+  void Reindex() {
+    index_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) index_.try_emplace(rows_[i].caption, i);
+  }
+
+  std::vector<Row> rows_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// A drop-down list: shown texts and their hidden values, and the selected entry.
+struct DropDown {
+  std::vector<std::string> items;
+  std::vector<std::string> values;
+  int selected = -1;
+
+  void Clear() {
+    items.clear();
+    values.clear();
+    selected = -1;
+  }
+  void Add(std::string text, std::string value) {
+    items.push_back(std::move(text));
+    values.push_back(std::move(value));
+  }
+  // Selects the first entry whose value is `value`; none when there is no such entry.
+  void SelectValue(const std::string& value) {
+    selected = -1;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i] == value) {
+        selected = static_cast<int>(i);
+        return;
+      }
+    }
+  }
+};
+
+}  // namespace vandri

@@ -1,0 +1,56 @@
+#include "core/data/XmlValues.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/session/TextUtil.h"
+
+namespace vandri {
+namespace {
+
+template <class T>
+T Number(const pugi::xml_node& node, const char* name) {
+  const std::string_view text = node.attribute(name).value();
+  T value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return (text.empty() || error != std::errc() || end != text.data() + text.size()) ? 0 : value;
+}
+
+}  // namespace
+
+std::int32_t IntAttribute(const pugi::xml_node& node, const char* name) {
+  return Number<std::int32_t>(node, name);
+}
+
+std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name) {
+  return Number<std::int64_t>(node, name);
+}
+
+double FloatAttribute(const pugi::xml_node& node, const char* name) {
+  const char* text = node.attribute(name).value();
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return (*text == '\0' || *end != '\0') ? 0.0 : value;
+}
+
+pugi::xml_node ChildNoCase(const pugi::xml_node& node, std::string_view name) {
+  for (const pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_element && EqualsIgnoreCase(child.name(), name)) return child;
+  }
+  return {};
+}
+
+pugi::xml_node RequiredChild(const pugi::xml_node& node, std::string_view name) {
+  const pugi::xml_node child = ChildNoCase(node, name);
+  if (!child) throw AnswerError("the answer has no " + std::string(name));
+  return child;
+}
+
+std::string GeneralFloat(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+}  // namespace vandri

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vandri {
+
+// A game answer that lacks what a reader needs; the reader's failure line follows.
+struct AnswerError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// An attribute as a decimal number; missing or not a number reads 0.
+std::int32_t IntAttribute(const pugi::xml_node& node, const char* name);
+std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name);
+double FloatAttribute(const pugi::xml_node& node, const char* name);
+
+// The first child element named `name` without regard to case.
+pugi::xml_node ChildNoCase(const pugi::xml_node& node, std::string_view name);
+// The same, or an AnswerError naming the element.
+pugi::xml_node RequiredChild(const pugi::xml_node& node, std::string_view name);
+
+// A real number in the general form of the game client's display: "1.5", "2", "0.25".
+std::string GeneralFloat(double value);
+
+}  // namespace vandri

@@ -1,0 +1,144 @@
+// The game data family: friends, props, the card catalogue, the gifts and the main page, read
+// when the engine starts (in that order) and the main page again whenever it is asked for.
+#include "core/data/GameReaders.h"
+#include "core/data/XmlValues.h"
+#include "core/engine/UnitCardThread.h"
+
+namespace vandri {
+
+void TCardThread::ReadGameData() {
+  ReadFriends("");
+  ReadProps();
+  ReadCardCatalogue();
+  ReadGifts();
+  ReadMainPage("");
+}
+
+void TCardThread::Refresh() {
+  ReadMainPage("");
+}
+
+void TCardThread::PublishSnapshot() {
+  auto snapshot = std::make_shared<EngineSnapshot>();
+  snapshot->tables = tables_;
+  snapshot->RedVip = RedVip;
+  snapshot->Interval = Interval;
+  snapshot->LastOwnStove = LastOwnStove;
+  snapshot->RegTime = RegTime;
+  snapshot->PhaseTime = PhaseTime;
+  ctx_.host.PublishSnapshot(std::move(snapshot));
+}
+
+void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
+                           const std::function<void(const pugi::xml_document&)>& parse) {
+  try {
+    HttpClient client;
+    if (gameProfile) {
+      PrepareRequest(client, Cookie, ctx_.channel, Compressor);
+    } else {
+      client.SetAbortFlag(ctx_.channel.abort);  // otherwise the library's defaults
+    }
+    pugi::xml_document doc;
+    LoadAnswer(doc, client.Get(url).body);
+    parse(doc);
+  } catch (const std::exception&) {
+    if (ctx_.channel.abort != nullptr && ctx_.channel.abort->load()) throw EngineQuit{};
+    AddLog(failure);
+  }
+  PublishSnapshot();
+}
+
+void TCardThread::ReadFriends(const std::string&) {
+  RunAction(
+      ActionTexts("[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"),
+      [this](const std::string& code) {
+        std::vector<std::string> items{"type=1", "uin=" + Uin};
+        if (!code.empty()) items.push_back("code=" + code);
+        return Post("card_user_list", items);
+      },
+      [this](const pugi::xml_document& answer) {
+        FillFriends(answer, Uin, tables_);
+        PublishSnapshot();
+      });
+}
+
+void TCardThread::ReadProps() {
+  ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/props.xml", true,
+           "[魔卡]获取魔法卡片魔符失败。", [this](const pugi::xml_document& doc) {
+             FillProps(doc, tables_);
+             AddLog("[魔卡]读取魔法卡片魔符成功。");
+           });
+}
+
+void TCardThread::ReadCardCatalogue() {
+  ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml", true,
+           "[魔卡]读取摩卡信息失败。",
+           [this](const pugi::xml_document& doc) { FillCardCatalogue(doc, tables_); });
+}
+
+void TCardThread::ReadGifts() {
+  ReadFile(ctx_.channel.hosts.makerApiHost + "/card/gift.xml", false,
+           "[魔卡]读取魔卡礼物信息失败。",
+           [this](const pugi::xml_document& doc) { FillGifts(doc, tables_); });
+}
+
+void TCardThread::ReadMainPage(const std::string&) {
+  RunAction(
+      ActionTexts("[魔卡]获取用户信息失败。", "[魔卡]获取主人信息需要输入验证码。", "", ""),
+      [this](const std::string& code) {
+        return Post("card_user_mainpage", {"code=" + code, "uin=" + Uin});
+      },
+      [this](const pugi::xml_document& answer) { OnMainPageAnswer(answer); });
+}
+
+void TCardThread::OnMainPageAnswer(const pugi::xml_document& answer) {
+  // A missing element ends the read with the tables as far as they got: publish those too.
+  try {
+    FillFromMainPage(answer);
+  } catch (...) {
+    PublishSnapshot();
+    throw;
+  }
+  PublishSnapshot();
+  ShowStatus("获取主人信息成功。");
+}
+
+void TCardThread::FillFromMainPage(const pugi::xml_document& answer) {
+  // The server's time aligns the engine's clock; the computer's clock is left alone.
+  ctx_.clock.SetServerTime(ReadServerTime(answer));
+
+  const PlayerFacts facts = FillPlayer(answer, tables_);
+  RedVip = facts.redVip;
+  RegTime = facts.regTime;
+  const std::int64_t now = BeijingToUnix(ctx_.clock.BeijingNow());
+  PhaseTime = static_cast<std::int32_t>((now / 1800) * 1800 + RegTime % 1800);
+  AddLog("[魔卡]用户信息获取成功。");
+
+  FillBox(answer, "changebox", tables_.changebox, tables_);
+  AddLog("[魔卡]获取主人换卡箱信息成功。");
+  FillBox(answer, "storebox", tables_.storebox, tables_);
+  AddLog("[魔卡]获取主人保险箱信息成功。");
+
+  const StoveFacts stoves = FillStoves(answer, tables_);
+  LastOwnStove = stoves.lastOwnStove;
+  if (stoves.secondFriend) ReadSecondFriendStove("");
+  AddLog("[魔卡]获取主人炼卡信息成功。");
+
+  SelectActiveProp(answer, tables_);
+}
+
+void TCardThread::ReadSecondFriendStove(const std::string&) {
+  RunAction(
+      ActionTexts("[魔卡]获取红钻第二个好友用户偷炉失败。",
+                  "[魔卡]获取红钻第二个好友用户偷炉需要输入验证码。"),
+      [this](const std::string& code) {
+        std::vector<std::string> items{"stoveinfo=1", "code=1",
+                                       "opuin=" + tables_.stovebox.At(7).record.OpUin, "uin=" + Uin,
+                                       "stageuin=" + Uin};
+        if (!code.empty()) items.push_back("code=" + code);
+        return Post("card_user_mainpage", items);
+      },
+      [this](const pugi::xml_document& answer) { FillSecondFriendStove(answer, tables_); });
+}
+
+}  // namespace vandri
