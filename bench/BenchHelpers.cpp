@@ -52,5 +52,3 @@ void BM_RecipePattern(benchmark::State& state) {
 BENCHMARK(BM_RecipePattern);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -24,6 +24,8 @@ const char* const kUsage =
     "  settings QQ [--set KEY=VALUE]... [--save]\n"
     "                  print the account's three settings records; --set changes a key of\n"
     "                  any of them and saves its file, --save writes all three files\n"
+    "  themes [--gifts] list the sets a player can choose (the ids for card_theme_0 and\n"
+    "                  card_theme_1) and, with --gifts, each set's gifts (card_gift_0, ...)\n"
     "  hosts           print the data folder and the host addresses in use\n"
     "\n"
     "Options:\n"
@@ -52,6 +54,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
       options.passwordStdin = true;
     } else if (arg == "--remember-password") {
       options.rememberPassword = true;
+    } else if (arg == "--gifts") {
+      options.gifts = true;
     } else if (arg == "--save") {
       options.save = true;
     } else if (arg == "--set") {

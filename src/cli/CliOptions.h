@@ -22,6 +22,7 @@ struct CliOptions {
   std::optional<int> cycles;
   std::vector<std::string> sets;  // KEY=VALUE
   bool save = false;
+  bool gifts = false;
 };
 
 // Reads the command line; throws UsageError on an unknown option or a missing value.

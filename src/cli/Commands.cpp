@@ -6,6 +6,8 @@
 
 #include "cli/CliHost.h"
 #include "cli/SignIn.h"
+#include "core/data/CardViews.h"
+#include "core/data/GameReaders.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/settings/DataFolder.h"
 #include "core/settings/HostSettings.h"
@@ -39,7 +41,45 @@ Surroundings Prepare(const CliOptions& options) {
   return s;
 }
 
+pugi::xml_document Fetch(HttpClient& client, const std::string& url) {
+  pugi::xml_document doc;
+  LoadAnswer(doc, client.Get(url).body);
+  return doc;
+}
+
 }  // namespace
+
+int ThemesCommand(const CliOptions& options) {
+  const Surroundings s = Prepare(options);
+  GameTables tables;
+  Compressor compressor;
+  try {
+    HttpClient catalogue;
+    PrepareRequest(catalogue, "", s.channel, compressor);
+    FillCardCatalogue(
+        Fetch(catalogue, s.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml"), tables);
+    if (options.gifts) {
+      HttpClient plain;
+      FillGifts(Fetch(plain, s.channel.hosts.makerApiHost + "/card/gift.xml"), tables);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "vandri-cli: the catalogues could not be read: " << e.what() << "\n";
+    return 1;
+  }
+  for (const auto& row : tables.theme) {
+    if (row.record.Type == 5) continue;  // not a set a player collects
+    std::cout << "card_theme=" << row.record.Id << "  " << ThemeChoiceText(row.record) << "\n";
+    if (!options.gifts) continue;
+    for (const auto& pair : tables.theme_gift) {
+      if (pair.caption != row.caption || pair.subItems.empty()) continue;
+      const auto* gift = tables.gift.Find(pair.subItems[0]);
+      if (gift == nullptr) continue;  // a pair whose gift the list lacks is not offered
+      std::cout << "    card_gift=" << gift->record.Id << "  " << gift->record.Name << "["
+                << gift->record.QQShow << "]\n";
+    }
+  }
+  return 0;
+}
 
 int HostsCommand(const CliOptions& options) {
   const auto folder = ResolveDataFolder(options.home);

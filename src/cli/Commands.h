@@ -9,5 +9,6 @@ int RunCommand(const CliOptions& options);
 int LoginCommand(const CliOptions& options);
 int SettingsCommand(const CliOptions& options);
 int HostsCommand(const CliOptions& options);
+int ThemesCommand(const CliOptions& options);
 
 }  // namespace vandri::cli

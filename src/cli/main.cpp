@@ -21,6 +21,7 @@ int Run(const vandri::cli::CliOptions& options) {
   if (options.command == "login") return LoginCommand(options);
   if (options.command == "settings") return SettingsCommand(options);
   if (options.command == "hosts") return HostsCommand(options);
+  if (options.command == "themes") return ThemesCommand(options);
   throw UsageError("unknown command " + options.command);
 }
 

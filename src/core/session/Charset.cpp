@@ -73,7 +73,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
 // Walks `utf8` character by character and stops before the first one that would pass `maxBytes`
 // GBK bytes; returns the UTF-8 length of what fits and stores its GBK length.
 std::size_t FitGbk(std::string_view utf8, std::size_t maxBytes, std::size_t& gbkBytes) {
-  Converter converter("UTF-8", "GBK");
+  // Opening a converter costs more than cutting a name: each thread keeps one.
+  thread_local Converter converter("UTF-8", "GBK");
   std::string scratch;
   std::size_t pos = 0;
   gbkBytes = 0;

@@ -1,0 +1,86 @@
+// Reading the card catalogue: time per card for 1 000 to 100 000 cards, against a bare pugixml
+// parse of the same bytes, and lookups by id as the table grows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <pugixml.hpp>
+#include <string>
+
+#include "core/data/GameReaders.h"
+
+namespace {
+
+// A catalogue of `cards` cards in themes of 14, each third card with a recipe; every tenth name
+// is long enough to be cut.
+std::string CatalogueXml(int cards) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><card_info>";
+  for (int t = 0; t < cards / 14 + 1; ++t) {
+    xml += "<theme id=\"" + std::to_string(t + 1) + "\" name=\"星座物语" + std::to_string(t) +
+           "\" diff=\"3\" time=\"1262275200\" pages=\"1\" type=\"0\"/>";
+  }
+  for (int i = 0; i < cards; ++i) {
+    const std::string name =
+        i % 10 == 0 ? "传说中的风云在很久很久以前被封印于遥远东方的神秘宝库之中" : "春风之秋月";
+    xml += "<card id=\"" + std::to_string(100000 + i) + "\" name=\"" + name + "\" theme_id=\"" +
+           std::to_string(i / 14 + 1) + "\" price=\"" + std::to_string(i % 14 < 8 ? 10 : 40) +
+           "\"/>";
+    if (i % 3 == 0) {
+      xml += "<comb theme_id=\"" + std::to_string(i / 14 + 1) + "\" id=\"" +
+             std::to_string(100000 + i) + "\" from=\"100001,100002,100003\" time=\"1800\"/>";
+    }
+  }
+  return xml + "</card_info>";
+}
+
+void BM_BareParse(benchmark::State& state) {
+  const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    benchmark::DoNotOptimize(doc.load_buffer(xml.data(), xml.size()));
+  }
+  state.counters["per_card"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Parse and fill the tables; "ratio" is the whole load over the parse alone.
+void BM_LoadCatalogue(benchmark::State& state) {
+  const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
+  double parseSeconds = 0;
+  double totalSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    pugi::xml_document doc;
+    doc.load_buffer(xml.data(), xml.size());
+    const auto parsed = std::chrono::steady_clock::now();
+    vandri::GameTables tables;
+    vandri::FillCardCatalogue(doc, tables);
+    benchmark::DoNotOptimize(tables.card.Size());
+    const auto done = std::chrono::steady_clock::now();
+    parseSeconds += std::chrono::duration<double>(parsed - start).count();
+    totalSeconds += std::chrono::duration<double>(done - start).count();
+  }
+  state.counters["per_card"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ratio"] = parseSeconds > 0 ? totalSeconds / parseSeconds : 0;
+}
+BENCHMARK(BM_LoadCatalogue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LookupById(benchmark::State& state) {
+  const int cards = static_cast<int>(state.range(0));
+  pugi::xml_document doc;
+  const std::string xml = CatalogueXml(cards);
+  doc.load_buffer(xml.data(), xml.size());
+  vandri::GameTables tables;
+  vandri::FillCardCatalogue(doc, tables);
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tables.card.FindId(100000 + (i * 7919) % cards));
+    ++i;
+  }
+}
+BENCHMARK(BM_LookupById)->Arg(1000)->Arg(10000)->Arg(100000);
+
+}  // namespace
