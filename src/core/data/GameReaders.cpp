@@ -62,6 +62,7 @@ void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables) {
   tables.card.Clear();
   tables.theme.Clear();
   tables.Comb.Clear();
+  tables.cardsByTheme.clear();
   for (const pugi::xml_node node : doc.document_element().children()) {
     const std::string_view name = node.name();
     if (name == "comb") {
@@ -79,6 +80,7 @@ void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables) {
     } else if (name == "card") {
       TCardInfo card{IntAttribute(node, "id"), Name(node, kCardNameBytes),
                      IntAttribute(node, "theme_id"), IntAttribute(node, "price")};
+      tables.cardsByTheme[card.ThemeId].push_back(tables.card.Size());
       tables.card.Add(std::to_string(card.Id), card);
     }
   }

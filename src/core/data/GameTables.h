@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "core/data/Records.h"
 #include "core/data/Table.h"
 
@@ -25,6 +30,9 @@ struct GameTables {
   DropDown UserProps;
   DropDown Friend;
   PlayerValues player;
+  // The positions in `card` of each theme's cards, in catalogue order, kept with the catalogue
+  // so that a set's list is built without a walk through every card.
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> cardsByTheme;
 };
 
 }  // namespace vandri

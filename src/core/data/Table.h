@@ -16,6 +16,7 @@ struct TableRow {
   std::string caption;
   std::vector<std::string> subItems;
   Record record;
+  bool checked = false;  // the row's tick box, where the view has one
 };
 
 // An ordered list of rows, found by caption: the first row in list order whose caption equals

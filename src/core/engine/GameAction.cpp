@@ -13,7 +13,17 @@ std::string TCardThread::Post(std::string_view script, const std::vector<std::st
 
 void TCardThread::RunAction(const ActionTexts& texts, const ActionSend& send,
                             const ActionAnswer& onSuccess) {
-  SendAndHandle(texts, send, onSuccess, "");
+  // Commands that send requests wait until this action is over, even while it waits for a
+  // start after a lost session.
+  const bool outer = inAction_;
+  inAction_ = true;
+  try {
+    SendAndHandle(texts, send, onSuccess, "");
+  } catch (...) {
+    inAction_ = outer;
+    throw;
+  }
+  inAction_ = outer;
 }
 
 void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send,
@@ -36,20 +46,7 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
       return;
     }
     if (envelope.code == Envelope::kNeedCode) {
-      const auto typed = AskForCode(texts);
-      if (!typed) return;
-      // The retry carries the captcha's cookies; afterwards the string is what it was, unless
-      // the front signed in anew meanwhile.
-      const std::string saved = Cookie;
-      const int generation = cookieGeneration_;
-      if (!typed->captchaCookies.empty()) Cookie = saved + "; " + typed->captchaCookies;
-      try {
-        SendAndHandle(texts, send, onSuccess, typed->code);
-      } catch (...) {
-        if (generation == cookieGeneration_) Cookie = saved;
-        throw;
-      }
-      if (generation == cookieGeneration_) Cookie = saved;
+      RetryWithCode(texts, [&](const std::string& typed) { SendAndHandle(texts, send, onSuccess, typed); });
       return;
     }
     if (envelope.code == Envelope::kSessionLost) {
@@ -59,6 +56,23 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
     AddLog(texts.messagePrefix + envelope.message);
     return;
   }
+}
+
+void TCardThread::RetryWithCode(const ActionTexts& texts, const std::function<void(const std::string&)>& resend) {
+  const auto typed = AskForCode(texts);
+  if (!typed) return;
+  // The retry carries the captcha's cookies; afterwards the string is what it was, unless the
+  // front signed in anew meanwhile.
+  const std::string saved = Cookie;
+  const int generation = cookieGeneration_;
+  if (!typed->captchaCookies.empty()) Cookie = saved + "; " + typed->captchaCookies;
+  try {
+    resend(typed->code);
+  } catch (...) {
+    if (generation == cookieGeneration_) Cookie = saved;
+    throw;
+  }
+  if (generation == cookieGeneration_) Cookie = saved;
 }
 
 std::optional<VerificationAnswer> TCardThread::AskForCode(const ActionTexts& texts) {

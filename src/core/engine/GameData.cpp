@@ -12,6 +12,11 @@ void TCardThread::ReadGameData() {
   ReadCardCatalogue();
   ReadGifts();
   ReadMainPage("");
+  BuildProgress(1);
+  CountProgress(1);
+  BuildProgress(2);
+  CountProgress(2);
+  PublishSnapshot();
 }
 
 void TCardThread::Refresh() {

@@ -67,8 +67,21 @@ void TCardThread::RunCycle() {
 }
 
 // The parts below are the steps of later families; each stays empty until its family is built.
-void TCardThread::MarketCheck() {}
-void TCardThread::FullCycleSteps() {}
+void TCardThread::FullCycleSteps() {
+  // 5.1 the random-card check comes with the rewards family.
+  ExchangeCheck();
+  Checkpoint();
+  CountBoth();
+  // 5.4 the friend-stove check comes with the friend stoves family.
+  PlanNextAction();
+  Checkpoint();
+  CheckStoves();
+  Checkpoint();
+  PlanNextAction();
+  Checkpoint();
+  CountBoth();
+  SubmitCheck();
+}
 
 void TCardThread::CheckNewDay() {
   if (!IsNewDay(tables_.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
@@ -110,31 +123,37 @@ void TCardThread::RunCommands() {
       commands_.pop_front();
     }
     switch (command.kind) {
-      case EngineCommand::Kind::kStart:
-        SetPaused(false);
-        break;
-      case EngineCommand::Kind::kStop:
-        SetPaused(true);
-        break;
-      case EngineCommand::Kind::kQuit:
-        quitting_ = true;
-        break;
+      case EngineCommand::Kind::kStart: SetPaused(false); break;
+      case EngineCommand::Kind::kStop: SetPaused(true); break;
+      case EngineCommand::Kind::kQuit: quitting_ = true; break;
       case EngineCommand::Kind::kRenewSession:
         Cookie = command.cookie;
         ++cookieGeneration_;
         break;
-      case EngineCommand::Kind::kRefresh:
-        refreshPending_ = true;
+      case EngineCommand::Kind::kTick: {
+        Table<TBoxSlot>& box = command.box == 1 ? tables_.storebox : tables_.changebox;
+        if (box.Has(command.slot)) box.At(static_cast<std::size_t>(command.slot)).checked = command.on;
+        PublishSnapshot();
         break;
+      }
+      case EngineCommand::Kind::kRefresh:
+      case EngineCommand::Kind::kStore:
+      case EngineCommand::Kind::kTake: actionCommands_.push_back(command); break;
     }
   }
   if (quitting_) throw EngineQuit{};
-  // A refresh is an action of its own: never inside another one.
-  if (refreshPending_ && !inAction_) {
-    refreshPending_ = false;
+  // A command that sends requests is an action of its own: never inside another one.
+  while (!actionCommands_.empty() && !inAction_) {
+    const EngineCommand command = actionCommands_.front();
+    actionCommands_.pop_front();
     inAction_ = true;
     try {
-      Refresh();
+      switch (command.kind) {
+        case EngineCommand::Kind::kRefresh: Refresh(); break;
+        case EngineCommand::Kind::kStore: PutIntoSafe(); break;
+        case EngineCommand::Kind::kTake: TakeFromSafe(); break;
+        default: break;
+      }
     } catch (...) {
       inAction_ = false;
       throw;

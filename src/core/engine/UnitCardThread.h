@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
 #include <thread>
@@ -25,10 +26,23 @@ struct EngineCommand {
     kRefresh,
     kQuit,
     kRenewSession,  // a new cookie string after signing in again
+    kTick,          // tick or untick a box slot: `box` 0 exchange box, 1 safe box
+    kStore,         // "存": ticked exchange-box cards into the safe box
+    kTake,          // "取": ticked safe-box cards into the exchange box
   };
   EngineCommand(Kind k = Kind::kStart, std::string c = {}) : kind(k), cookie(std::move(c)) {}
+  static EngineCommand Tick(int box, int slot, bool on) {
+    EngineCommand command(Kind::kTick);
+    command.box = box;
+    command.slot = slot;
+    command.on = on;
+    return command;
+  }
   Kind kind;
   std::string cookie;
+  int box = 0;
+  int slot = 0;
+  bool on = false;
 };
 
 // The texts of one game action: the failure line, the verification prompt (log and balloon),
@@ -78,7 +92,7 @@ class TCardThread {
 
   // Construction steps 2 to 8, on the engine thread before its first wait.
   virtual void ReadGameData();
-  // Cycle step 3, which sets Interval.
+  // Cycle step 3, which sets Interval (Market.cpp).
   virtual void MarketCheck();
   // Cycle step 5, run only while Interval > 20.
   virtual void FullCycleSteps();
@@ -120,6 +134,61 @@ class TCardThread {
                 const std::function<void(const pugi::xml_document&)>& parse);
   void PublishSnapshot();
 
+  // Progress lists, on the engine's tables with the settings as they are now.
+  void BuildProgress(int set);
+  void CountProgress(int set);
+  void CountBoth() {
+    CountProgress(1);
+    CountProgress(2);
+  }
+
+  // Own stove: refine and take-down.
+  void RefineCard(const std::string& code);
+  void OnRefineAnswer(const pugi::xml_document& answer);
+  void TakeDownCard(const std::string& code);
+  void OnTakeDownAnswer(const pugi::xml_document& answer);
+  // The source slot choice of a refine or a steal: safe box first; nothing when a source is in
+  // neither box. Appends "slotN=", "slottypeN=" items and fills `slots` ("12_1", "3_0").
+  bool ChooseSourceSlots(const TCombInfo& recipe, std::vector<std::string>& items,
+                         std::vector<std::string>& slots) const;
+  void EmptySourceSlots(const std::vector<std::string>& slots);
+  // Puts a card that came off a stove into the box the answer names; AnswerError for a slot
+  // that is not there. Answers the row it went to.
+  const TableRow<TBoxSlot>& PlaceDeliveredCard(const pugi::xml_document& answer);
+  void ShowPlayerTotals(const pugi::xml_document& answer);
+
+  // Buying and selling.
+  bool MakeRoom(bool forDraw);
+  void SellCheck(bool force);
+  void SellCard(const std::string& code);
+  void OnSellAnswer(const pugi::xml_document& answer);
+  void BuyCard(const std::string& code);
+  void OnBuyAnswer(const pugi::xml_document& answer);
+
+  // Collection submission and storage moves.
+  void SubmitCheck();
+  void SubmitCollection(const std::string& code);
+  void OnSubmitAnswer(const pugi::xml_document& answer);
+  void TakeFromSafe();
+  void PutIntoSafe();
+  void MoveCard(const std::string& code);
+  void OnMoveAnswer(const pugi::xml_document& answer);
+
+  // The market and the exchange with it.
+  void ReadMarket(const std::string& code);
+  void OnMarketAnswer();
+  void ExchangeCheck();
+  void ExchangeCards(const std::string& code);
+  void OnExchangeAnswer(const pugi::xml_document& answer);
+
+  // Planning and the stove check.
+  void PlanNextAction();
+  void CheckStoves();
+
+  std::int64_t Now() const { return ctx_.clock.UnixNow(); }
+  int Hour() const { return DecodeDateTime(ctx_.clock.BeijingNow()).hour; }
+  int FreeOwnStoves(bool guestOnlyWhileRefining) const;
+
   Context ctx_;
   std::string Uin;
   std::string Cookie;
@@ -130,6 +199,23 @@ class TCardThread {
   std::int32_t RegTime = 0;
   std::int32_t PhaseTime = 0;
   std::int32_t LastOwnStove = 0;
+  // Own stove.
+  std::int32_t RefineCardId = 0;
+  std::vector<std::string> RefineSlots;
+  std::int32_t PickSlot = 0;
+  // Buying and selling.
+  std::int32_t BuyCardId = 0;
+  std::int32_t SellSlot = 0;
+  // Collection submission and storage moves.
+  std::int32_t MoveType = 0;
+  std::int32_t MoveExchangeSlot = 0;
+  std::int32_t MoveSafeSlot = 0;
+  std::int32_t SubmitTheme = 0;
+  // Market.
+  nlohmann::json MarketJson;
+  std::int32_t ExchangeTarget = 0;
+  std::vector<std::string> ExchangeSources;
+  std::int32_t ExchangeBatch = 0;
 
  private:
   void Execute();
@@ -140,6 +226,11 @@ class TCardThread {
   void SendAndHandle(const ActionTexts& texts, const ActionSend& send,
                      const ActionAnswer& onSuccess, const std::string& code);
   std::optional<VerificationAnswer> AskForCode(const ActionTexts& texts);
+ protected:
+  // The verification retry: asks for a code and, with one, calls `resend` while the cookie
+  // string carries the captcha's cookies.
+  void RetryWithCode(const ActionTexts& texts, const std::function<void(const std::string&)>& resend);
+ private:
 
   std::thread thread_;
   std::atomic<bool> paused_{true};
@@ -149,7 +240,7 @@ class TCardThread {
   std::deque<EngineCommand> commands_;
   int cookieGeneration_ = 0;  // counts the cookie strings a front handed over
   bool inAction_ = false;
-  bool refreshPending_ = false;
+  std::deque<EngineCommand> actionCommands_;  // refresh, store and take, run one at a time
   int cycles_ = 0;
 };
 

@@ -1,0 +1,159 @@
+// Collection submission and storage moves: a complete set is handed in (and, after the first
+// set, the two sets change places); ticked cards move between the exchange box and the safe box.
+#include "core/data/CardViews.h"
+#include "core/data/XmlValues.h"
+#include "core/engine/ProgressLists.h"
+#include "core/engine/UnitCardThread.h"
+
+namespace vandri {
+namespace {
+
+bool Complete(const Table<TCardProgress>& list) {
+  for (const auto& row : list) {
+    if (row.record.Stored < 1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TCardThread::BuildProgress(int set) { vandri::BuildProgress(tables_, set, ctx_.settings.CardSet()); }
+
+void TCardThread::CountProgress(int set) { vandri::CountProgress(tables_, set, ctx_.settings.CardSet()); }
+
+void TCardThread::SubmitCheck() {
+  ShowStatus("检查是否有卡片组可以提交...");
+  BuildProgress(1);
+  CountProgress(1);
+  const TCardSet sets = ctx_.settings.CardSet();
+  if (Complete(tables_.Card_1)) {
+    SubmitTheme = sets.card_theme_0;
+    SubmitCollection("");
+    return;
+  }
+  BuildProgress(2);
+  CountProgress(2);
+  if (Complete(tables_.Card_2)) {
+    SubmitTheme = sets.card_theme_1;
+    SubmitCollection("");
+  }
+}
+
+void TCardThread::SubmitCollection(const std::string&) {
+  ShowStatus("提交卡片中...");
+  const TCardSet sets = ctx_.settings.CardSet();
+  const std::int32_t gift = SubmitTheme == sets.card_theme_0 ? sets.card_gift_0 : sets.card_gift_1;
+  const std::vector<std::string> items{"theme=" + std::to_string(SubmitTheme), "themetype=0",
+                                       "giftid=" + std::to_string(gift)};
+  if (!sets.Check_card_colleaction_add) {
+    AddLog("[系统]魔卡设置不自动提交提交卡片组。");
+  } else {
+    RunAction(
+        ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
+        [this, items](const std::string& code) {
+          std::vector<std::string> sent = items;
+          if (!code.empty()) sent.push_back("code=" + code);
+          return Post("card_collection_add", sent);
+        },
+        [this](const pugi::xml_document& answer) { OnSubmitAnswer(answer); });
+  }
+  ShowStatus("提交卡片组完毕。");
+}
+
+void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer) {
+  const auto* reward = tables_.card.FindId(IntAttribute(answer.document_element(), "sendcard"));
+  AddLog(reward ? "[魔卡]提交卡片成功，获取卡片：" + reward->record.Name + "。" : "[魔卡]提交卡片成功。");
+  ReadMainPage("");
+  TCardSet sets = ctx_.settings.CardSet();
+  if (SubmitTheme == sets.card_theme_0) {
+    // The set that was second goes on as the first; the one just handed in becomes the second.
+    std::swap(sets.card_theme_0, sets.card_theme_1);
+    std::swap(sets.card_gift_0, sets.card_gift_1);
+    try {
+      ctx_.settings.SaveCardSet(sets);
+    } catch (const std::exception& e) {
+      AddLog(std::string("[系统]卡片设置保存失败：") + e.what());
+    }
+  }
+  BuildProgress(1);
+  BuildProgress(2);
+  CountProgress(1);
+  CountProgress(2);
+  PublishSnapshot();
+}
+
+void TCardThread::TakeFromSafe() {
+  std::vector<std::int32_t> sources, destinations;
+  for (const auto& row : tables_.storebox) {
+    if (row.checked && row.record.CardId > 0) sources.push_back(row.record.Slot);
+  }
+  for (const auto& row : tables_.changebox) {
+    if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
+  }
+  for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
+    MoveType = 1;
+    MoveSafeSlot = sources[i];
+    MoveExchangeSlot = destinations[i];
+    MoveCard("");
+  }
+}
+
+void TCardThread::PutIntoSafe() {
+  std::vector<std::int32_t> sources, destinations;
+  for (const auto& row : tables_.changebox) {
+    if (row.checked && row.record.CardId > 0) sources.push_back(row.record.Slot);
+  }
+  for (const auto& row : tables_.storebox) {
+    if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
+  }
+  for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
+    MoveType = 0;
+    MoveExchangeSlot = sources[i];
+    MoveSafeSlot = destinations[i];
+    MoveCard("");
+  }
+}
+
+void TCardThread::MoveCard(const std::string&) {
+  ShowStatus("移动用户卡片中...");
+  const std::int32_t src = MoveType == 1 ? MoveSafeSlot : MoveExchangeSlot;
+  const std::int32_t desc = MoveType == 1 ? MoveExchangeSlot : MoveSafeSlot;
+  const std::vector<std::string> items{"type=" + std::to_string(MoveType), "uin=" + Uin,
+                                       "src=" + std::to_string(src), "desc=" + std::to_string(desc)};
+  RunAction(
+      ActionTexts("[魔卡]移动卡片失败。", "[魔卡]用户移动卡片需要输入验证码。"),
+      [this, items](const std::string& code) {
+        std::vector<std::string> sent = items;
+        if (!code.empty()) sent.push_back("code=" + code);
+        return Post("card_user_storage_exchange", sent);
+      },
+      [this](const pugi::xml_document& answer) { OnMoveAnswer(answer); });
+  ShowStatus("移动用户卡片完毕.");
+}
+
+void TCardThread::OnMoveAnswer(const pugi::xml_document&) {
+  if (!tables_.changebox.Has(MoveExchangeSlot) || !tables_.storebox.Has(MoveSafeSlot)) {
+    throw AnswerError("a move between slots that are not there");
+  }
+  auto& exchange = tables_.changebox.At(static_cast<std::size_t>(MoveExchangeSlot));
+  auto& safe = tables_.storebox.At(static_cast<std::size_t>(MoveSafeSlot));
+  auto& to = MoveType == 1 ? exchange : safe;
+  auto& from = MoveType == 1 ? safe : exchange;
+  to.record.Status = from.record.Status;
+  to.record.Unlock = from.record.Unlock;
+  to.record.CardId = from.record.CardId;
+  to.record.Type = from.record.Type;
+  to.record.ThemeId = from.record.ThemeId;
+  to.record.Price = from.record.Price;
+  RefreshBoxRow(to, tables_);
+  from.record.Status = 0;
+  from.record.Unlock = 0;
+  from.record.CardId = 0;
+  RefreshBoxRow(from, tables_);
+  from.checked = false;
+  AddLog("[魔卡]【" + to.subItems[0] +
+         (MoveType == 1 ? "】从保险箱移动到换卡箱成功。" : "】从换卡箱移动到保险箱成功。"));
+  PublishSnapshot();
+}
+
+}  // namespace vandri

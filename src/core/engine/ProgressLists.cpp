@@ -1,0 +1,104 @@
+#include "core/engine/ProgressLists.h"
+
+#include <array>
+
+#include "core/data/CardViews.h"
+
+namespace vandri {
+namespace {
+
+std::array<std::int32_t, 3> Sources(const TCardProgress& row) { return {row.From1, row.From2, row.From3}; }
+
+void RefreshTexts(Table<TCardProgress>& list) {
+  for (auto& row : list) row.subItems = ProgressRowTexts(row.record);
+}
+
+}  // namespace
+
+Table<TCardProgress>& ProgressList(GameTables& tables, int set) {
+  return set == 1 ? tables.Card_1 : tables.Card_2;
+}
+
+int ComparePriceDesc(const TCardProgress& first, const TCardProgress& second) {
+  return first.Price < second.Price ? 1 : 0;
+}
+
+void BuildProgress(GameTables& tables, int set, const TCardSet& sets) {
+  const std::int32_t theme = set == 1 ? sets.card_theme_0 : sets.card_theme_1;
+  if (theme <= 0) return;
+  Table<TCardProgress>& list = ProgressList(tables, set);
+  list.Clear();
+  if (const auto it = tables.cardsByTheme.find(theme); it != tables.cardsByTheme.end()) {
+    for (const std::size_t position : it->second) {
+      const TCardInfo& card = tables.card.At(position).record;
+      TCardProgress row;
+      row.Id = card.Id;
+      row.Name = card.Name;
+      row.Price = card.Price;
+      if (const auto* recipe = tables.Comb.FindId(card.Id)) {
+        row.From1 = recipe->record.From1;
+        row.From2 = recipe->record.From2;
+        row.From3 = recipe->record.From3;
+      }
+      list.Add(std::to_string(card.Id), row);
+    }
+  }
+  list.StableSort([](const auto& a, const auto& b) { return ComparePriceDesc(b.record, a.record) == 1; });
+  // One pass in price order: a row's Need is final only when every card using it sorts before it.
+  for (auto& row : list) {
+    if (row.record.From1 <= 0) continue;
+    for (const std::int32_t source : Sources(row.record)) {
+      if (auto* s = list.FindId(source)) s->record.Need += row.record.Need;
+    }
+  }
+  RefreshTexts(list);
+}
+
+void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
+  Table<TCardProgress>& list = ProgressList(tables, set);
+  for (auto& row : list) {
+    TCardProgress& r = row.record;
+    r.Stored = r.From1Stored = r.From2Stored = r.From3Stored = 0;
+    r.Refining = r.From1Refining = r.From2Refining = r.From3Refining = 0;
+    r.Have = 0;
+  }
+  for (const Table<TBoxSlot>* box : {&tables.storebox, &tables.changebox}) {
+    for (const auto& slot : *box) {
+      if (slot.record.CardId <= 0) continue;
+      if (auto* row = list.FindId(slot.record.CardId)) ++row->record.Stored;
+    }
+  }
+  for (const auto& stove : tables.stovebox) {
+    if (stove.record.CardId <= 0) continue;
+    if (auto* row = list.FindId(stove.record.CardId)) ++row->record.Refining;
+  }
+  // With one set in both lists, the first copy of every refined card belongs to set 1.
+  if (set == 2 && !sets.CheckTwoCard) {
+    for (auto& row : list) {
+      if (row.record.Price > 10) --row.record.Stored;
+    }
+  }
+  for (auto& row : list) {
+    TCardProgress& r = row.record;
+    const std::array<std::pair<std::int32_t*, std::int32_t*>, 3> counts{
+        {{&r.From1Stored, &r.From1Refining}, {&r.From2Stored, &r.From2Refining}, {&r.From3Stored, &r.From3Refining}}};
+    const auto sources = Sources(r);
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (const auto* s = list.FindId(sources[i])) {
+        *counts[i].first = s->record.Stored;
+        *counts[i].second = s->record.Refining;
+      }
+    }
+    r.Have = r.Stored + r.Refining;
+  }
+  for (auto& row : list) {
+    TCardProgress& r = row.record;
+    if (set == 1 && r.Have > r.Need && r.Price > 10) r.Have = r.Need;
+    for (const std::int32_t source : Sources(r)) {
+      if (auto* s = list.FindId(source)) s->record.Have += r.Have;
+    }
+  }
+  RefreshTexts(list);
+}
+
+}  // namespace vandri

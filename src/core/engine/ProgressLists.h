@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/data/GameTables.h"
+#include "core/settings/SettingsRecords.h"
+
+namespace vandri {
+
+// The progress lists of the chosen sets: Card_1 for set 1 (card_theme_0), Card_2 for set 2.
+
+// Rebuilds the rows of a set from the catalogue, sorted by price (highest first, ties in
+// catalogue order), with Need passed from each card to its sources in one pass. A theme id of 0
+// or less leaves the list as it is.
+void BuildProgress(GameTables& tables, int set, const TCardSet& sets);
+// Recounts Stored, Refining and Have from the boxes and the stoves, leaving rows and Need.
+void CountProgress(GameTables& tables, int set, const TCardSet& sets);
+// The sort's comparator: 1 when the first row's price is lower than the second's, else 0.
+int ComparePriceDesc(const TCardProgress& first, const TCardProgress& second);
+
+Table<TCardProgress>& ProgressList(GameTables& tables, int set);
+
+}  // namespace vandri
