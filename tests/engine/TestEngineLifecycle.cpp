@@ -12,6 +12,7 @@ class LifecycleEngine : public TCardThread {
  protected:
   void ReadGameData() override {}
   void MarketCheck() override { Interval = 3600; }
+  void FullCycleSteps() override {}  // the engine's thread and commands alone
 };
 
 class EngineLifecycle : public EngineHarness {};
