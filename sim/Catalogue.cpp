@@ -20,7 +20,7 @@ std::string ShortName(std::mt19937_64& rng) {
 
 // Ids: theme t has cards t*100+1... so ids never collide across themes.
 void AddTheme(Catalogue& c, std::mt19937_64& rng, int themeId, const std::string& name, int type,
-              bool longName) {
+              bool longName, bool doubled) {
   Theme theme;
   theme.id = themeId;
   theme.name = name;
@@ -35,7 +35,7 @@ void AddTheme(Catalogue& c, std::mt19937_64& rng, int themeId, const std::string
     return themeId * 100 + index;
   };
   if (type == 5) {  // reward cards: handed out for completed sets, not collected
-    for (int i = 1; i <= 3; ++i) addCard(i, 50, name + "奖励" + ShortName(rng));
+    for (int i = 1; i <= 3; ++i) addCard(i, 50, name + "·" + ShortName(rng));
     return;
   }
   std::array<int, 8> basic{};
@@ -59,7 +59,11 @@ void AddTheme(Catalogue& c, std::mt19937_64& rng, int themeId, const std::string
   addRecipe(r2, basic[3], basic[4], basic[5], 1800);
   addRecipe(r3, basic[6], basic[7], basic[0], 1800);
   addRecipe(f1, basic[1], basic[4], basic[7], 3600);
-  addRecipe(f2, r2, basic[2], basic[2], 3600);  // names one card twice
+  if (doubled) {
+    addRecipe(f2, r2, basic[2], basic[2], 3600);  // names one card twice
+  } else {
+    addRecipe(f2, r2, basic[2], basic[3], 3600);
+  }
   addRecipe(top, r1, r3, f1, 7200);
 }
 
@@ -132,9 +136,9 @@ Catalogue GenerateCatalogue(std::uint64_t seed) {
   const std::size_t first = rng() % (sizeof kThemeNames / sizeof kThemeNames[0]);
   for (int i = 0; i < kThemes; ++i) {
     const char* name = kThemeNames[(first + i) % (sizeof kThemeNames / sizeof kThemeNames[0])];
-    AddTheme(c, rng, 11 + i, name, i >= 4 ? 1 : 0, i == 0);
+    AddTheme(c, rng, 11 + i, name, i >= 4 ? 1 : 0, i == 0, i == 1);
   }
-  AddTheme(c, rng, 90, "典藏奖励", 5, false);
+  AddTheme(c, rng, 90, "典藏奖励", 5, false, false);
   AddPropsAndGifts(c);
   return c;
 }

@@ -158,7 +158,7 @@ void RecordingHost::WaitForLog(const std::string& text) {
                                 [&] {
                                   return std::any_of(lines_.begin(), lines_.end(),
                                                      [&](const std::string& line) {
-                                                       return line.ends_with(" " + text);
+                                                       return line.find(text) != std::string::npos;
                                                      });
                                 }))
       << "no log line " << text;

@@ -50,6 +50,7 @@ class RecordingHost : public EngineHost {
   void WaitForCycles(int cycles);
   void WaitForSessionLost(int count);
   void WaitForStatus(const std::string& text, int times = 1);
+  // Waits for a log line that holds `text`.
   void WaitForLog(const std::string& text);
   // Runs `action` on the engine thread when cycle `cycle` is done (once).
   void OnCycle(int cycle, std::function<void()> action);

@@ -115,14 +115,19 @@ TEST_F(SimScripts, RefineNeedsTheRecipesCardsInTheNamedSlots) {
 }
 
 TEST_F(SimScripts, ADoubledSourceNeedsTwoCards) {
-  const int r2 = cards.theme * 100 + 10;
-  Hold(false, 0, r2);
-  Hold(false, 1, cards.basics[2]);
-  const std::string sameSlot = "slot1=0&slottype1=0&slot2=1&slottype2=0&slot3=1&slottype3=0";
-  EXPECT_NE(GameCode("card_stove_refine", RefineBody(cards.f2, sameSlot)), 0);
-  Hold(true, 0, cards.basics[2]);
-  const std::string twoSlots = "slot1=0&slottype1=0&slot2=1&slottype2=0&slot3=0&slottype3=1";
-  EXPECT_EQ(GameCode("card_stove_refine", RefineBody(cards.f2, twoSlots)), 0);
+  // Theme 12's second price-40 card is made from a refined card and one basic card twice.
+  const int f2 = 1213;
+  Hold(false, 0, 1210);
+  Hold(false, 1, 1203);
+  const std::string body = "ver=1&targetid=1213&themeid=12&targettype=1&";
+  EXPECT_NE(GameCode("card_stove_refine",
+                     body + "slot1=0&slottype1=0&slot2=1&slottype2=0&slot3=1&slottype3=0"),
+            0);
+  Hold(true, 0, 1203);
+  EXPECT_EQ(GameCode("card_stove_refine",
+                     body + "slot1=0&slottype1=0&slot2=1&slottype2=0&slot3=0&slottype3=1"),
+            0);
+  EXPECT_EQ(WithPlayer([](Account& a) { return a.stoves[0].cardId; }), f2);
 }
 
 TEST_F(SimScripts, AGuestStillRefiningTakesAStovesPlace) {

@@ -32,7 +32,8 @@ bool TCardThread::MakeRoom(bool forDraw) {
     int ticked = 0;
     for (auto& row : tables_.changebox) {
       const TBoxSlot& slot = row.record;
-      if (slot.CardId > 0 && (slot.ThemeId == sets.card_theme_0 || slot.ThemeId == sets.card_theme_1)) {
+      if (slot.CardId > 0 &&
+          (slot.ThemeId == sets.card_theme_0 || slot.ThemeId == sets.card_theme_1)) {
         row.checked = true;
         ++ticked;
       }
@@ -61,7 +62,9 @@ void TCardThread::SellCheck(bool force) {
   if (sets.Check_Stove_Steal && Hour() >= 8 && Hour() < 22) {
     for (int p : {6, 7}) {
       if (p == 7 && !RedVip) break;
-      if (tables_.stovebox.Has(p) && tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0) return;
+      if (tables_.stovebox.Has(p) &&
+          tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+        return;
     }
   }
   if (!force && Number(tables_.player.UserRandChance) < 12) return;
@@ -92,7 +95,8 @@ void TCardThread::SellCard(const std::string&) {
   if (!tables_.changebox.Has(SellSlot)) return;
   const std::vector<std::string> items{
       "uin=" + Uin, "slot_no=" + std::to_string(SellSlot), "type=0",
-      "cardid=" + std::to_string(tables_.changebox.At(static_cast<std::size_t>(SellSlot)).record.CardId)};
+      "cardid=" +
+          std::to_string(tables_.changebox.At(static_cast<std::size_t>(SellSlot)).record.CardId)};
   if (!ctx_.settings.CardSet().CheckSale) {
     AddLog("[系统]当前系统设置为不自动卖卡。");
   } else {
@@ -110,8 +114,8 @@ void TCardThread::SellCard(const std::string&) {
 
 void TCardThread::OnSellAnswer(const pugi::xml_document& answer) {
   auto& row = tables_.changebox.At(static_cast<std::size_t>(SellSlot));
-  const std::string text =
-      "[魔卡]卖出卡片【" + row.subItems[0] + "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
+  const std::string text = "[魔卡]卖出卡片【" + row.subItems[0] +
+                           "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
   tables_.player.UserMoney = answer.document_element().attribute("money").value();
   row.record.CardId = 0;
   RefreshBoxRow(row, tables_);

@@ -17,9 +17,13 @@ bool Complete(const Table<TCardProgress>& list) {
 
 }  // namespace
 
-void TCardThread::BuildProgress(int set) { vandri::BuildProgress(tables_, set, ctx_.settings.CardSet()); }
+void TCardThread::BuildProgress(int set) {
+  vandri::BuildProgress(tables_, set, ctx_.settings.CardSet());
+}
 
-void TCardThread::CountProgress(int set) { vandri::CountProgress(tables_, set, ctx_.settings.CardSet()); }
+void TCardThread::CountProgress(int set) {
+  vandri::CountProgress(tables_, set, ctx_.settings.CardSet());
+}
 
 void TCardThread::SubmitCheck() {
   ShowStatus("检查是否有卡片组可以提交...");
@@ -62,7 +66,8 @@ void TCardThread::SubmitCollection(const std::string&) {
 
 void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer) {
   const auto* reward = tables_.card.FindId(IntAttribute(answer.document_element(), "sendcard"));
-  AddLog(reward ? "[魔卡]提交卡片成功，获取卡片：" + reward->record.Name + "。" : "[魔卡]提交卡片成功。");
+  AddLog(reward ? "[魔卡]提交卡片成功，获取卡片：" + reward->record.Name + "。"
+                : "[魔卡]提交卡片成功。");
   ReadMainPage("");
   TCardSet sets = ctx_.settings.CardSet();
   if (SubmitTheme == sets.card_theme_0) {
@@ -119,7 +124,8 @@ void TCardThread::MoveCard(const std::string&) {
   const std::int32_t src = MoveType == 1 ? MoveSafeSlot : MoveExchangeSlot;
   const std::int32_t desc = MoveType == 1 ? MoveExchangeSlot : MoveSafeSlot;
   const std::vector<std::string> items{"type=" + std::to_string(MoveType), "uin=" + Uin,
-                                       "src=" + std::to_string(src), "desc=" + std::to_string(desc)};
+                                       "src=" + std::to_string(src),
+                                       "desc=" + std::to_string(desc)};
   RunAction(
       ActionTexts("[魔卡]移动卡片失败。", "[魔卡]用户移动卡片需要输入验证码。"),
       [this, items](const std::string& code) {

@@ -46,7 +46,8 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
       return;
     }
     if (envelope.code == Envelope::kNeedCode) {
-      RetryWithCode(texts, [&](const std::string& typed) { SendAndHandle(texts, send, onSuccess, typed); });
+      RetryWithCode(
+          texts, [&](const std::string& typed) { SendAndHandle(texts, send, onSuccess, typed); });
       return;
     }
     if (envelope.code == Envelope::kSessionLost) {
@@ -58,7 +59,8 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
   }
 }
 
-void TCardThread::RetryWithCode(const ActionTexts& texts, const std::function<void(const std::string&)>& resend) {
+void TCardThread::RetryWithCode(const ActionTexts& texts,
+                                const std::function<void(const std::string&)>& resend) {
   const auto typed = AskForCode(texts);
   if (!typed) return;
   // The retry carries the captcha's cookies; afterwards the string is what it was, unless the

@@ -27,7 +27,8 @@ struct MarketError : std::runtime_error {
 std::int32_t Whole(const nlohmann::json& object, const char* name) {
   if (!object.contains(name)) return 0;
   const nlohmann::json& value = object.at(name);
-  if (!value.is_number()) throw MarketError(std::string("market member ") + name + " is not a number");
+  if (!value.is_number())
+    throw MarketError(std::string("market member ") + name + " is not a number");
   return static_cast<std::int32_t>(std::lround(value.get<double>()));
 }
 
@@ -72,7 +73,8 @@ void TCardThread::ReadMarket(const std::string& code) {
     ShowStatus("获取商城卡片信息完毕.");
     return;
   }
-  std::string url = ctx_.channel.hosts.gameCgiHost + "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
+  std::string url = ctx_.channel.hosts.gameCgiHost +
+                    "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
                     std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
   if (!code.empty()) url += "&code=" + code;
   std::string body;
@@ -98,7 +100,8 @@ void TCardThread::OnMarketAnswer() {
   try {
     tables_.ShopCard1.Clear();
     if (!MarketJson.is_object()) throw MarketError("the market sent no JSON object");
-    const nlohmann::json& data = MarketJson.contains("data") ? MarketJson.at("data") : nlohmann::json();
+    const nlohmann::json& data =
+        MarketJson.contains("data") ? MarketJson.at("data") : nlohmann::json();
     if (!data.is_array() || data.size() != 2 || !data[0].is_array() || !data[1].is_array()) {
       throw MarketError("the market's data is not two lists");
     }
@@ -108,7 +111,8 @@ void TCardThread::OnMarketAnswer() {
       for (std::size_t i = 0; i < data[l].size(); ++i) {
         const nlohmann::json& offer = data[l][i];
         if (!offer.is_object()) throw MarketError("a market offer is not an object");
-        auto& row = lists[l]->Add(std::to_string(i), TMarketCard{Whole(offer, "id"), "", Whole(offer, "tid")}, {"", ""});
+        auto& row = lists[l]->Add(
+            std::to_string(i), TMarketCard{Whole(offer, "id"), "", Whole(offer, "tid")}, {"", ""});
         RefreshMarketRow(row, tables_);
       }
     }
@@ -116,8 +120,9 @@ void TCardThread::OnMarketAnswer() {
   } catch (const MarketError&) {
     // An answer the engine cannot use is taken as the game asking for a code.
     PublishSnapshot();
-    RetryWithCode(ActionTexts("[魔卡]读取商卡片信息失败。", "[魔卡]读取商城卡片信息需要输入验证码。"),
-                  [this](const std::string& code) { ReadMarket(code); });
+    RetryWithCode(
+        ActionTexts("[魔卡]读取商卡片信息失败。", "[魔卡]读取商城卡片信息需要输入验证码。"),
+        [this](const std::string& code) { ReadMarket(code); });
     return;
   }
   AddLog("[魔卡]读取卡片信息成功。");
@@ -136,7 +141,8 @@ void TCardThread::ExchangeCheck() {
   for (const auto& offer : tables_.ShopCard1) {
     if (offer.record.ThemeId != theme) continue;
     const auto* row = list.FindId(offer.record.CardId);
-    if (row && row->record.Have < row->record.Need && row->record.Stored < cardMax) wanted.push_back(offer.record.CardId);
+    if (row && row->record.Have < row->record.Need && row->record.Stored < cardMax)
+      wanted.push_back(offer.record.CardId);
   }
   if (wanted.empty()) return;
 
@@ -145,7 +151,8 @@ void TCardThread::ExchangeCheck() {
     const char* kind = box == &tables_.changebox ? "_0" : "_1";
     for (const auto& row : *box) {
       const TBoxSlot& slot = row.record;
-      const bool guarded = slot.ThemeId == sets.card_theme_0 || (!set1 && slot.ThemeId == sets.card_theme_1);
+      const bool guarded =
+          slot.ThemeId == sets.card_theme_0 || (!set1 && slot.ThemeId == sets.card_theme_1);
       if (slot.CardId > 0 && slot.Price == 10 && !guarded) {
         spare.push_back(std::to_string(slot.CardId) + "_" + std::to_string(slot.Slot) + kind);
       }
@@ -177,9 +184,9 @@ void TCardThread::ExchangeCards(const std::string&) {
   const auto* card = tables_.card.FindId(ExchangeTarget);
   std::string sources;
   for (const std::string& token : ExchangeSources) sources += (sources.empty() ? "" : "|") + token;
-  const std::vector<std::string> items{"destcard=" + std::to_string(ExchangeTarget),
-                                       "desttheme=" + std::to_string(card ? card->record.ThemeId : 0),
-                                       "srcinfo=" + sources};
+  const std::vector<std::string> items{
+      "destcard=" + std::to_string(ExchangeTarget),
+      "desttheme=" + std::to_string(card ? card->record.ThemeId : 0), "srcinfo=" + sources};
   if (!ctx_.settings.CardSet().CheckChange) {
     AddLog("[系统]系统设置不自动换卡。");
   } else {

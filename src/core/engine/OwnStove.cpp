@@ -10,7 +10,9 @@ namespace vandri {
 int TCardThread::FreeOwnStoves(bool guestOnlyWhileRefining) const {
   int free = 0;
   for (std::int32_t p = 0; p <= LastOwnStove; ++p) {
-    if (tables_.stovebox.Has(p) && tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0) ++free;
+    if (tables_.stovebox.Has(p) &&
+        tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+      ++free;
   }
   if (tables_.stovebox.Has(5)) {
     const TStoveSlot& guest = tables_.stovebox.At(5).record;
@@ -104,8 +106,9 @@ void TCardThread::TakeDownCard(const std::string&) {
   RunAction(
       ActionTexts("[魔卡]从主人家取卡失败。", "[魔卡]从主人家取卡片需要输入验证码。"),
       [this](const std::string& code) {
-        return Post("card_stove_refinedcard_get", {"slottype=1", "code=" + code, "slotid=" + std::to_string(PickSlot),
-                                                   "ver=1", "uin=" + Uin});
+        return Post("card_stove_refinedcard_get",
+                    {"slottype=1", "code=" + code, "slotid=" + std::to_string(PickSlot), "ver=1",
+                     "uin=" + Uin});
       },
       [this](const pugi::xml_document& answer) { OnTakeDownAnswer(answer); });
   ShowStatus("从好友家取卡完毕.");
@@ -135,7 +138,9 @@ void TCardThread::OnTakeDownAnswer(const pugi::xml_document& answer) {
   const bool safe = IntAttribute(answer.document_element().first_child(), "location") != 0;
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
-  AddLog("[魔卡]【" + row.subItems[0] + (safe ? "】从主人家炼卡炉取下，保存在保险箱内。" : "】从主人家炼卡炉取下，保存在换卡箱内。"));
+  AddLog(
+      "[魔卡]【" + row.subItems[0] +
+      (safe ? "】从主人家炼卡炉取下，保存在保险箱内。" : "】从主人家炼卡炉取下，保存在换卡箱内。"));
   auto& stove = tables_.stovebox.At(static_cast<std::size_t>(PickSlot));
   stove.record.CardId = 0;
   RefreshStoveRow(stove, tables_);

@@ -6,10 +6,13 @@ namespace vandri {
 namespace {
 
 std::array<std::int32_t, 3> Held(const TCardProgress& r) {
-  return {r.From1Stored + r.From1Refining, r.From2Stored + r.From2Refining, r.From3Stored + r.From3Refining};
+  return {r.From1Stored + r.From1Refining, r.From2Stored + r.From2Refining,
+          r.From3Stored + r.From3Refining};
 }
 
-bool AllStored(const TCardProgress& r) { return r.From1Stored > 0 && r.From2Stored > 0 && r.From3Stored > 0; }
+bool AllStored(const TCardProgress& r) {
+  return r.From1Stored > 0 && r.From2Stored > 0 && r.From3Stored > 0;
+}
 
 // The first source, in the order 1, 2, 3, that is held nowhere.
 std::optional<std::int32_t> FirstMissingSource(const TCardProgress& r) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/data/Table.h"
 #include "core/data/Records.h"
+#include "core/data/Table.h"
 
 namespace vandri {
 

@@ -7,7 +7,9 @@
 namespace vandri {
 namespace {
 
-std::array<std::int32_t, 3> Sources(const TCardProgress& row) { return {row.From1, row.From2, row.From3}; }
+std::array<std::int32_t, 3> Sources(const TCardProgress& row) {
+  return {row.From1, row.From2, row.From3};
+}
 
 void RefreshTexts(Table<TCardProgress>& list) {
   for (auto& row : list) row.subItems = ProgressRowTexts(row.record);
@@ -43,7 +45,8 @@ void BuildProgress(GameTables& tables, int set, const TCardSet& sets) {
       list.Add(std::to_string(card.Id), row);
     }
   }
-  list.StableSort([](const auto& a, const auto& b) { return ComparePriceDesc(b.record, a.record) == 1; });
+  list.StableSort(
+      [](const auto& a, const auto& b) { return ComparePriceDesc(b.record, a.record) == 1; });
   // One pass in price order: a row's Need is final only when every card using it sorts before it.
   for (auto& row : list) {
     if (row.record.From1 <= 0) continue;
@@ -81,7 +84,9 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
   for (auto& row : list) {
     TCardProgress& r = row.record;
     const std::array<std::pair<std::int32_t*, std::int32_t*>, 3> counts{
-        {{&r.From1Stored, &r.From1Refining}, {&r.From2Stored, &r.From2Refining}, {&r.From3Stored, &r.From3Refining}}};
+        {{&r.From1Stored, &r.From1Refining},
+         {&r.From2Stored, &r.From2Refining},
+         {&r.From3Stored, &r.From3Refining}}};
     const auto sources = Sources(r);
     for (std::size_t i = 0; i < 3; ++i) {
       if (const auto* s = list.FindId(sources[i])) {

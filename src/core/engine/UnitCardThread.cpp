@@ -123,22 +123,31 @@ void TCardThread::RunCommands() {
       commands_.pop_front();
     }
     switch (command.kind) {
-      case EngineCommand::Kind::kStart: SetPaused(false); break;
-      case EngineCommand::Kind::kStop: SetPaused(true); break;
-      case EngineCommand::Kind::kQuit: quitting_ = true; break;
+      case EngineCommand::Kind::kStart:
+        SetPaused(false);
+        break;
+      case EngineCommand::Kind::kStop:
+        SetPaused(true);
+        break;
+      case EngineCommand::Kind::kQuit:
+        quitting_ = true;
+        break;
       case EngineCommand::Kind::kRenewSession:
         Cookie = command.cookie;
         ++cookieGeneration_;
         break;
       case EngineCommand::Kind::kTick: {
         Table<TBoxSlot>& box = command.box == 1 ? tables_.storebox : tables_.changebox;
-        if (box.Has(command.slot)) box.At(static_cast<std::size_t>(command.slot)).checked = command.on;
+        if (box.Has(command.slot))
+          box.At(static_cast<std::size_t>(command.slot)).checked = command.on;
         PublishSnapshot();
         break;
       }
       case EngineCommand::Kind::kRefresh:
       case EngineCommand::Kind::kStore:
-      case EngineCommand::Kind::kTake: actionCommands_.push_back(command); break;
+      case EngineCommand::Kind::kTake:
+        actionCommands_.push_back(command);
+        break;
     }
   }
   if (quitting_) throw EngineQuit{};
@@ -149,10 +158,17 @@ void TCardThread::RunCommands() {
     inAction_ = true;
     try {
       switch (command.kind) {
-        case EngineCommand::Kind::kRefresh: Refresh(); break;
-        case EngineCommand::Kind::kStore: PutIntoSafe(); break;
-        case EngineCommand::Kind::kTake: TakeFromSafe(); break;
-        default: break;
+        case EngineCommand::Kind::kRefresh:
+          Refresh();
+          break;
+        case EngineCommand::Kind::kStore:
+          PutIntoSafe();
+          break;
+        case EngineCommand::Kind::kTake:
+          TakeFromSafe();
+          break;
+        default:
+          break;
       }
     } catch (...) {
       inAction_ = false;

@@ -226,12 +226,14 @@ class TCardThread {
   void SendAndHandle(const ActionTexts& texts, const ActionSend& send,
                      const ActionAnswer& onSuccess, const std::string& code);
   std::optional<VerificationAnswer> AskForCode(const ActionTexts& texts);
+
  protected:
   // The verification retry: asks for a code and, with one, calls `resend` while the cookie
   // string carries the captcha's cookies.
-  void RetryWithCode(const ActionTexts& texts, const std::function<void(const std::string&)>& resend);
- private:
+  void RetryWithCode(const ActionTexts& texts,
+                     const std::function<void(const std::string&)>& resend);
 
+ private:
   std::thread thread_;
   std::atomic<bool> paused_{true};
   std::atomic<bool> quitting_{false};

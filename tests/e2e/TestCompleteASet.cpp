@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "e2e/EngineHarness.h"
+
+namespace vandri::test {
+namespace {
+
+class CompleteASet : public EngineHarness {};
+
+// The demo account holds six basic cards of the first theme and money for the rest: the engine
+// buys, refines, takes down and hands the set in, with nobody at the keyboard.
+TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
+  TCardSet sets = settings.CardSet();
+  sets.card_theme_0 = 11;
+  sets.card_gift_0 = 1;
+  // One set only: the settings dialog then stores the same theme as the second set.
+  sets.CheckTwoCard = false;
+  sets.card_theme_1 = 11;
+  sets.card_gift_1 = 1;
+  settings.SaveCardSet(sets);
+  settings.SaveCardNum(settings.CardNum());
+
+  const auto startMoney =
+      server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
+
+  TCardThread engine(Context(), "10001", cookie);
+  engine.Launch();
+  engine.Post({EngineCommand::Kind::kStart});
+  host.WaitForLog("[魔卡]提交卡片成功");
+  engine.Quit();
+
+  // The server took the set: one of each card left, a reward card came, with money.
+  std::vector<std::string> submissions;
+  for (const auto& e : server->Journal()) {
+    if (e.path == "/cgi-bin/card_collection_add") submissions.push_back(e.body);
+  }
+  ASSERT_FALSE(submissions.empty());
+  EXPECT_EQ(submissions.front(), "theme=11&themetype=0&giftid=1");
+  const auto [reward, money] = server->WithWorld([](sim::World& w) {
+    int reward = 0;
+    const sim::Account& a = *w.FindAccount("10001");
+    for (const auto* box : {&a.changebox, &a.storebox}) {
+      for (const auto& slot : *box) {
+        if (slot.cardId / 100 == 90) reward = slot.cardId;
+      }
+    }
+    return std::make_pair(reward, a.money);
+  });
+  EXPECT_NE(reward, 0);
+  EXPECT_GT(money, startMoney);
+
+  // The log tells the story in a player's order: reads, purchases and refines, take-downs, the
+  // hand-in; nothing failed and nothing was refused on the way.
+  const auto texts = host.Texts();
+  auto first = [&](const std::string& part) {
+    return std::find_if(texts.begin(), texts.end(),
+                        [&](const std::string& t) { return t.find(part) != std::string::npos; }) -
+           texts.begin();
+  };
+  EXPECT_EQ(first("[魔卡]读取魔法卡片魔符成功。"), 0);
+  EXPECT_LT(first("[魔卡]获取主人炼卡信息成功。"), first("[魔卡]购买卡片【"));
+  EXPECT_LT(first("[魔卡]购买卡片【"), first("】卡片进入炼卡炉。"));
+  EXPECT_LT(first("】卡片进入炼卡炉。"), first("】从主人家炼卡炉取下"));
+  EXPECT_LT(first("】从主人家炼卡炉取下"), first("[魔卡]提交卡片成功"));
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find("失败"), std::string::npos) << text;
+    EXPECT_EQ(text.find("不足"), std::string::npos) << text;
+  }
+  // The first set was handed in: the two sets changed places in the settings file too.
+  TCardSet saved;
+  settings.Files().LoadCardSet("10001", saved);
+  EXPECT_EQ(saved.card_theme_0, 11);
+  EXPECT_EQ(saved.card_theme_1, 11);
+}
+
+}  // namespace
+}  // namespace vandri::test
