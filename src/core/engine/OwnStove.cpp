@@ -157,7 +157,18 @@ void TCardThread::CheckStoves() {
       TakeDownCard("");
     }
   }
-  // The guest slot and the friend stove slots are checked here once their family is built.
+  // A friend's card in the guest slot is pinned once it has been done for more than 300 s.
+  if (tables_.stovebox.Has(5)) {
+    const TStoveSlot& guest = tables_.stovebox.At(5).record;
+    if (guest.CardId > 0 && Now() > guest.Finish() + 300) PinCard("");
+  }
+  for (std::size_t p = 6; p < tables_.stovebox.Size(); ++p) {
+    const TStoveSlot& slot = tables_.stovebox.At(p).record;
+    if (slot.CardId > 0 && Now() > slot.Finish()) {
+      PickSlot = slot.Slot;
+      CollectStolenCard("");
+    }
+  }
 }
 
 }  // namespace vandri

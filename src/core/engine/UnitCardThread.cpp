@@ -66,13 +66,14 @@ void TCardThread::RunCycle() {
   Pause(std::chrono::seconds(Interval));
 }
 
-// The parts below are the steps of later families; each stays empty until its family is built.
 void TCardThread::FullCycleSteps() {
-  // 5.1 the random-card check comes with the rewards family.
+  RandomCardCheck();
+  Checkpoint();
   ExchangeCheck();
   Checkpoint();
   CountBoth();
-  // 5.4 the friend-stove check comes with the friend stoves family.
+  CheckFriendStoves();
+  Checkpoint();
   PlanNextAction();
   Checkpoint();
   CheckStoves();
@@ -85,7 +86,8 @@ void TCardThread::FullCycleSteps() {
 
 void TCardThread::CheckNewDay() {
   if (!IsNewDay(tables_.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
-  // The daily money draw and the red-diamond gift run here once their family is built.
+  MoneyDraw();
+  if (RedVip) VipDailyGift("");
 }
 
 void TCardThread::AddLog(const std::string& text) {
@@ -146,6 +148,7 @@ void TCardThread::RunCommands() {
       case EngineCommand::Kind::kRefresh:
       case EngineCommand::Kind::kStore:
       case EngineCommand::Kind::kTake:
+      case EngineCommand::Kind::kDrawCard:
         actionCommands_.push_back(command);
         break;
     }
@@ -166,6 +169,9 @@ void TCardThread::RunCommands() {
           break;
         case EngineCommand::Kind::kTake:
           TakeFromSafe();
+          break;
+        case EngineCommand::Kind::kDrawCard:
+          if (RandomChances() > 0) DrawRandomCard("");
           break;
         default:
           break;

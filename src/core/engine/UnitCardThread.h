@@ -29,6 +29,7 @@ struct EngineCommand {
     kTick,          // tick or untick a box slot: `box` 0 exchange box, 1 safe box
     kStore,         // "存": ticked exchange-box cards into the safe box
     kTake,          // "取": ticked safe-box cards into the exchange box
+    kDrawCard,      // "取" beside the chances: one random card now
   };
   EngineCommand(Kind k = Kind::kStart, std::string c = {}) : kind(k), cookie(std::move(c)) {}
   static EngineCommand Tick(int box, int slot, bool on) {
@@ -185,6 +186,27 @@ class TCardThread {
   void PlanNextAction();
   void CheckStoves();
 
+  // Friends' stoves.
+  void CheckFriendStoves();
+  void StealStove(const std::string& code);
+  void OnStealAnswer(const pugi::xml_document& answer);
+  void CollectStolenCard(const std::string& code);
+  void OnCollectAnswer(const pugi::xml_document& answer);
+  void PinCard(const std::string& code);
+  void OnPinAnswer(const pugi::xml_document& answer);
+  // Passes A and B (or C and D) of the friend-stove check; answers whether a steal ended it.
+  bool StealFromList(const Table<TCardProgress>& list);
+
+  // Daily rewards and random cards.
+  void MoneyDraw();
+  void OnMoneyDrawAnswer(const pugi::xml_document& answer);
+  void VipDailyGift(const std::string& code);
+  void OnVipDailyGiftAnswer(const pugi::xml_document& answer);
+  void RandomCardCheck();
+  void DrawRandomCard(const std::string& code);
+  void OnRandomCardAnswer(const pugi::xml_document& answer);
+  int RandomChances() const;
+
   std::int64_t Now() const { return ctx_.clock.UnixNow(); }
   int Hour() const { return DecodeDateTime(ctx_.clock.BeijingNow()).hour; }
   int FreeOwnStoves(bool guestOnlyWhileRefining) const;
@@ -216,6 +238,10 @@ class TCardThread {
   std::int32_t ExchangeTarget = 0;
   std::vector<std::string> ExchangeSources;
   std::int32_t ExchangeBatch = 0;
+  // Friends' stoves.
+  std::int32_t StealCardId = 0;
+  std::vector<std::string> StealSlots;
+  std::string StealFriendUin;
 
  private:
   void Execute();
