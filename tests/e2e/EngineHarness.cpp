@@ -64,12 +64,25 @@ std::optional<VerificationAnswer> RecordingHost::AskVerificationCode(
 }
 
 void RecordingHost::SessionLost() {
+  {
+    std::lock_guard lock(mutex_);
+    ++lost_;
+    changed_.notify_all();
+  }
+  if (onSessionLost) onSessionLost();
+}
+
+void RecordingHost::PausedChanged(bool paused) {
   std::lock_guard lock(mutex_);
-  ++lost_;
+  paused_ = paused;
   changed_.notify_all();
 }
 
-void RecordingHost::PausedChanged(bool) {}
+void RecordingHost::WaitForPaused(const std::function<bool()>& also) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience * 4, [&] { return paused_ && also(); }))
+      << "the engine did not pause";
+}
 
 void RecordingHost::CycleDone(int cycle) {
   std::function<void()> action;
@@ -83,6 +96,7 @@ void RecordingHost::CycleDone(int cycle) {
     }
   }
   if (action) action();
+  if (everyCycle) everyCycle(cycle);
 }
 
 void RecordingHost::PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {

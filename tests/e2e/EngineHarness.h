@@ -50,10 +50,15 @@ class RecordingHost : public EngineHost {
   void WaitForCycles(int cycles);
   void WaitForSessionLost(int count);
   void WaitForStatus(const std::string& text, int times = 1);
+  // Blocks until the engine reports that it paused and `also` holds.
+  void WaitForPaused(const std::function<bool()>& also);
   // Waits for a log line that holds `text`.
   void WaitForLog(const std::string& text);
   // Runs `action` on the engine thread when cycle `cycle` is done (once).
   void OnCycle(int cycle, std::function<void()> action);
+  // Runs `action` on the engine thread after every cycle, and when the session is lost.
+  std::function<void(int cycle)> everyCycle;
+  std::function<void()> onSessionLost;
 
  private:
   sim::SimServer& server_;
@@ -63,6 +68,7 @@ class RecordingHost : public EngineHost {
   std::deque<Reply> replies_;
   int prompts_ = 0;
   int lost_ = 0;
+  bool paused_ = true;
   int cycles_ = 0;
   std::map<int, std::function<void()>> onCycle_;
   std::shared_ptr<const EngineSnapshot> snapshot_;

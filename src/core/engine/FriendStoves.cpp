@@ -19,7 +19,9 @@ void TCardThread::CheckFriendStoves() {
   bool room = false;
   for (int p : {6, 7}) {
     if (p == 7 && !RedVip) break;
-    if (tables_.stovebox.Has(p) && tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0) room = true;
+    if (tables_.stovebox.Has(p) &&
+        tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+      room = true;
   }
   if (!room) return;
   // Passes C and D run whatever pass B did; a steal by pass A or C ends the whole step.
@@ -30,7 +32,8 @@ void TCardThread::CheckFriendStoves() {
 bool TCardThread::StealFromList(const Table<TCardProgress>& list) {
   for (const auto& row : list) {
     const TCardProgress& r = row.record;
-    if (r.Price == 40 && r.Have < r.Need && r.From1Stored > 0 && r.From2Stored > 0 && r.From3Stored > 0) {
+    if (r.Price == 40 && r.Have < r.Need && r.From1Stored > 0 && r.From2Stored > 0 &&
+        r.From3Stored > 0) {
       StealCardId = r.Id;
       StealStove("");
       return true;
@@ -60,8 +63,9 @@ void TCardThread::StealStove(const std::string&) {
   const TCardSet sets = ctx_.settings.CardSet();
   StealFriendUin = sets.Friend_0;
   if (RedVip) {
-    const bool usedFirst = (tables_.stovebox.Has(6) && tables_.stovebox.At(6).record.OpUin == sets.Friend_0) ||
-                           (tables_.stovebox.Has(7) && tables_.stovebox.At(7).record.OpUin == sets.Friend_0);
+    const bool usedFirst =
+        (tables_.stovebox.Has(6) && tables_.stovebox.At(6).record.OpUin == sets.Friend_0) ||
+        (tables_.stovebox.Has(7) && tables_.stovebox.At(7).record.OpUin == sets.Friend_0);
     if (usedFirst) StealFriendUin = sets.Friend_1;
   }
   const auto* card = tables_.card.FindId(StealCardId);
@@ -91,12 +95,14 @@ void TCardThread::OnStealAnswer(const pugi::xml_document& answer) {
   std::size_t target = 6;
   for (std::size_t p : {6u, 7u}) {
     if (p == 7 && !RedVip) break;
-    if (tables_.stovebox.Has(static_cast<long long>(p)) && tables_.stovebox.At(p).record.CardId == 0) {
+    if (tables_.stovebox.Has(static_cast<long long>(p)) &&
+        tables_.stovebox.At(p).record.CardId == 0) {
       target = p;
       break;
     }
   }
-  if (!tables_.stovebox.Has(static_cast<long long>(target))) throw AnswerError("no friend stove slot");
+  if (!tables_.stovebox.Has(static_cast<long long>(target)))
+    throw AnswerError("no friend stove slot");
   const pugi::xml_node card = answer.document_element().first_child();
   auto& row = tables_.stovebox.At(target);
   row.record.CardId = IntAttribute(card, "id");
@@ -113,15 +119,17 @@ void TCardThread::OnStealAnswer(const pugi::xml_document& answer) {
 void TCardThread::CollectStolenCard(const std::string&) {
   ShowStatus("从好友家取卡中...");
   if (!tables_.stovebox.Has(PickSlot)) return;
-  const std::string friendUin = tables_.stovebox.At(static_cast<std::size_t>(PickSlot)).record.OpUin;
+  const std::string friendUin =
+      tables_.stovebox.At(static_cast<std::size_t>(PickSlot)).record.OpUin;
   if (!ctx_.settings.CardSet().Check_Card_Get) {
     AddLog("[系统]系统设置不需要自动领取练好的卡片。");
   } else {
     RunAction(
-        ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。", "[魔卡]从好友家取卡失败需要输入验证码。"),
+        ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
+                    "[魔卡]从好友家取卡失败需要输入验证码。"),
         [this, friendUin](const std::string& code) {
-          std::vector<std::string> items{"slottype=1", "code=" + code, "ver=1", "opuin=" + friendUin,
-                                         "slotid=5", "uin=" + Uin};
+          std::vector<std::string> items{"slottype=1",         "code=" + code, "ver=1",
+                                         "opuin=" + friendUin, "slotid=5",     "uin=" + Uin};
           if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
           return Post("card_stove_stealcard_get", items);
         },
@@ -135,7 +143,8 @@ void TCardThread::OnCollectAnswer(const pugi::xml_document& answer) {
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
   AddLog("[魔卡]【" + row.subItems[0] +
-         (safe ? "】从好友家炼卡炉成功取下，保存在保险箱内。" : "】从好友家炼卡炉成功取下，保存在换卡箱内。"));
+         (safe ? "】从好友家炼卡炉成功取下，保存在保险箱内。"
+               : "】从好友家炼卡炉成功取下，保存在换卡箱内。"));
   auto& stove = tables_.stovebox.At(static_cast<std::size_t>(PickSlot));
   stove.record.CardId = 0;
   stove.record.OpUin.clear();
@@ -153,7 +162,8 @@ void TCardThread::PinCard(const std::string&) {
     RunAction(
         ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"),
         [this, friendUin](const std::string& code) {
-          std::vector<std::string> items{"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + Uin};
+          std::vector<std::string> items{"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1",
+                                         "uin=" + Uin};
           if (!code.empty()) items.push_back("code=" + code);
           return Post("card_stove_pin", items);
         },
@@ -167,7 +177,8 @@ void TCardThread::OnPinAnswer(const pugi::xml_document& answer) {
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
   AddLog("[魔卡]【" + row.subItems[0] +
-         (safe ? "】从主人家炼卡炉扣卡成功，保存在保险箱内。" : "】从主人家炼卡炉扣卡成功，保存在换卡箱内。"));
+         (safe ? "】从主人家炼卡炉扣卡成功，保存在保险箱内。"
+               : "】从主人家炼卡炉扣卡成功，保存在换卡箱内。"));
   auto& guest = tables_.stovebox.At(5);
   guest.record.CardId = 0;
   RefreshStoveRow(guest, tables_);

@@ -46,11 +46,13 @@ void TCardThread::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
   if (ReadEnvelope(answer).code == 0) {
     tables_.player.UserLastGetMoneytTi = FormatStamp(ctx_.clock.BeijingNow());
     tables_.player.UserMoney = std::to_string(IntAttribute(root, "money"));
-    AddLog(std::string("[魔卡]领取每日奖励成功，金币增加：") + root.attribute("money_plus").value());
+    AddLog(std::string("[魔卡]领取每日奖励成功，金币增加：") +
+           root.attribute("money_plus").value());
     PublishSnapshot();
     return;
   }
-  AddLog("[魔卡]领取每日奖励失败:" + DecodeEntities(root.first_attribute().next_attribute().value()));
+  AddLog("[魔卡]领取每日奖励失败:" +
+         DecodeEntities(root.first_attribute().next_attribute().value()));
 }
 
 void TCardThread::VipDailyGift(const std::string&) {
@@ -83,18 +85,23 @@ void TCardThread::RandomCardCheck() {
   const TCardNum num = ctx_.settings.CardNum();
   int draws = 0;
   switch (num.GetCardType) {
-    case 0: draws = 1; break;
+    case 0:
+      draws = 1;
+      break;
     case 1:
-      if (chances >= num.CardNumMax && chances >= num.CardNumMin) draws = chances - num.CardNumMin + 1;
+      if (chances >= num.CardNumMax && chances >= num.CardNumMin)
+        draws = chances - num.CardNumMin + 1;
       break;
     case 2: {
       const int h = Hour();
-      const bool inside = num.CardTimeMin <= num.CardTimeMax ? (num.CardTimeMin <= h && h < num.CardTimeMax)
-                                                             : (h >= num.CardTimeMin || h < num.CardTimeMax);
+      const bool inside = num.CardTimeMin <= num.CardTimeMax
+                              ? (num.CardTimeMin <= h && h < num.CardTimeMax)
+                              : (h >= num.CardTimeMin || h < num.CardTimeMax);
       draws = (inside || chances >= 14) ? 1 : 0;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   for (int i = 0; i < draws; ++i) DrawRandomCard("");
 }

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "e2e/EngineHarness.h"
+
+namespace vandri::test {
+namespace {
+
+using sim::Fault;
+using sim::FaultKind;
+
+constexpr std::int64_t kDays = 7;
+constexpr const char* kDraw = "/cgi-bin/card_user_random_get";
+
+class Soak : public EngineHarness {
+ protected:
+  int Count(const std::vector<std::string>& texts, const std::string& part) const {
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+      return t.find(part) != std::string::npos;
+    }));
+  }
+  int Requests(const std::string& path) const {
+    const auto journal = server->Journal();
+    return static_cast<int>(
+        std::count_if(journal.begin(), journal.end(),
+                      [&](const sim::JournalEntry& e) { return e.path == path; }));
+  }
+};
+
+// Seven game days of one practice account with nobody at the keyboard, through faults.
+TEST_F(Soak, SevenDaysOfPlay) {
+  TCardSet sets = settings.CardSet();
+  sets.card_theme_0 = sets.card_theme_1 = 11;
+  sets.card_gift_0 = sets.card_gift_1 = 1;
+  sets.CheckTwoCard = false;
+  sets.Friend_0 = "20001";
+  sets.Friend_1 = "20002";
+  settings.SaveCardSet(sets);
+  TCardNum num = settings.CardNum();
+  num.GetCardType = 0;  // draw whenever a chance comes
+  settings.SaveCardNum(num);
+
+  ChannelOptions channel = Channel();
+  channel.gameTimeout =
+      std::chrono::milliseconds(100);  // the 10 s of the game, for the delays below
+  TCardThread engine({host, clock, settings, channel}, "10001", cookie);
+
+  // Faults along the way, on the draw that runs every half hour of game time.
+  const std::vector<std::pair<int, Fault>> faults = {
+      {40, Fault{FaultKind::kHtmlPage}},
+      {80, Fault{FaultKind::kNotXml}},
+      {120, Fault{FaultKind::kDelay, 0, "", 300}},
+      {160, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // answered
+      {200, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // cancelled
+      {240, Fault{FaultKind::kCode, -1001, "登录超时"}},      // resumed at once
+      {280, Fault{FaultKind::kDrop}},
+  };
+  // The first prompt is answered, the second cancelled; the game then asks again at the next
+  // request, and that one is answered.
+  std::vector<RecordingHost::Reply> replies{RecordingHost::Reply::kServerCode,
+                                            RecordingHost::Reply::kCancel};
+  replies.insert(replies.end(), 10, RecordingHost::Reply::kServerCode);
+  host.ScriptPrompts(replies);
+  int maxChances = 0;
+  int cappedWithRoom = 0;
+  bool cappedBefore = false;
+  const std::int64_t end = kStart + kDays * 86400;
+  host.everyCycle = [&](int cycle) {
+    for (const auto& [at, fault] : faults) {
+      if (cycle == at) server->AddFault(kDraw, fault);
+    }
+    // A drawing policy that takes every chance lets the count stay at the cap only while the
+    // exchange box is full and nothing may be sold to make room: a slot freed late in a cycle
+    // is used by the next cycle's draw.
+    if (const auto snapshot = host.Snapshot()) {
+      const int chances = std::atoi(snapshot->tables.player.UserRandChance.c_str());
+      bool room = false;
+      for (const auto& row : snapshot->tables.changebox) room |= row.record.CardId == 0;
+      if (chances >= 16 && room && cappedBefore) ++cappedWithRoom;
+      cappedBefore = chances >= 16 && room;
+      maxChances = std::max(maxChances, chances);
+    }
+    if (clock.UnixNow() >= end) engine.Post({EngineCommand::Kind::kStop});
+  };
+  host.onSessionLost = [&] { engine.Post({EngineCommand::Kind::kStart}); };
+  engine.Launch();
+  engine.Post({EngineCommand::Kind::kStart});
+
+  // Wait for the stop at the seventh day's end, then read the main page once more.
+  host.WaitForPaused([&] { return clock.UnixNow() >= end; });
+  const auto statuses = host.Statuses();
+  const int reads =
+      static_cast<int>(std::count(statuses.begin(), statuses.end(), "获取主人信息成功。"));
+  engine.Post({EngineCommand::Kind::kRefresh});
+  host.WaitForStatus("获取主人信息成功。", reads + 1);
+  engine.Quit();
+
+  const auto texts = host.Texts();
+  // Every Beijing day of the run brought its money once.
+  std::set<std::int64_t> days;
+  for (std::int64_t t = kStart; t <= clock.UnixNow(); t += 3600) days.insert((t + 28800) / 86400);
+  EXPECT_EQ(Count(texts, "[魔卡]领取每日奖励成功"), static_cast<int>(days.size()));
+  EXPECT_EQ(Count(texts, "[魔卡]领取每日奖励失败"), 0);
+  EXPECT_LE(maxChances, 16);
+  EXPECT_EQ(cappedWithRoom, 0);
+  EXPECT_GT(Count(texts, "[魔卡]获取随机卡片【"), 100);
+  EXPECT_GT(Requests("/cgi-bin/card_market_npc_exchange_read"), 0);
+  EXPECT_GT(Requests("/cgi-bin/card_stove_steal"), 0);
+  EXPECT_GE(Count(texts, "[魔卡]提交卡片成功"), 1);
+  // The faults, each with its line, and the engine went on.
+  EXPECT_GE(Count(texts, "[魔卡] 随机取卡失败。"), 4);  // HTML, not XML, time-out, dropped
+  EXPECT_EQ(host.Prompts(), 3);
+  EXPECT_EQ(Count(texts, "[魔卡]系统提示:需要重新打开软件重新登录。"), 1);
+
+  // Nothing lost: the server's boxes and stoves are what the engine's tables show.
+  const auto snapshot = host.Snapshot();
+  const sim::Account account =
+      server->WithWorld([](sim::World& w) { return *w.FindAccount("10001"); });
+  const GameTables& t = snapshot->tables;
+  ASSERT_EQ(t.changebox.Size(), account.changebox.size());
+  for (std::size_t i = 0; i < account.changebox.size(); ++i)
+    EXPECT_EQ(t.changebox.At(i).record.CardId, account.changebox[i].cardId);
+  ASSERT_EQ(t.storebox.Size(), account.storebox.size());
+  for (std::size_t i = 0; i < account.storebox.size(); ++i)
+    EXPECT_EQ(t.storebox.At(i).record.CardId, account.storebox[i].cardId);
+  for (std::size_t i = 0; i < account.stoves.size(); ++i)
+    EXPECT_EQ(t.stovebox.At(i).record.CardId, account.stoves[i].cardId);
+  EXPECT_EQ(t.stovebox.At(5).record.CardId, account.guest.cardId);
+  EXPECT_EQ(t.stovebox.At(6).record.CardId, account.friendStoves[0].cardId);
+}
+
+}  // namespace
+}  // namespace vandri::test
