@@ -13,13 +13,17 @@ class StepEngine : public TCardThread {
   using TCardThread::BuildProgress;
   using TCardThread::BuyCard;
   using TCardThread::BuyCardId;
+  using TCardThread::CheckFriendStoves;
   using TCardThread::CheckStoves;
   using TCardThread::CountBoth;
+  using TCardThread::ExchangeCheck;
   using TCardThread::LastOwnStove;
   using TCardThread::MakeRoom;
+  using TCardThread::MoneyDraw;
   using TCardThread::PickSlot;
   using TCardThread::PlanNextAction;
   using TCardThread::PutIntoSafe;
+  using TCardThread::RandomCardCheck;
   using TCardThread::RefineCard;
   using TCardThread::RefineCardId;
   using TCardThread::SellCheck;
