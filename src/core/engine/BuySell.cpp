@@ -100,14 +100,9 @@ void TCardThread::SellCard(const std::string&) {
   if (!ctx_.settings.CardSet().CheckSale) {
     AddLog("[系统]当前系统设置为不自动卖卡。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
-        [this, items](const std::string& code) {
-          std::vector<std::string> sent = items;
-          if (!code.empty()) sent.push_back("code=" + code);
-          return Post("card_market_npc_sell", sent);
-        },
-        [this](const pugi::xml_document& answer) { OnSellAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
+               "card_market_npc_sell", items,
+               [this](const pugi::xml_document& answer) { OnSellAnswer(answer); });
   }
   ShowStatus("执行卖卡完毕.");
 }
@@ -133,14 +128,9 @@ void TCardThread::BuyCard(const std::string&) {
   if (!ctx_.settings.CardSet().CheckBuy) {
     AddLog("[系统]系统设置不自动买卡。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
-        [this, items](const std::string& code) {
-          std::vector<std::string> sent = items;
-          if (!code.empty()) sent.push_back("code=" + code);
-          return Post("card_market_npc_buy", sent);
-        },
-        [this](const pugi::xml_document& answer) { OnBuyAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
+               "card_market_npc_buy", items,
+               [this](const pugi::xml_document& answer) { OnBuyAnswer(answer); });
   }
   ShowStatus("购买卡片完毕.");
 }

@@ -52,14 +52,9 @@ void TCardThread::SubmitCollection(const std::string&) {
   if (!sets.Check_card_colleaction_add) {
     AddLog("[系统]魔卡设置不自动提交提交卡片组。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
-        [this, items](const std::string& code) {
-          std::vector<std::string> sent = items;
-          if (!code.empty()) sent.push_back("code=" + code);
-          return Post("card_collection_add", sent);
-        },
-        [this](const pugi::xml_document& answer) { OnSubmitAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
+               "card_collection_add", items,
+               [this](const pugi::xml_document& answer) { OnSubmitAnswer(answer); });
   }
   ShowStatus("提交卡片组完毕。");
 }
@@ -126,14 +121,9 @@ void TCardThread::MoveCard(const std::string&) {
   const std::vector<std::string> items{"type=" + std::to_string(MoveType), "uin=" + Uin,
                                        "src=" + std::to_string(src),
                                        "desc=" + std::to_string(desc)};
-  RunAction(
-      ActionTexts("[魔卡]移动卡片失败。", "[魔卡]用户移动卡片需要输入验证码。"),
-      [this, items](const std::string& code) {
-        std::vector<std::string> sent = items;
-        if (!code.empty()) sent.push_back("code=" + code);
-        return Post("card_user_storage_exchange", sent);
-      },
-      [this](const pugi::xml_document& answer) { OnMoveAnswer(answer); });
+  PostAction(ActionTexts("[魔卡]移动卡片失败。", "[魔卡]用户移动卡片需要输入验证码。"),
+             "card_user_storage_exchange", items,
+             [this](const pugi::xml_document& answer) { OnMoveAnswer(answer); });
   ShowStatus("移动用户卡片完毕.");
 }
 

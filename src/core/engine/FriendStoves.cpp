@@ -79,14 +79,9 @@ void TCardThread::StealStove(const std::string&) {
   if (!sets.Check_Stove_Steal) {
     AddLog("[系统]系统设置不允许自动偷炉。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
-        [this, items](const std::string& code) {
-          std::vector<std::string> sent = items;
-          if (!code.empty()) sent.push_back("code=" + code);
-          return Post("card_stove_steal", sent);
-        },
-        [this](const pugi::xml_document& answer) { OnStealAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
+               "card_stove_steal", items,
+               [this](const pugi::xml_document& answer) { OnStealAnswer(answer); });
   }
   ShowStatus("偷好友炉子完毕.");
 }
@@ -159,15 +154,9 @@ void TCardThread::PinCard(const std::string&) {
   if (!ctx_.settings.CardSet().Check_Stove_pin) {
     AddLog("[系统]系统设置不自动扣卡。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"),
-        [this, friendUin](const std::string& code) {
-          std::vector<std::string> items{"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1",
-                                         "uin=" + Uin};
-          if (!code.empty()) items.push_back("code=" + code);
-          return Post("card_stove_pin", items);
-        },
-        [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"), "card_stove_pin",
+               {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + Uin},
+               [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
   }
   ShowStatus("扣好友卡片完毕.");
 }

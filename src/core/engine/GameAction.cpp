@@ -11,6 +11,18 @@ std::string TCardThread::Post(std::string_view script, const std::vector<std::st
   return GamePost(client, ctx_.channel, script, items);
 }
 
+void TCardThread::PostAction(const ActionTexts& texts, std::string_view script,
+                             std::vector<std::string> items, const ActionAnswer& onSuccess) {
+  RunAction(
+      texts,
+      [this, script, items = std::move(items)](const std::string& code) {
+        std::vector<std::string> sent = items;
+        if (!code.empty()) sent.push_back("code=" + code);
+        return Post(script, sent);
+      },
+      onSuccess);
+}
+
 void TCardThread::RunAction(const ActionTexts& texts, const ActionSend& send,
                             const ActionAnswer& onSuccess) {
   // Commands that send requests wait until this action is over, even while it waits for a

@@ -54,17 +54,11 @@ void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::
 }
 
 void TCardThread::ReadFriends(const std::string&) {
-  RunAction(
-      ActionTexts("[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"),
-      [this](const std::string& code) {
-        std::vector<std::string> items{"type=1", "uin=" + Uin};
-        if (!code.empty()) items.push_back("code=" + code);
-        return Post("card_user_list", items);
-      },
-      [this](const pugi::xml_document& answer) {
-        FillFriends(answer, Uin, tables_);
-        PublishSnapshot();
-      });
+  PostAction(ActionTexts("[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"),
+             "card_user_list", {"type=1", "uin=" + Uin}, [this](const pugi::xml_document& answer) {
+               FillFriends(answer, Uin, tables_);
+               PublishSnapshot();
+             });
 }
 
 void TCardThread::ReadProps() {
@@ -133,17 +127,12 @@ void TCardThread::FillFromMainPage(const pugi::xml_document& answer) {
 }
 
 void TCardThread::ReadSecondFriendStove(const std::string&) {
-  RunAction(
-      ActionTexts("[魔卡]获取红钻第二个好友用户偷炉失败。",
-                  "[魔卡]获取红钻第二个好友用户偷炉需要输入验证码。"),
-      [this](const std::string& code) {
-        std::vector<std::string> items{"stoveinfo=1", "code=1",
-                                       "opuin=" + tables_.stovebox.At(7).record.OpUin, "uin=" + Uin,
-                                       "stageuin=" + Uin};
-        if (!code.empty()) items.push_back("code=" + code);
-        return Post("card_user_mainpage", items);
-      },
-      [this](const pugi::xml_document& answer) { FillSecondFriendStove(answer, tables_); });
+  PostAction(ActionTexts("[魔卡]获取红钻第二个好友用户偷炉失败。",
+                         "[魔卡]获取红钻第二个好友用户偷炉需要输入验证码。"),
+             "card_user_mainpage",
+             {"stoveinfo=1", "code=1", "opuin=" + tables_.stovebox.At(7).record.OpUin, "uin=" + Uin,
+              "stageuin=" + Uin},
+             [this](const pugi::xml_document& answer) { FillSecondFriendStove(answer, tables_); });
 }
 
 }  // namespace vandri

@@ -190,14 +190,9 @@ void TCardThread::ExchangeCards(const std::string&) {
   if (!ctx_.settings.CardSet().CheckChange) {
     AddLog("[系统]系统设置不自动换卡。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]和商城交换卡片失败。", "[魔卡]和商店交换卡片需要输入验证码。"),
-        [this, items](const std::string& code) {
-          std::vector<std::string> sent = items;
-          if (!code.empty()) sent.push_back("code=" + code);
-          return Post("card_market_npc_exchange", sent);
-        },
-        [this](const pugi::xml_document& answer) { OnExchangeAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]和商城交换卡片失败。", "[魔卡]和商店交换卡片需要输入验证码。"),
+               "card_market_npc_exchange", items,
+               [this](const pugi::xml_document& answer) { OnExchangeAnswer(answer); });
   }
   ShowStatus("和商城换卡片完毕.");
 }

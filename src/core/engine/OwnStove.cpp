@@ -72,14 +72,9 @@ void TCardThread::RefineCard(const std::string&) {
   if (!ctx_.settings.CardSet().Check_Stove_Refine) {
     AddLog("[系统]系统设置不需要自动炼卡。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡]炼卡失败。", "[魔卡]卡片进入炼卡炉需要输入验证码。"),
-        [this, items](const std::string& code) {
-          std::vector<std::string> sent = items;
-          if (!code.empty()) sent.push_back("code=" + code);
-          return Post("card_stove_refine", sent);
-        },
-        [this](const pugi::xml_document& answer) { OnRefineAnswer(answer); });
+    PostAction(ActionTexts("[魔卡]炼卡失败。", "[魔卡]卡片进入炼卡炉需要输入验证码。"),
+               "card_stove_refine", items,
+               [this](const pugi::xml_document& answer) { OnRefineAnswer(answer); });
   }
   ShowStatus("主人家炼炉完毕.");
 }

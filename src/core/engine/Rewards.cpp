@@ -56,14 +56,9 @@ void TCardThread::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
 }
 
 void TCardThread::VipDailyGift(const std::string&) {
-  RunAction(
-      ActionTexts("[魔卡]领取红钻每日奖励失败。", "[魔卡]领取红钻每日奖励需要输入验证码。"),
-      [this](const std::string& code) {
-        std::vector<std::string> items{"uin=" + Uin, "type=1"};
-        if (!code.empty()) items.push_back("code=" + code);
-        return Post("card_user_vip_dailygift", items);
-      },
-      [this](const pugi::xml_document& answer) { OnVipDailyGiftAnswer(answer); });
+  PostAction(ActionTexts("[魔卡]领取红钻每日奖励失败。", "[魔卡]领取红钻每日奖励需要输入验证码。"),
+             "card_user_vip_dailygift", {"uin=" + Uin, "type=1"},
+             [this](const pugi::xml_document& answer) { OnVipDailyGiftAnswer(answer); });
 }
 
 void TCardThread::OnVipDailyGiftAnswer(const pugi::xml_document&) {
@@ -121,14 +116,9 @@ void TCardThread::DrawRandomCard(const std::string&) {
   if (!ctx_.settings.CardSet().Check_User_Get) {
     AddLog("[系统]系统设置不自动领取随机卡片。");
   } else {
-    RunAction(
-        ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),
-        [this, slot](const std::string& code) {
-          std::vector<std::string> items{"iSlotNo=" + slot};
-          if (!code.empty()) items.push_back("code=" + code);
-          return Post("card_user_random_get", items);
-        },
-        [this](const pugi::xml_document& answer) { OnRandomCardAnswer(answer); });
+    PostAction(ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),
+               "card_user_random_get", {"iSlotNo=" + slot},
+               [this](const pugi::xml_document& answer) { OnRandomCardAnswer(answer); });
   }
   ShowStatus("获取随机卡片完毕.");
 }

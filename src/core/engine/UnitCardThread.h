@@ -114,6 +114,10 @@ class TCardThread {
   using ActionSend = std::function<std::string(const std::string& code)>;
   using ActionAnswer = std::function<void(const pugi::xml_document& answer)>;
   void RunAction(const ActionTexts& texts, const ActionSend& send, const ActionAnswer& onSuccess);
+  // The common action: POSTs `items` to `script`, with "code=" and the typed code added at the
+  // end when the verification retry sends it again.
+  void PostAction(const ActionTexts& texts, std::string_view script, std::vector<std::string> items,
+                  const ActionAnswer& onSuccess);
   // POSTs the items to a game script with the game profile and the current cookie string.
   std::string Post(std::string_view script, const std::vector<std::string>& items);
 
