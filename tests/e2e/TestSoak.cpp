@@ -103,7 +103,8 @@ TEST_F(Soak, SevenDaysOfPlay) {
   EXPECT_EQ(Count(texts, "[魔卡]领取每日奖励成功"), static_cast<int>(days.size()));
   EXPECT_EQ(Count(texts, "[魔卡]领取每日奖励失败"), 0);
   EXPECT_LE(maxChances, 16);
-  EXPECT_EQ(cappedWithRoom, 0);
+  EXPECT_EQ(cappedWithRoom, 0) << Count(texts, "这个卡位已经有卡片了") << " refused draws, "
+                               << Count(texts, "[魔卡] 随机取卡失败。") << " failed";
   EXPECT_GT(Count(texts, "[魔卡]获取随机卡片【"), 100);
   EXPECT_GT(Requests("/cgi-bin/card_market_npc_exchange_read"), 0);
   EXPECT_GT(Requests("/cgi-bin/card_stove_steal"), 0);

@@ -103,12 +103,25 @@ TEST_F(RequestChannel, AnHtmlPageIsOneFailureLineAndNoPrompt) {
   EXPECT_EQ(host.Prompts(), 0);
 }
 
-TEST_F(RequestChannel, BrokenTransfersAreFailures) {
+TEST_F(RequestChannel, BrokenTransfersAreFailuresAndTheNextCycleReadsTheMainPage) {
+  // Today's money is drawn already, so that the day check stays quiet after the re-read.
+  server->WithWorld(
+      [](sim::World& w) { return w.FindAccount("10001")->lastgetmoneyti = kStart, 0; });
   for (FaultKind kind : {FaultKind::kNotXml, FaultKind::kTruncatedGzip, FaultKind::kDrop}) {
     server->AddFault(kList, Fault{kind});
   }
   RunCycles(3);
-  EXPECT_EQ(host.Texts(), std::vector<std::string>(3, "[魔卡]获取好友信息失败。"));
+  // Whether the game carried such a request out is unknown: the next cycle reads the player's
+  // state again before it acts.
+  const std::vector<std::string> reread{
+      "[魔卡]用户信息获取成功。", "[魔卡]获取主人换卡箱信息成功。",
+      "[魔卡]获取主人保险箱信息成功。", "[魔卡]获取主人炼卡信息成功。"};
+  std::vector<std::string> expected{"[魔卡]获取好友信息失败。"};
+  for (int cycle = 2; cycle <= 3; ++cycle) {
+    expected.insert(expected.end(), reread.begin(), reread.end());
+    expected.push_back("[魔卡]获取好友信息失败。");
+  }
+  EXPECT_EQ(host.Texts(), expected);
 }
 
 TEST_F(RequestChannel, ATimeOutIsATransportFailure) {

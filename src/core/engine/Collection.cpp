@@ -83,33 +83,29 @@ void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer) {
 }
 
 void TCardThread::TakeFromSafe() {
-  std::vector<std::int32_t> sources, destinations;
-  for (const auto& row : tables_.storebox) {
-    if (row.checked && row.record.CardId > 0) sources.push_back(row.record.Slot);
-  }
-  for (const auto& row : tables_.changebox) {
-    if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
-  }
-  for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
-    MoveType = 1;
-    MoveSafeSlot = sources[i];
-    MoveExchangeSlot = destinations[i];
-    MoveCard("");
-  }
+  MoveTicked(1);
 }
 
 void TCardThread::PutIntoSafe() {
+  MoveTicked(0);
+}
+
+// Pairs the ticked cards of the source box with the empty slots of the other box, both in slot
+// order, and moves as many pairs as there are; extra ticked cards stay ticked.
+void TCardThread::MoveTicked(std::int32_t type) {
+  const Table<TBoxSlot>& from = type == 1 ? tables_.storebox : tables_.changebox;
+  const Table<TBoxSlot>& to = type == 1 ? tables_.changebox : tables_.storebox;
   std::vector<std::int32_t> sources, destinations;
-  for (const auto& row : tables_.changebox) {
+  for (const auto& row : from) {
     if (row.checked && row.record.CardId > 0) sources.push_back(row.record.Slot);
   }
-  for (const auto& row : tables_.storebox) {
+  for (const auto& row : to) {
     if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
   }
   for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
-    MoveType = 0;
-    MoveExchangeSlot = sources[i];
-    MoveSafeSlot = destinations[i];
+    MoveType = type;
+    MoveSafeSlot = type == 1 ? sources[i] : destinations[i];
+    MoveExchangeSlot = type == 1 ? destinations[i] : sources[i];
     MoveCard("");
   }
 }

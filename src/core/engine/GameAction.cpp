@@ -55,6 +55,9 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
     } catch (const std::exception&) {
       if (quitting_) throw EngineQuit{};
       AddLog(texts.failure);
+      // The game may have carried the request out all the same (a time-out, a cut answer, one
+      // the engine could not apply): the tables are not to be trusted until read again.
+      stateStale_ = true;
       return;
     }
     if (envelope.code == Envelope::kNeedCode) {

@@ -36,6 +36,7 @@ void TCardThread::MoneyDraw() {
     } catch (const std::exception&) {
       if (ctx_.channel.abort != nullptr && ctx_.channel.abort->load()) throw EngineQuit{};
       AddLog("[魔卡]领取每日奖励失败。");
+      stateStale_ = true;
     }
   }
   ShowStatus("领取每日奖金完毕.");

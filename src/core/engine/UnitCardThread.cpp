@@ -56,6 +56,11 @@ void TCardThread::Execute() {
 void TCardThread::RunCycle() {
   ShowStatus("开始执行策略...");
   Pause(kCyclePause);
+  if (stateStale_) {
+    stateStale_ = false;
+    ReadMainPage("");
+    Checkpoint();
+  }
   MarketCheck();
   Checkpoint();
   CheckNewDay();

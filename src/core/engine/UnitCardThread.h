@@ -176,6 +176,7 @@ class TCardThread {
   void OnSubmitAnswer(const pugi::xml_document& answer);
   void TakeFromSafe();
   void PutIntoSafe();
+  void MoveTicked(std::int32_t type);
   void MoveCard(const std::string& code);
   void OnMoveAnswer(const pugi::xml_document& answer);
 
@@ -225,6 +226,8 @@ class TCardThread {
   std::int32_t RegTime = 0;
   std::int32_t PhaseTime = 0;
   std::int32_t LastOwnStove = 0;
+  // A game request failed without a readable outcome; the next cycle reads the main page first.
+  bool stateStale_ = false;
   // Own stove.
   std::int32_t RefineCardId = 0;
   std::vector<std::string> RefineSlots;

@@ -7,9 +7,15 @@
 namespace vandri {
 namespace {
 
-void Configure(HttpClient& client, std::vector<std::string> lines, const std::string& cookie,
-               std::chrono::milliseconds timeout, const ChannelOptions& options,
-               const Compressor& compressor) {
+// The headers of every profile, in the order they go out: the three fixed ones, the
+// User-Agent when the profile has one, the Referer, the cookie string and the flash version.
+void Configure(HttpClient& client, bool firefox, const std::string& referer,
+               const std::string& cookie, std::chrono::milliseconds timeout,
+               const ChannelOptions& options, const Compressor& compressor) {
+  std::vector<std::string> lines{"Accept: *.*", "Accept-Encoding: gzip, deflate",
+                                 "Accept-Language: zh-cn,zh;q=0.5"};
+  if (firefox) lines.push_back(std::string("User-Agent: ") + kFirefoxAgent);
+  lines.push_back("Referer: " + referer);
   lines.push_back("Cookie: " + cookie);
   lines.push_back("x-flash-version: 10,1,102,64");
   client.SetHeaders(std::move(lines));
@@ -22,28 +28,21 @@ void Configure(HttpClient& client, std::vector<std::string> lines, const std::st
 
 void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
                     const Compressor& compressor) {
-  Configure(client,
-            {"Accept: *.*", "Accept-Encoding: gzip, deflate", "Accept-Language: zh-cn,zh;q=0.5",
-             std::string("User-Agent: ") + kFirefoxAgent,
-             "Referer: " + options.hosts.staticCatalogueHost + "/card/swf/loading_v3_20110117.swf"},
+  Configure(client, true, options.hosts.staticCatalogueHost + "/card/swf/loading_v3_20110117.swf",
             cookie, options.gameTimeout, options, compressor);
 }
 
 void PrepareLoginClient(HttpClient& client, const std::string& cookie,
                         const ChannelOptions& options, const Compressor& compressor) {
-  Configure(client,
-            {"Accept: *.*", "Accept-Encoding: gzip, deflate", "Accept-Language: zh-cn,zh;q=0.5",
-             "Referer: " + options.hosts.farmStaticHost + "/happyfarm/module/Main2_v_6.swf"},
-            cookie, options.loginTimeout, options, compressor);
+  Configure(client, false, options.hosts.farmStaticHost + "/happyfarm/module/Main2_v_6.swf", cookie,
+            options.loginTimeout, options, compressor);
 }
 
 void PreparePromptClient(HttpClient& client, const std::string& cookie,
                          const ChannelOptions& options, const Compressor& compressor) {
-  Configure(client,
-            {"Accept: *.*", "Accept-Encoding: gzip, deflate", "Accept-Language: zh-cn,zh;q=0.5",
-             std::string("User-Agent: ") + kFirefoxAgent,
-             "Referer: " + options.hosts.staticCatalogueHost +
-                 "/card/verify_v3.html?opuin=" + options.hosts.promptAccount + "&ret=-1103&type=1"},
+  Configure(client, true,
+            options.hosts.staticCatalogueHost +
+                "/card/verify_v3.html?opuin=" + options.hosts.promptAccount + "&ret=-1103&type=1",
             cookie, options.loginTimeout, options, compressor);
 }
 
