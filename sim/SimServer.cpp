@@ -399,6 +399,9 @@ SimServer::Reply SimServer::Admin(const httplib::Request& request) {
                 static_cast<int>(params.Number("times", 1))};
     faults_[params.First("path")].push_back(fault);
     reply.body = "{}";
+  } else if (path == "/__sim/sessions/end") {
+    login_.EndAllSessions();
+    reply.body = "{}";
   } else if (path == "/__sim/captcha") {
     reply.body = nlohmann::json{{"code", login_.LastCaptchaCode()}}.dump();
   } else if (path == "/__sim/verify") {

@@ -162,9 +162,14 @@ int RunCommand(const CliOptions& options) {
 
   CliHost host(std::cout, std::cerr, signIn, options.cycles);
   TCardThread engine({host, clock, settings, s.channel}, qq, session.cookie);
-  host.SetEngine(&engine);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  return DriveEngine(engine, host, signIn, qq, session, interrupted, std::cerr);
+}
+
+int DriveEngine(TCardThread& engine, CliHost& host, SignIn& signIn, const std::string& qq,
+                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages) {
+  host.SetEngine(&engine);
   engine.Launch();
   engine.Post({EngineCommand::Kind::kStart});
   for (;;) {
@@ -182,8 +187,8 @@ int RunCommand(const CliOptions& options) {
         try {
           session = signIn.Again(qq, session.passwordField);
         } catch (const SignInError& e) {
-          std::cerr << "vandri-cli: the session was lost and signing in again failed: " << e.what()
-                    << "\n";
+          messages << "vandri-cli: the session was lost and signing in again failed: " << e.what()
+                   << "\n";
           engine.Quit();
           return 2;
         }

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/CliHost.h"
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "cli/SignIn.h"
+#include "core/session/QQDigest.h"
+#include "e2e/EngineHarness.h"
+
+namespace vandri::test {
+namespace {
+
+using cli::CliHost;
+using cli::SignIn;
+
+class TerminalFront : public EngineHarness {
+ protected:
+  // Runs the front's loop for an engine of 10001 that stops after `cycles` cycles.
+  int Drive(int cycles) {
+    cli::Terminal terminal;  // tests have none, and 10001 needs no captcha
+    SignIn signIn(folder.path(), Channel(), clock, terminal, messages);
+    const cli::SignedIn session = signIn.Again("10001", QQPassDigest("vandri01"));
+    CliHost front(out, messages, signIn, cycles);
+    TCardThread engine({front, clock, settings, Channel()}, "10001", session.cookie);
+    std::atomic<bool> interrupted{false};
+    return cli::DriveEngine(engine, front, signIn, "10001", session, interrupted, messages);
+  }
+  int Logins() const {
+    const auto journal = server->Journal();
+    return static_cast<int>(
+        std::count_if(journal.begin(), journal.end(),
+                      [](const sim::JournalEntry& e) { return e.path == "/login"; }));
+  }
+  std::ostringstream out;
+  std::ostringstream messages;
+};
+
+TEST_F(TerminalFront, ALostSessionSignsInAgainAndGoesOn) {
+  server->AddFault("/cgi-bin/card_user_mainpage",
+                   sim::Fault{sim::FaultKind::kCode, -1001, "登录超时"});
+  EXPECT_EQ(Drive(1), 0);
+  EXPECT_EQ(Logins(), 2);
+  const std::string log = out.str();
+  EXPECT_NE(log.find(" [魔卡]系统提示:需要重新打开软件重新登录。\n"), std::string::npos);
+  EXPECT_NE(log.find(" [魔卡]获取主人炼卡信息成功。\n"), std::string::npos);  // the resent read
+  // The session cookie is never printed.
+  const std::string skey = "skey=@";
+  EXPECT_EQ(log.find(skey), std::string::npos);
+  EXPECT_EQ(messages.str().find(skey), std::string::npos);
+}
+
+TEST_F(TerminalFront, WhenSigningInAgainFailsTheStatusIsTwo) {
+  server->AddFault("/cgi-bin/card_user_mainpage",
+                   sim::Fault{sim::FaultKind::kCode, -1001, "登录超时"});
+  server->AddFault("/login",
+                   sim::Fault{sim::FaultKind::kHtmlPage});  // the second sign-in finds no service
+  cli::Terminal terminal;
+  SignIn signIn(folder.path(), Channel(), clock, terminal, messages);
+  const cli::SignedIn session{cookie, QQPassDigest("vandri01")};  // signed in before the fault
+  CliHost front(out, messages, signIn, 1);
+  TCardThread engine({front, clock, settings, Channel()}, "10001", session.cookie);
+  std::atomic<bool> interrupted{false};
+  EXPECT_EQ(cli::DriveEngine(engine, front, signIn, "10001", session, interrupted, messages), 2);
+  EXPECT_NE(messages.str().find("signing in again failed"), std::string::npos);
+}
+
+TEST(CliOptions, ReadTheCommandLine) {
+  const auto options =
+      cli::ParseCliOptions({"--home", "/h", "run", "10001", "--cycles", "3", "--password-stdin"});
+  EXPECT_EQ(options.home, "/h");
+  EXPECT_EQ(options.command, "run");
+  EXPECT_EQ(options.arguments, (std::vector<std::string>{"10001"}));
+  EXPECT_EQ(options.cycles, 3);
+  EXPECT_TRUE(options.passwordStdin);
+  const auto settings = cli::ParseCliOptions({"settings", "10001", "--set", "CardMax=5", "--save"});
+  EXPECT_EQ(settings.sets, (std::vector<std::string>{"CardMax=5"}));
+  EXPECT_TRUE(settings.save);
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"run", "--cycles", "0"},
+                                             {"run", "--cycles"},
+                                             {"--what"},
+                                             {"settings", "--set", "novalue"}}) {
+    EXPECT_THROW(cli::ParseCliOptions(bad), cli::UsageError) << bad[0];
+  }
+}
+
+}  // namespace
+}  // namespace vandri::test
