@@ -50,7 +50,7 @@ TEST_F(Soak, SevenDaysOfPlay) {
   const std::vector<std::pair<int, Fault>> faults = {
       {40, Fault{FaultKind::kHtmlPage}},
       {80, Fault{FaultKind::kNotXml}},
-      {120, Fault{FaultKind::kDelay, 0, "", 300}},
+      {120, Fault{FaultKind::kDelay, 0, "", 2500}},
       {160, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // answered
       {200, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // cancelled
       {240, Fault{FaultKind::kCode, -1001, "登录超时"}},      // resumed at once
