@@ -10,6 +10,9 @@ namespace vandri::test {
 // that a test gives it, on the engine thread.
 class StepEngine : public TCardThread {
  public:
+  using TCardThread::TCardThread;
+  // The thread calls this class's overrides: it must end before they go away.
+  ~StepEngine() override { Quit(); }
   using TCardThread::BuildProgress;
   using TCardThread::BuyCard;
   using TCardThread::BuyCardId;

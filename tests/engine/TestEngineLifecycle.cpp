@@ -8,6 +8,8 @@ namespace {
 class LifecycleEngine : public TCardThread {
  public:
   using TCardThread::TCardThread;
+  // The thread calls this class's overrides: it must end before they go away.
+  ~LifecycleEngine() override { Quit(); }
 
  protected:
   void ReadGameData() override {}

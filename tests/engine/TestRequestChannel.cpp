@@ -18,6 +18,8 @@ constexpr const char* kList = "/cgi-bin/card_user_list";
 class ProbeEngine : public TCardThread {
  public:
   using TCardThread::TCardThread;
+  // The thread calls this class's overrides: it must end before they go away.
+  ~ProbeEngine() override { Quit(); }
   std::atomic<int> intervalToSet{0};
   std::atomic<int> fullCycles{0};
 

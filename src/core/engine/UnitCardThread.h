@@ -74,6 +74,8 @@ class TCardThread {
   };
 
   TCardThread(Context context, std::string uin, std::string cookie);
+  // Quits and joins. A class that overrides the steps below calls Quit() in its own destructor,
+  // so that the thread never runs an override whose object is already gone.
   virtual ~TCardThread();
   TCardThread(const TCardThread&) = delete;
   TCardThread& operator=(const TCardThread&) = delete;
