@@ -33,7 +33,6 @@ class StepEngine : public TCardThread {
   using TCardThread::SubmitCheck;
   using TCardThread::TakeDownCard;
   using TCardThread::TakeFromSafe;
-  using TCardThread::TCardThread;
   GameTables& Tables() { return tables_; }
 
   std::function<void(StepEngine&)> step;
