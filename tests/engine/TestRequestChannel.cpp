@@ -33,7 +33,7 @@ class ProbeEngine : public TCardThread {
         [this](const std::string& code) {
           std::vector<std::string> items{"type=1", "uin=" + Uin};
           if (!code.empty()) items.push_back("code=" + code);
-          return Post("card_user_list", items);
+          return SendGame("card_user_list", items);
         },
         [this](const pugi::xml_document&) { AddLog("[魔卡]好友列表已读取。"); });
   }

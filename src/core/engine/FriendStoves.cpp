@@ -126,7 +126,7 @@ void TCardThread::CollectStolenCard(const std::string&) {
           std::vector<std::string> items{"slottype=1",         "code=" + code, "ver=1",
                                          "opuin=" + friendUin, "slotid=5",     "uin=" + Uin};
           if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
-          return Post("card_stove_stealcard_get", items);
+          return SendGame("card_stove_stealcard_get", items);
         },
         [this](const pugi::xml_document& answer) { OnCollectAnswer(answer); });
   }

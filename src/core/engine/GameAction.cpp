@@ -5,7 +5,7 @@
 
 namespace vandri {
 
-std::string TCardThread::Post(std::string_view script, const std::vector<std::string>& items) {
+std::string TCardThread::SendGame(std::string_view script, const std::vector<std::string>& items) {
   HttpClient client;
   PrepareRequest(client, Cookie, ctx_.channel, Compressor);
   return GamePost(client, ctx_.channel, script, items);
@@ -18,7 +18,7 @@ void TCardThread::PostAction(const ActionTexts& texts, std::string_view script,
       [this, script, items = std::move(items)](const std::string& code) {
         std::vector<std::string> sent = items;
         if (!code.empty()) sent.push_back("code=" + code);
-        return Post(script, sent);
+        return SendGame(script, sent);
       },
       onSuccess);
 }

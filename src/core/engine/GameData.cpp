@@ -85,7 +85,7 @@ void TCardThread::ReadMainPage(const std::string&) {
   RunAction(
       ActionTexts("[魔卡]获取用户信息失败。", "[魔卡]获取主人信息需要输入验证码。", "", ""),
       [this](const std::string& code) {
-        return Post("card_user_mainpage", {"code=" + code, "uin=" + Uin});
+        return SendGame("card_user_mainpage", {"code=" + code, "uin=" + Uin});
       },
       [this](const pugi::xml_document& answer) { OnMainPageAnswer(answer); });
 }

@@ -101,9 +101,9 @@ void TCardThread::TakeDownCard(const std::string&) {
   RunAction(
       ActionTexts("[魔卡]从主人家取卡失败。", "[魔卡]从主人家取卡片需要输入验证码。"),
       [this](const std::string& code) {
-        return Post("card_stove_refinedcard_get",
-                    {"slottype=1", "code=" + code, "slotid=" + std::to_string(PickSlot), "ver=1",
-                     "uin=" + Uin});
+        return SendGame("card_stove_refinedcard_get",
+                        {"slottype=1", "code=" + code, "slotid=" + std::to_string(PickSlot),
+                         "ver=1", "uin=" + Uin});
       },
       [this](const pugi::xml_document& answer) { OnTakeDownAnswer(answer); });
   ShowStatus("从好友家取卡完毕.");

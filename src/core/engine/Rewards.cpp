@@ -29,7 +29,7 @@ void TCardThread::MoneyDraw() {
     // This answer is read on its own terms: no code prompt, no new sign-in.
     try {
       pugi::xml_document answer;
-      LoadAnswer(answer, Post("card_user_money_draw", {"1=1"}));
+      LoadAnswer(answer, SendGame("card_user_money_draw", {"1=1"}));
       OnMoneyDrawAnswer(answer);
     } catch (const EngineQuit&) {
       throw;

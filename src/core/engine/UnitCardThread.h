@@ -121,7 +121,7 @@ class TCardThread {
   void PostAction(const ActionTexts& texts, std::string_view script, std::vector<std::string> items,
                   const ActionAnswer& onSuccess);
   // POSTs the items to a game script with the game profile and the current cookie string.
-  std::string Post(std::string_view script, const std::vector<std::string>& items);
+  std::string SendGame(std::string_view script, const std::vector<std::string>& items);
 
   // A pause that commands can interrupt; throws EngineQuit. Honours a pause of the engine.
   void Pause(std::chrono::milliseconds duration);
