@@ -142,8 +142,14 @@ void SimServer::Start() {
     throw std::runtime_error("cannot listen on " + options_.host + ":" +
                              std::to_string(options_.port));
   }
-  // The socket listens from here on: a client that comes before the loop runs just waits.
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The socket listens from here on. Wait until the accept loop runs: a stop that came before
+  // it would find nothing to stop, and the loop would then never end.
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
 }
 
 void SimServer::Stop() {

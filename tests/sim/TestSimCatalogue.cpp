@@ -61,3 +61,20 @@ TEST(SimCatalogue, LoadsTheServedFormBack) {
 
 }  // namespace
 }  // namespace vandri::test
+
+#include "SimServer.h"
+
+namespace vandri::test {
+namespace {
+
+// A server stopped right after it started must stop: the accept loop may not have begun yet.
+TEST(SimServerLifetime, StopsRightAfterStarting) {
+  for (int i = 0; i < 200; ++i) {
+    sim::SimServer server(sim::SimOptions{});
+    server.Start();
+    server.Stop();
+  }
+}
+
+}  // namespace
+}  // namespace vandri::test

@@ -199,10 +199,10 @@ void TCardThread::WaitWhilePaused() {
 }
 
 void TCardThread::Pause(std::chrono::milliseconds duration) {
-  const std::int64_t deadline = ctx_.clock.UnixNowMs() + duration.count();
+  const std::int64_t deadline = ctx_.clock.RawUnixMs() + duration.count();
   for (;;) {
     WaitWhilePaused();
-    const std::int64_t left = deadline - ctx_.clock.UnixNowMs();
+    const std::int64_t left = deadline - ctx_.clock.RawUnixMs();
     if (left <= 0) return;
     ctx_.clock.Sleep(std::chrono::milliseconds(left), wake_);
   }

@@ -46,8 +46,8 @@ class Clock {
   // Pauses for `duration`; returns true at once, ending the pause early, when `wake` is set.
   virtual bool Sleep(std::chrono::milliseconds duration, Wakeup& wake) = 0;
 
- protected:
-  // The clock's own Unix time in milliseconds, before the server offset.
+  // The clock's own Unix time in milliseconds, before the server offset: what pauses measure,
+  // so that aligning with the server in the middle of one does not stretch or cut it.
   virtual std::int64_t RawUnixMs() const = 0;
 
  private:
@@ -58,7 +58,6 @@ class SystemClock final : public Clock {
  public:
   bool Sleep(std::chrono::milliseconds duration, Wakeup& wake) override;
 
- protected:
   std::int64_t RawUnixMs() const override;
 };
 
@@ -73,7 +72,6 @@ class VirtualClock final : public Clock {
   void SetRawUnixMs(std::int64_t unixMs) { nowMs_ = unixMs; }
   bool Sleep(std::chrono::milliseconds duration, Wakeup& wake) override;
 
- protected:
   std::int64_t RawUnixMs() const override { return nowMs_.load(); }
 
  private:
