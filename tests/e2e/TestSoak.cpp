@@ -12,6 +12,7 @@ using sim::FaultKind;
 
 constexpr std::int64_t kDays = 7;
 constexpr const char* kDraw = "/cgi-bin/card_user_random_get";
+constexpr const char* kMarket = "/cgi-bin/card_market_npc_exchange_read";
 
 class Soak : public EngineHarness {
  protected:
@@ -46,15 +47,17 @@ TEST_F(Soak, SevenDaysOfPlay) {
       std::chrono::milliseconds(100);  // the 10 s of the game, for the delays below
   TCardThread engine({host, clock, settings, channel}, "10001", cookie);
 
-  // Faults along the way, on the draw that runs every half hour of game time.
-  const std::vector<std::pair<int, Fault>> faults = {
-      {40, Fault{FaultKind::kHtmlPage}},
-      {80, Fault{FaultKind::kNotXml}},
-      {120, Fault{FaultKind::kDelay, 0, "", 2500}},
-      {160, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // answered
-      {200, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // cancelled
-      {240, Fault{FaultKind::kCode, -1001, "登录超时"}},      // resumed at once
-      {280, Fault{FaultKind::kDrop}},
+  // Faults along the way, on the draw that runs every half hour of game time. The time-out
+  // goes to the market read: a draw answered late would still be carried out on the server
+  // after the engine had read its state again.
+  const std::vector<std::tuple<int, const char*, Fault>> faults = {
+      {40, kDraw, Fault{FaultKind::kHtmlPage}},
+      {80, kDraw, Fault{FaultKind::kNotXml}},
+      {120, kMarket, Fault{FaultKind::kDelay, 0, "", 2500}},
+      {160, kDraw, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // answered
+      {200, kDraw, Fault{FaultKind::kCode, -1103, "请输入验证码"}},  // cancelled
+      {240, kDraw, Fault{FaultKind::kCode, -1001, "登录超时"}},      // resumed at once
+      {280, kDraw, Fault{FaultKind::kDrop}},
   };
   // The first prompt is answered, the second cancelled; the game then asks again at the next
   // request, and that one is answered.
@@ -67,8 +70,8 @@ TEST_F(Soak, SevenDaysOfPlay) {
   bool cappedBefore = false;
   const std::int64_t end = kStart + kDays * 86400;
   host.everyCycle = [&](int cycle) {
-    for (const auto& [at, fault] : faults) {
-      if (cycle == at) server->AddFault(kDraw, fault);
+    for (const auto& [at, path, fault] : faults) {
+      if (cycle == at) server->AddFault(path, fault);
     }
     // A drawing policy that takes every chance lets the count stay at the cap only while the
     // exchange box is full and nothing may be sold to make room: a slot freed late in a cycle
@@ -110,7 +113,8 @@ TEST_F(Soak, SevenDaysOfPlay) {
   EXPECT_GT(Requests("/cgi-bin/card_stove_steal"), 0);
   EXPECT_GE(Count(texts, "[魔卡]提交卡片成功"), 1);
   // The faults, each with its line, and the engine went on.
-  EXPECT_GE(Count(texts, "[魔卡] 随机取卡失败。"), 4);  // HTML, not XML, time-out, dropped
+  EXPECT_GE(Count(texts, "[魔卡] 随机取卡失败。"), 3);       // HTML, not XML, dropped
+  EXPECT_GE(Count(texts, "[魔卡]读取商卡片信息失败。"), 1);  // the time-out
   EXPECT_EQ(host.Prompts(), 3);
   EXPECT_EQ(Count(texts, "[魔卡]系统提示:需要重新打开软件重新登录。"), 1);
 
