@@ -47,7 +47,7 @@ void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::
     LoadAnswer(doc, client.Get(url).body);
     parse(doc);
   } catch (const std::exception&) {
-    if (ctx_.channel.abort != nullptr && ctx_.channel.abort->load()) throw EngineQuit{};
+    if (quitting_) throw EngineQuit{};
     AddLog(failure);
   }
   PublishSnapshot();

@@ -83,7 +83,7 @@ void TCardThread::ReadMarket(const std::string& code) {
     PrepareRequest(client, Cookie, ctx_.channel, Compressor);
     body = client.Get(url).body;
   } catch (const TransportError&) {
-    if (ctx_.channel.abort != nullptr && ctx_.channel.abort->load()) throw EngineQuit{};
+    if (quitting_) throw EngineQuit{};
     AddLog("[魔卡]读取商卡片信息失败。");
     ShowStatus("获取商城卡片信息完毕.");
     return;

@@ -34,7 +34,7 @@ void TCardThread::MoneyDraw() {
     } catch (const EngineQuit&) {
       throw;
     } catch (const std::exception&) {
-      if (ctx_.channel.abort != nullptr && ctx_.channel.abort->load()) throw EngineQuit{};
+      if (quitting_) throw EngineQuit{};
       AddLog("[魔卡]领取每日奖励失败。");
       stateStale_ = true;
     }
