@@ -24,8 +24,9 @@ TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
       server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
 
   TCardThread engine(Context(), "10001", cookie);
+  host.Attach(engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::Start{});
   host.WaitForLog("[魔卡]提交卡片成功");
   engine.Quit();
 

@@ -15,20 +15,16 @@ class StepEngine : public TCardThread {
   ~StepEngine() override { Quit(); }
   using TCardThread::BuildProgress;
   using TCardThread::BuyCard;
-  using TCardThread::BuyCardId;
   using TCardThread::CheckFriendStoves;
   using TCardThread::CheckStoves;
   using TCardThread::CountBoth;
   using TCardThread::ExchangeCheck;
-  using TCardThread::LastOwnStove;
   using TCardThread::MakeRoom;
   using TCardThread::MoneyDraw;
-  using TCardThread::PickSlot;
   using TCardThread::PlanNextAction;
   using TCardThread::PutIntoSafe;
   using TCardThread::RandomCardCheck;
   using TCardThread::RefineCard;
-  using TCardThread::RefineCardId;
   using TCardThread::SellCheck;
   using TCardThread::SubmitCheck;
   using TCardThread::TakeDownCard;
@@ -51,7 +47,7 @@ class StepEngine : public TCardThread {
       }
       done.set_value();
     }
-    Post({EngineCommand::Kind::kQuit});
+    RequestQuit();
   }
   void FullCycleSteps() override {}
 };
@@ -63,8 +59,9 @@ class StepHarness : public EngineHarness {
     StepEngine engine(Context(), "10001", cookie);
     engine.step = std::move(step);
     auto finished = engine.done.get_future();
+    host.Attach(engine);
     engine.Launch();
-    engine.Post({EngineCommand::Kind::kStart});
+    engine.Post(commands::Start{});
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     engine.Quit();
   }

@@ -41,8 +41,7 @@ class StrategySteps : public StepHarness {
 TEST_F(StrategySteps, RefineChoosesTheSafeBoxFirstAndEmptiesTheSources) {
   Boxes({1101, 1102}, {1103, 1101});
   RunStep([](StepEngine& e) {
-    e.RefineCardId = 1109;
-    e.RefineCard("");
+    e.RefineCard(1109);
     const auto& t = e.Tables();
     EXPECT_EQ(t.stovebox.At(0).record.CardId, 1109);
     EXPECT_EQ(t.storebox.At(0).record.CardId, 0);
@@ -67,8 +66,7 @@ TEST_F(StrategySteps, ARefusedRefineLogsTheMessageAndChangesNothing) {
   Boxes({1101, 1102, 1103}, {});
   server->AddFault("/cgi-bin/card_stove_refine", Fault{FaultKind::kCode, -2001, "炼卡炉已满"});
   RunStep([](StepEngine& e) {
-    e.RefineCardId = 1109;
-    e.RefineCard("");
+    e.RefineCard(1109);
     EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 0);
     EXPECT_EQ(e.Tables().changebox.At(0).record.CardId, 1101);
   });
@@ -80,8 +78,7 @@ TEST_F(StrategySteps, ARefineAskedForACodeIsSentAgainWithIt) {
   server->AddFault("/cgi-bin/card_stove_refine", Fault{FaultKind::kCode, -1103, "请输入验证码"});
   host.ScriptPrompts({RecordingHost::Reply::kServerCode});
   RunStep([](StepEngine& e) {
-    e.RefineCardId = 1109;
-    e.RefineCard("");
+    e.RefineCard(1109);
     EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 1109);
   });
   const auto sent = Requests("card_stove_refine");
@@ -96,8 +93,7 @@ TEST_F(StrategySteps, SwitchedOffOrNoFreeStoveSendsNothing) {
   sets.Check_Stove_Refine = false;
   settings.SaveCardSet(sets);
   RunStep([](StepEngine& e) {
-    e.RefineCardId = 1109;
-    e.RefineCard("");
+    e.RefineCard(1109);
   });
   EXPECT_TRUE(Requests("card_stove_refine").empty());
   EXPECT_EQ(StepTexts(), (std::vector<std::string>{"[系统]系统设置不需要自动炼卡。"}));
@@ -113,8 +109,7 @@ TEST_F(StrategySteps, AGuestStillRefiningMakesOneFreeStoveCountAsNone) {
     return 0;
   });
   RunStep([](StepEngine& e) {
-    e.RefineCardId = 1109;
-    e.RefineCard("");
+    e.RefineCard(1109);
   });
   EXPECT_TRUE(Requests("card_stove_refine").empty());
   EXPECT_TRUE(StepTexts().empty());
@@ -126,8 +121,7 @@ TEST_F(StrategySteps, TakeDownSendsAnEmptyCodeItemAndFillsTheBox) {
     return w.FindAccount("10001")->stoves[0] = Stove(1109, kStart - 4000, 1800), 0;
   });
   RunStep([](StepEngine& e) {
-    e.PickSlot = 0;
-    e.TakeDownCard("");
+    e.TakeDownCard(0);
     EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 0);
     EXPECT_EQ(e.Tables().changebox.At(1).record.CardId, 1109);
   });
@@ -146,8 +140,7 @@ TEST_F(StrategySteps, ABoxSlotOutsideTheTableIsRefusedWithTheFailureLine) {
   RunStep([](StepEngine& e) {
     e.Tables().changebox.Clear();  // the engine's box is smaller than the server's
     e.Tables().storebox.Clear();
-    e.PickSlot = 0;
-    e.TakeDownCard("");
+    e.TakeDownCard(0);
     EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 1109);
   });
   EXPECT_EQ(StepTexts(), (std::vector<std::string>{"[魔卡]从主人家取卡失败。"}));
@@ -248,7 +241,7 @@ TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
     const char* line;
   };
   const Case cases[] = {
-      {&TCardSet::CheckBuy, [](StepEngine& e) { e.BuyCardId = 1101, e.BuyCard(""); },
+      {&TCardSet::CheckBuy, [](StepEngine& e) { e.BuyCard(1101); },
        "card_market_npc_buy", "[系统]系统设置不自动买卡。"},
       {&TCardSet::CheckSale,
        [](StepEngine& e) {

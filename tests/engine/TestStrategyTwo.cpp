@@ -235,19 +235,20 @@ TEST_F(StrategyTwo, AMarketTimeOfFifteenGivesTheShortCycle) {
   // The market is read 10 s into the cycle, 15 s before its window ends.
   clock.SetRawUnixMs(((kStart / 300) * 300 + 285 - kFirstPause) * 1000);
   TCardThread engine(Context(), "10001", cookie);
-  host.OnCycle(1, [&] { engine.Post({EngineCommand::Kind::kQuit}); });
+  host.OnCycle(1, [&] { engine.RequestQuit(); });
+  host.Attach(engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::Start{});
   host.WaitForCycles(1);
   engine.Quit();
-  EXPECT_EQ(host.Snapshot()->Interval, 15);
+  EXPECT_EQ(host.Snapshot()->values.Interval, 15);
   const auto statuses = host.Statuses();
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "检查获取随机卡片中..."), 0);
   const auto texts = StepTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "[魔卡]读取卡片信息成功。"), texts.end());
-  EXPECT_EQ(host.Snapshot()->tables.ShopCard1.Size(), 6u);
+  EXPECT_EQ(host.Snapshot()->ShopCard1->Size(), 6u);
   EXPECT_FALSE(
-      host.Snapshot()->tables.ShopCard1.At(0).subItems[0].empty());  // names from the catalogue
+      host.Snapshot()->ShopCard1->At(0).subItems[0].empty());  // names from the catalogue
   EXPECT_EQ(
       Requests("card_market_npc_exchange_read").at(0).query.rfind("type=0&step=1&timestamp=", 0),
       0u);
