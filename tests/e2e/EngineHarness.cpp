@@ -85,6 +85,12 @@ void RecordingHost::Stopped() {
   changed_.notify_all();
 }
 
+void RecordingHost::WaitForPictures(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return questions_.size() >= count; }))
+      << "no picture " << count;
+}
+
 std::vector<VerificationRequest> RecordingHost::Questions() const {
   std::lock_guard lock(mutex_);
   return questions_;

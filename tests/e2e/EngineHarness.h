@@ -58,6 +58,8 @@ class RecordingHost : public EngineHost {
   bool HasStopped() const;
   // Blocks until `count` questions have been asked.
   void WaitForQuestions(int count);
+  // Blocks until `count` pictures have come, new questions and new pictures of one together.
+  void WaitForPictures(std::size_t count);
   int SessionsLost() const;
   // Blocks until `cycle` cycles are done or the session is lost `lost` times (0: any).
   void WaitForCycles(int cycles);

@@ -206,6 +206,23 @@ TEST_F(RequestChannel, ALostSessionPausesAndResendsOnceAfterStart) {
   EXPECT_EQ(host.Texts().back(), "[魔卡]好友列表已读取。");
 }
 
+TEST_F(RequestChannel, ALostSessionAfterACodeResendsWithoutTheCodeOrTheCaptchaCookie) {
+  server->AddFault(kList, Fault{FaultKind::kCode, -1103, "请输入验证码"});
+  server->AddFault(kList, Fault{FaultKind::kCode, -1001, "登录超时"});
+  // The code that the lost session interrupted is still owed: the resend is asked for one anew.
+  host.ScriptPrompts({Reply::kServerCode, Reply::kServerCode});
+  engine = std::make_unique<ProbeEngine>(Context(), "10001", cookie);
+  host.onSessionLost = [this] { engine->Post(commands::Start{}); };
+  StartAndQuitAfter(1);
+  const auto sent = Requests(kList);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_TRUE(sent[1].body.starts_with("type=1&uin=10001&code="));
+  EXPECT_NE(Header(sent[1], "Cookie"), cookie);
+  EXPECT_EQ(sent[2].body, "type=1&uin=10001");
+  EXPECT_EQ(Header(sent[2], "Cookie"), cookie);
+  EXPECT_EQ(host.Texts().back(), "[魔卡]好友列表已读取。");
+}
+
 TEST_F(RequestChannel, AnIntervalOfTwentyRunsTheShortCycle) {
   RunCycles(2, 20);
   EXPECT_EQ(engine->fullCycles, 0);
