@@ -38,6 +38,11 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
                               "[魔卡]读取魔法卡片魔符成功。", "[魔卡]用户信息获取成功。",
                               "[魔卡]获取主人换卡箱信息成功。", "[魔卡]获取主人保险箱信息成功。",
                               "[魔卡]获取主人炼卡信息成功。"}));
+  // The engine keeps the same lines, with ids, for a front that comes late.
+  std::vector<std::string> kept;
+  for (const LogEntry& entry : engine->LogAfter(0)) kept.push_back(entry.Line());
+  EXPECT_EQ(kept, host.Lines());
+  EXPECT_EQ(engine->LogAfter(4).size(), 1u);
   std::vector<std::string> paths;
   for (const auto& e : server->Journal()) paths.push_back(e.path);
   EXPECT_EQ(paths, (std::vector<std::string>{"/cgi-bin/card_user_list", "/card/mk/props.xml",
