@@ -12,7 +12,7 @@ namespace {
 struct Example {
   enum : std::int32_t { E = 101, F, G, C, D, B, A };
   GameTables tables;
-  TCardSet sets;
+  TCardSet sets = NewCardSet();
 
   Example() {
     const std::pair<std::int32_t, std::int32_t> cards[] = {{E, 10}, {F, 10}, {G, 10}, {C, 10},

@@ -141,13 +141,13 @@ void TCardThread::ExchangeCheck() {
   const bool set1 = MissingBasic(tables_.Card_1);
   Table<TCardProgress>& list = set1 ? tables_.Card_1 : tables_.Card_2;
   const std::int32_t theme = set1 ? sets.card_theme_0 : sets.card_theme_1;
-  const std::int32_t cardMax = ctx_.settings.CardNum().CardMax;
+  const TCardNum num = ctx_.settings.CardNum();
 
   std::vector<std::int32_t> wanted;
   for (const auto& offer : tables_.ShopCard1) {
     if (offer.record.ThemeId != theme) continue;
     const auto* row = list.FindId(offer.record.CardId);
-    if (row && row->record.Have < row->record.Need && row->record.Stored < cardMax)
+    if (row && row->record.Have < row->record.Need && row->record.Stored < num.CardMax)
       wanted.push_back(offer.record.CardId);
   }
   if (wanted.empty()) return;
@@ -166,8 +166,7 @@ void TCardThread::ExchangeCheck() {
   }
   std::int32_t ExchangeBatch =
       static_cast<std::int32_t>((spare.size() + wanted.size() - 1) / wanted.size());
-  const std::int32_t perExchange = ctx_.settings.CardNum().CardChangeNum;
-  if (perExchange < ExchangeBatch) ExchangeBatch = perExchange;
+  if (num.CardChangeNum < ExchangeBatch) ExchangeBatch = num.CardChangeNum;
 
   for (const std::int32_t target : wanted) {
     const auto* row = list.FindId(target);

@@ -144,10 +144,7 @@ class TCardThread {
   // Progress lists, on the engine's tables with the settings as they are now.
   void BuildProgress(int set);
   void CountProgress(int set);
-  void CountBoth() {
-    CountProgress(1);
-    CountProgress(2);
-  }
+  void CountBoth();
   void RebuildProgress();
 
   // Own stove: refine and take-down.
