@@ -96,6 +96,22 @@ TEST(Progress, SetOneCapsARefinedCardAtItsNeedSetTwoPassesAll) {
   EXPECT_EQ(x.Row(2, Example::F).Have, 3);
 }
 
+TEST(Progress, ARecipeThatNamesACardTwiceNeedsTwoCopies) {
+  Example x;
+  x.tables.Comb.FindId(Example::B)->record.From3 = Example::F;  // B from E, F and F again
+  x.Hold(x.tables.changebox, 2, Example::F);
+  x.Plan(1);
+  const TCardProgress& b = x.Row(1, Example::B);
+  EXPECT_EQ(std::tie(b.From1Stored, b.From2Stored, b.From3Stored), std::make_tuple(1, 1, 0));
+  EXPECT_EQ(x.Row(1, Example::F).Need, 1 + 2 * 2);  // its own and twice for each B
+  EXPECT_FALSE(RefineScan(x.tables.Card_1));
+
+  x.Hold(x.tables.changebox, 3, Example::F);
+  x.Plan(1);
+  EXPECT_EQ(x.Row(1, Example::B).From3Stored, 1);
+  EXPECT_EQ(RefineScan(x.tables.Card_1), Example::B);
+}
+
 TEST(Progress, AThemeOfZeroLeavesTheListAsItWas) {
   Example x;
   x.Plan(1);
