@@ -12,7 +12,7 @@ TEST(Envelope, CodeAbsentIsSuccessAndMessagesAreDecoded) {
       {"<root code=\"-1103\"/>", Envelope::kNeedCode, ""},
       {"<root code=\"-1001\" message=\"x\"/>", Envelope::kSessionLost, "x"},
       {"<root code=\"-5\" message=\"&amp;#21345;&amp;amp;1\"/>", -5, "卡&1"},
-      {"<root code=\"-5\" message=\"a&amp; b\"/>", -5, ""},  // an "&" that starts no entity
+      {"<root code=\"-5\" message=\"a&amp; b\"/>", -5, "a& b"},  // an "&" that starts no entity
   };
   for (const auto& [xml, code, message] : cases) {
     pugi::xml_document doc;
