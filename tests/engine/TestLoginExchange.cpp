@@ -67,11 +67,37 @@ TEST_F(LoginExchange, WithACaptchaAndARememberedDigest) {
   EXPECT_NE(login.CookieString().find("uin=o010002"), std::string::npos);
 }
 
+TEST_F(LoginExchange, ANumberThatIsNotOneSendsNothing) {
+  for (const std::string qq : {"abc12345", "123456789012345", "10001\n", "1234"}) {
+    QQLogin login(Channel(), clock);
+    EXPECT_FALSE(login.Check(qq)) << qq;
+    EXPECT_THROW(login.FetchCaptcha(qq, "x"), TransportError) << qq;
+    const auto result = login.Login(qq, "vandri01", "!ABC");
+    EXPECT_FALSE(result.ok) << qq;
+    EXPECT_EQ(result.message, "QQVandri提醒您:QQ号码格式错误。") << qq;
+  }
+  EXPECT_TRUE(server->Journal().empty());
+}
+
 TEST(LoginFields, AreCheckedInTheDialogsOrder) {
-  EXPECT_TRUE(QQLogin::IsValidNumber("ab12345/.."));
-  EXPECT_FALSE(QQLogin::IsValidNumber("1234x5678"));
+  const std::pair<const char*, bool> numbers[] = {
+      {"12345", true},
+      {"12345678901", true},
+      {"ab12345/..", false},
+      {"abc12345", false},
+      {"123456789012", false},
+      {"123456789012345", false},
+      {"1234x5678", false},
+      {"1234", false},
+      {"10001\n", false},
+      {" 10001", false},
+      {"", false},
+  };
+  for (const auto& [field, valid] : numbers)
+    EXPECT_EQ(QQLogin::IsValidNumber(field), valid) << field;
   const std::tuple<const char*, const char*, const char*, std::optional<std::string>> cases[] = {
       {"1234", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。"},
+      {"qq:10001", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。"},
       {"10001", "12345", "ABCD", "QQVandri提醒您:QQ密码格式错误。"},
       {"10001", "123456", "ABC", "QQVandri提醒您:随机码错误。"},
       {"10001", "123456", "!ABC", std::nullopt},

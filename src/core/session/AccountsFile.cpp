@@ -24,6 +24,11 @@ bool IsPlainDigest(const std::string& text) {
   return text.size() == 32 && DecodeHex(text).has_value();
 }
 
+// The number becomes part of an element name: anything but a QQ number could break the file.
+void RequireNumber(const std::string& qq) {
+  if (!QQLogin::IsValidNumber(qq)) throw AccountsError("QQ号码\"" + qq + "\"格式错误。");
+}
+
 }  // namespace
 
 AccountsFile::AccountsFile(const std::filesystem::path& dataFolder)
@@ -70,6 +75,7 @@ std::vector<std::string> AccountsFile::ListedAccounts() const {
 }
 
 std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
+  RequireNumber(qq);
   pugi::xml_document doc;
   if (!ReadDocument(path_, doc)) return std::nullopt;
   const pugi::xml_node node = doc.document_element().child(("u" + qq).c_str());
@@ -92,6 +98,7 @@ std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
 
 void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberPassword,
                         const std::string& passwordField) const {
+  RequireNumber(qq);
   pugi::xml_document doc;
   if (!ReadDocument(path_, doc)) {
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);

@@ -18,7 +18,7 @@ class QQLogin {
  public:
   QQLogin(ChannelOptions options, const Clock& clock);
 
-  // The number field passes when "\d{5,11}" occurs anywhere in it (as the login dialog checks).
+  // The number field passes when the whole of it is 5 to 11 digits.
   static bool IsValidNumber(std::string_view field);
 
   // The first field check of the login button, or nothing when all pass: the message to show.
@@ -30,7 +30,8 @@ class QQLogin {
     std::string code;         // the verification code itself when no captcha is needed
     std::string captchaType;  // otherwise: what to ask the captcha host for
   };
-  // GET "/check"; nothing when the answer does not match. Throws TransportError.
+  // GET "/check"; nothing when the answer does not match. Throws TransportError. A `qq` that
+  // fails IsValidNumber never goes into a URL: nothing is sent, here or in the two calls below.
   std::optional<CheckResult> Check(const std::string& qq);
   // The captcha picture (JPEG bytes), with the client of the check. Throws TransportError.
   std::string FetchCaptcha(const std::string& qq, const std::string& captchaType);
