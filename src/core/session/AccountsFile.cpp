@@ -20,10 +20,6 @@ std::filesystem::path VdFolder(const std::filesystem::path& dataFolder) {
   return dataFolder / "vd";
 }
 
-bool IsPlainDigest(const std::string& text) {
-  return text.size() == 32 && DecodeHex(text).has_value();
-}
-
 // The number becomes part of an element name: anything but a QQ number could break the file.
 void RequireNumber(const std::string& qq) {
   if (!QQLogin::IsValidNumber(qq)) throw AccountsError("QQ号码\"" + qq + "\"格式错误。");
@@ -85,7 +81,7 @@ std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
   account.rememberPassword = Flag(node, "passsave");
   if (const pugi::xml_attribute pass = node.attribute("pass")) {
     const std::string text = pass.value();
-    if (IsPlainDigest(text)) {
+    if (IsRememberedDigest(text)) {
       account.digest = AsciiUpper(text);
     } else if (auto opened = box_.Open(text)) {
       account.digest = *opened;

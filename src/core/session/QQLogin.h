@@ -22,6 +22,7 @@ class QQLogin {
   static bool IsValidNumber(std::string_view field);
 
   // The first field check of the login button, or nothing when all pass: the message to show.
+  // The password's length counts GBK bytes; a password that GBK cannot hold is refused.
   static std::optional<std::string> ValidateFields(std::string_view qq, std::string_view password,
                                                    std::string_view code);
 
@@ -40,8 +41,9 @@ class QQLogin {
     bool ok = false;
     std::string message;  // the service's text on a refusal, "QQVandri提醒您:" first
   };
-  // The login itself. `passwordField` is a password, or a digest when it has 32 characters.
-  // A transport failure or an answer that does not match is a failure without a message.
+  // The login itself. `passwordField` is a password, or a digest when it is 32 hex digits.
+  // A transport failure or an answer that does not match is a failure without a message; a
+  // password that GBK cannot hold fails with the password-format message and sends nothing.
   LoginResult Login(const std::string& qq, const std::string& passwordField,
                     const std::string& code);
 
@@ -56,8 +58,12 @@ class QQLogin {
   std::string cookie_;
 };
 
-// The digest the login sends for a password field: the field itself when it is 32 characters
-// long (a remembered digest), else its QQPassDigest.
+// Whether a password field holds a remembered digest: exactly 32 hex digits.
+bool IsRememberedDigest(std::string_view field);
+
+// The digest the login sends for a password field: the field itself when it is 32 hex digits
+// (a remembered digest), else its QQPassDigest (which throws CharsetError when GBK cannot hold
+// the password).
 std::string PasswordDigest(const std::string& passwordField);
 
 }  // namespace vandri
