@@ -44,6 +44,7 @@ class RecordingHost : public EngineHost {
   std::vector<std::string> Lines() const;
   std::vector<std::string> Statuses() const;
   std::vector<std::string> TrayTips() const;
+  std::vector<std::string> Sounds() const;  // the paths the engine asked to play
   int Prompts() const;
   int SessionsLost() const;
   // Blocks until `cycle` cycles are done or the session is lost `lost` times (0: any).
