@@ -8,6 +8,7 @@
 
 #include "BenchData.h"
 #include "core/data/GameReaders.h"
+#include "core/session/GameRequest.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ void BM_BareParse(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The channel's reading of the same text: one document, nothing beside its root.
+void BM_LoadAnswer(benchmark::State& state) {
+  const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    vandri::LoadAnswer(doc, xml);
+    benchmark::DoNotOptimize(doc.document_element());
+  }
+}
+BENCHMARK(BM_LoadAnswer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Parse and fill the tables; "ratio" is the whole load over the parse alone.
 void BM_LoadCatalogue(benchmark::State& state) {

@@ -76,7 +76,8 @@ std::optional<FaultKind> FaultKindByName(const std::string& name) {
   static const std::map<std::string, FaultKind> kinds = {
       {"code", FaultKind::kCode},     {"html", FaultKind::kHtmlPage},
       {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
-      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop}};
+      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
+      {"page", FaultKind::kWebPage}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
 }
@@ -233,6 +234,9 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
     reply = Admin(request);
   } else if (fault && fault->kind == FaultKind::kHtmlPage) {
     reply = Reply{502, HtmlPage("502 Bad Gateway"), "text/html; charset=utf-8"};
+  } else if (fault && fault->kind == FaultKind::kWebPage) {
+    reply = Reply{200, "<html><head><title>Error</title></head><body><h1>Error</h1></body></html>",
+                  "text/html; charset=utf-8"};
   } else if (fault && fault->kind == FaultKind::kNotXml) {
     reply = Reply{200, "<QQHOME code=\"0\"><user money=\"1\"", kXml};
   } else if (fault && fault->kind == FaultKind::kCode) {

@@ -35,6 +35,7 @@ struct VerifyPolicy {
 enum class FaultKind {
   kCode,           // the envelope with `code` and `message` (-1103 also asks for a code)
   kHtmlPage,       // an HTML error page instead of the answer
+  kWebPage,        // a web page that is well-formed XML, status 200 (a proxy's, a portal's)
   kNotXml,         // text that no XML reader takes
   kTruncatedGzip,  // the real answer, gzip-compressed and cut in half
   kDelay,          // the real answer, after `delayMs`

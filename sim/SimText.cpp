@@ -27,8 +27,7 @@ std::string EntityText(std::string_view utf8) {
     for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
       cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     }
-    const bool plain = (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') ||
-                       (cp >= 'a' && cp <= 'z') || cp == ' ';
+    const bool plain = cp >= ' ' && cp <= '~' && cp != '<' && cp != '>' && cp != '"' && cp != '\'';
     if (plain) {
       out.push_back(static_cast<char>(cp));
     } else {

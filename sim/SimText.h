@@ -8,8 +8,9 @@
 
 namespace sim {
 
-// How the game writes messages and nicknames: every character outside plain ASCII letters,
-// digits and blanks as "&#N;" (N the Unicode code point in decimal).
+// How the game writes messages and nicknames: every character outside printable ASCII, and the
+// markup characters < > " ', as "&#N;" (N the Unicode code point in decimal); the other ASCII
+// characters as the player typed them, so a bare "&" reaches the client as it stands.
 std::string EntityText(std::string_view utf8);
 
 // The Beijing calendar day of a Unix time, as a day number.

@@ -105,8 +105,8 @@ struct Player {
 
 struct Account {
   std::string qq;
-  std::string password;
-  std::string nick;  // UTF-8; written with entities
+  std::string password;  // the bytes the login page digests: GBK
+  std::string nick;      // UTF-8; written with entities
   int money = 0;
   int exp = 0;
   int mana = 0;

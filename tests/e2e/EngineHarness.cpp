@@ -185,6 +185,11 @@ std::vector<std::string> RecordingHost::TrayTips() const {
   return tips_;
 }
 
+std::vector<std::string> RecordingHost::Sounds() const {
+  std::lock_guard lock(mutex_);
+  return sounds_;
+}
+
 int RecordingHost::Prompts() const {
   std::lock_guard lock(mutex_);
   return prompts_;

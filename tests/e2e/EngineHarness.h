@@ -51,6 +51,7 @@ class RecordingHost : public EngineHost {
   std::vector<std::string> Lines() const;
   std::vector<std::string> Statuses() const;
   std::vector<std::string> TrayTips() const;
+  std::vector<std::string> Sounds() const;  // the paths the engine asked to play
   int Prompts() const;
   // The questions asked so far, the pictures of each as they came, and the ones closed.
   std::vector<VerificationRequest> Questions() const;

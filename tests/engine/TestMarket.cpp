@@ -85,6 +85,10 @@ struct NoReading {
   int lost;
 };
 
+void PrintTo(const NoReading& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class MarketWithoutReading : public StepHarness, public ::testing::WithParamInterface<NoReading> {};
 
 // A market read that is switched off, fails or is refused leaves the cycle as one without a

@@ -49,6 +49,19 @@ TEST(AccountsFile, ANewAccountWithoutPasswordGetsNeitherAttribute) {
   EXPECT_FALSE(accounts.Load("99999").has_value());
 }
 
+TEST(AccountsFile, ANumberThatIsNotOneNamesNoElement) {
+  TempFolder folder;
+  AccountsFile accounts(folder.path());
+  accounts.Save("10001", true, false, "vandri01");
+  const std::string before = ReadWholeFile(accounts.Path());
+  for (const char* qq : {"ab12345/..", "abc12345", "123456789012345", "10001 x=\"1\""}) {
+    EXPECT_THROW(accounts.Save(qq, true, false, "vandri01"), AccountsError) << qq;
+    EXPECT_THROW(accounts.Load(qq), AccountsError) << qq;
+  }
+  EXPECT_EQ(ReadWholeFile(accounts.Path()), before);
+  EXPECT_EQ(accounts.ListedAccounts(), (std::vector<std::string>{"10001"}));
+}
+
 TEST(AccountsFile, ReadsOldUnprotectedDigestsAndAnyCaseOfTheFolder) {
   TempFolder folder;
   WriteFileAtomically(

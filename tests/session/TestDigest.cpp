@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/session/Charset.h"
 #include "core/session/QQDigest.h"
 
 namespace vandri {
@@ -57,6 +58,15 @@ TEST(QQDigest, PassDigestIsTripleMd5OverRawDigests) {
   EXPECT_EQ(QQPassDigest("abc"), "8F354F270114BC87029306DB6B405E63");
   EXPECT_EQ(QQPassDigest(""), "8B8154F03B75F58A6C702235BF643629");
   EXPECT_EQ(QQPassDigest("abc"), Md5Hex(HexToBytes(Md5Hex(HexToBytes(Md5Hex("abc"))))));
+}
+
+TEST(QQDigest, PassDigestIsOverTheGbkBytesOfThePassword) {
+  // "我" in GBK is CE D2.
+  EXPECT_EQ(QQPassDigest("\xE6\x88\x91"),
+            Md5Hex(HexToBytes(Md5Hex(HexToBytes(Md5Hex("\xCE\xD2"))))));
+  for (const char* password : {"abc\xF0\x9F\x98\x80", "abc\xFF"}) {  // an emoji; no UTF-8
+    EXPECT_THROW(QQPassDigest(password), CharsetError) << password;
+  }
 }
 
 TEST(QQDigest, LoginDigestUpperCasesDigestAndCode) {

@@ -30,10 +30,16 @@ TEST(DecodeEntities, PassesUtf8TextThrough) {
   EXPECT_EQ(DecodeEntities("\xE9\xAD\x94\xE5\x8D\xA1&amp;1"), "\xE9\xAD\x94\xE5\x8D\xA1&1");
 }
 
-TEST(DecodeEntities, AnUnknownEntityEmptiesTheResult) {
-  for (const char* input : {"a& b", "x&", "&z;", "abc&#1;&y"}) {
-    EXPECT_EQ(DecodeEntities(input), "") << input;
-  }
+TEST(DecodeEntities, KeepsAnAmpersandThatStartsNoEntity) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a& b", "a& b"},
+      {"x&", "x&"},
+      {"&z;", "&z;"},
+      {"abc&#1;&y", "abc\x01&y"},
+      {"&&amp;", "&&"},
+      {"&\xE9\xAD\x94&#21345;", "&\xE9\xAD\x94\xE5\x8D\xA1"},  // & before a character: 魔卡
+  };
+  for (const auto& [input, output] : cases) EXPECT_EQ(DecodeEntities(input), output) << input;
 }
 
 TEST(DecodeEntities, KeepsLettersThatOnlyLookLikeAnEntity) {

@@ -9,12 +9,12 @@ namespace {
 
 TEST(Envelope, CodeAbsentIsSuccessAndMessagesAreDecoded) {
   const std::tuple<const char*, int, std::string> cases[] = {
-      {"<root/>", 0, ""},
-      {"<root code=\"0\"><x/></root>", 0, ""},
-      {"<root code=\"-1103\"/>", Envelope::kNeedCode, ""},
-      {"<root code=\"-1001\" message=\"x\"/>", Envelope::kSessionLost, "x"},
-      {"<root code=\"-5\" message=\"&amp;#21345;&amp;amp;1\"/>", -5, "卡&1"},
-      {"<root code=\"-5\" message=\"a&amp; b\"/>", -5, ""},  // an "&" that starts no entity
+      {"<QQHOME/>", 0, ""},
+      {"<?xml version=\"1.0\"?>\n<QQHOME code=\"0\"><x/></QQHOME>\n", 0, ""},
+      {"<QQHOME code=\"-1103\"/>", Envelope::kNeedCode, ""},
+      {"<QQHOME code=\"-1001\" message=\"x\"/>", Envelope::kSessionLost, "x"},
+      {"<QQHOME code=\"-5\" message=\"&amp;#21345;&amp;amp;1\"/>", -5, "卡&1"},
+      {"<QQHOME code=\"-5\" message=\"a&amp; b\"/>", -5, "a& b"},  // an "&" that starts no entity
   };
   for (const auto& [xml, code, message] : cases) {
     pugi::xml_document doc;
@@ -29,6 +29,31 @@ TEST(Envelope, AnAnswerThatIsNoXmlIsATransportFailure) {
   pugi::xml_document doc;
   for (const char* body : {"", "<html><body>502", "just text"}) {
     EXPECT_THROW(LoadAnswer(doc, body), TransportError) << body;
+  }
+}
+
+TEST(Envelope, TextThatIsNotOneDocumentIsATransportFailure) {
+  for (const char* body :
+       {"<a/><b/>", "<QQHOME code=\"0\"/>xyz", "xyz<QQHOME/>", "<QQHOME/><![CDATA[x]]>",
+        "<QQHOME/><!DOCTYPE x>", "<QQHOME/><?xml version=\"1.0\"?>",
+        "<QQHOME><?xml version=\"1.0\"?></QQHOME>", "<!-- only a comment -->"}) {
+    pugi::xml_document doc;
+    EXPECT_THROW(LoadAnswer(doc, body), TransportError) << body;
+  }
+  // What may stand beside the root of one document still may.
+  pugi::xml_document doc;
+  EXPECT_NO_THROW(
+      LoadAnswer(doc,
+                 "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE QQHOME>"
+                 "<!-- c --><QQHOME code=\"-5\"/><?pi x?>\r\n"));
+  EXPECT_EQ(ReadEnvelope(doc).code, -5);
+}
+
+TEST(Envelope, ARootOtherThanTheGamesIsATransportFailure) {
+  for (const char* body : {"<html><body>Error</body></html>", "<r code=\"0\"/>", "<qqhome/>"}) {
+    pugi::xml_document doc;
+    LoadAnswer(doc, body);  // well-formed: catalogues and other files read it
+    EXPECT_THROW(ReadEnvelope(doc), TransportError) << body;
   }
 }
 

@@ -67,12 +67,72 @@ TEST_F(QQLoginExchange, WithACaptchaAndARememberedDigest) {
   EXPECT_NE(login.CookieString().find("uin=o010002"), std::string::npos);
 }
 
+TEST_F(QQLoginExchange, ANumberThatIsNotOneSendsNothing) {
+  for (const std::string qq : {"abc12345", "123456789012345", "10001\n", "1234"}) {
+    QQLogin login(Channel(), clock);
+    EXPECT_FALSE(login.Check(qq)) << qq;
+    EXPECT_THROW(login.FetchCaptcha(qq, "x"), TransportError) << qq;
+    const auto result = login.Login(qq, "vandri01", "!ABC");
+    EXPECT_FALSE(result.ok) << qq;
+    EXPECT_EQ(result.message, "QQVandri提醒您:QQ号码格式错误。") << qq;
+  }
+  EXPECT_TRUE(server->Journal().empty());
+}
+
+TEST_F(QQLoginExchange, APasswordIsDigestedInItsGbkBytes) {
+  const std::pair<const char*, const char*> passwords[] = {
+      {"魔卡密码1",
+       "\xC4\xA7\xBF\xA8\xC3\xDC\xC2\xEB"
+       "1"},
+      // 32 bytes of UTF-8, 22 of GBK, and no hex digits: a password, not a remembered digest.
+      {"魔卡魔卡魔卡魔卡魔卡ab",
+       "\xC4\xA7\xBF\xA8\xC4\xA7\xBF\xA8\xC4\xA7\xBF\xA8\xC4\xA7\xBF\xA8\xC4\xA7\xBF\xA8"
+       "ab"},
+  };
+  for (const auto& [password, gbk] : passwords) {
+    server->WithWorld([&](sim::World& w) { return w.FindAccount("10001")->password = gbk, 0; });
+    QQLogin login(Channel(), clock);
+    const auto check = login.Check("10001");
+    ASSERT_TRUE(check);
+    const auto result = login.Login("10001", password, check->code);
+    EXPECT_TRUE(result.ok) << password << " " << result.message;
+  }
+}
+
+TEST_F(QQLoginExchange, APasswordThatGbkCannotHoldIsRefusedUnsent) {
+  QQLogin login(Channel(), clock);
+  const auto check = login.Check("10001");
+  ASSERT_TRUE(check);
+  const auto result = login.Login("10001", "vandri\xF0\x9F\x98\x80", check->code);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, "QQVandri提醒您:QQ密码格式错误。");
+  EXPECT_EQ(server->Journal().back().path, "/check");
+}
+
 TEST(LoginFields, AreCheckedInTheDialogsOrder) {
-  EXPECT_TRUE(QQLogin::IsValidNumber("ab12345/.."));
-  EXPECT_FALSE(QQLogin::IsValidNumber("1234x5678"));
+  const std::pair<const char*, bool> numbers[] = {
+      {"12345", true},
+      {"12345678901", true},
+      {"ab12345/..", false},
+      {"abc12345", false},
+      {"123456789012", false},
+      {"123456789012345", false},
+      {"1234x5678", false},
+      {"1234", false},
+      {"10001\n", false},
+      {" 10001", false},
+      {"", false},
+  };
+  for (const auto& [field, valid] : numbers)
+    EXPECT_EQ(QQLogin::IsValidNumber(field), valid) << field;
   const std::tuple<const char*, const char*, const char*, std::optional<std::string>> cases[] = {
       {"1234", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。"},
+      {"qq:10001", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。"},
       {"10001", "12345", "ABCD", "QQVandri提醒您:QQ密码格式错误。"},
+      {"10001", "abc密", "ABCD", "QQVandri提醒您:QQ密码格式错误。"},  // 5 GBK bytes, 6 of UTF-8
+      {"10001", "vandri\xF0\x9F\x98\x80", "ABCD", "QQVandri提醒您:QQ密码格式错误。"},  // no GBK
+      {"10001", "vandri\xFF", "ABCD", "QQVandri提醒您:QQ密码格式错误。"},              // not UTF-8
+      {"10001", "abcd密", "ABC", "QQVandri提醒您:随机码错误。"},
       {"10001", "123456", "ABC", "QQVandri提醒您:随机码错误。"},
       {"10001", "123456", "!ABC", std::nullopt},
   };

@@ -4,6 +4,7 @@
 
 #include "core/session/AtomicFile.h"
 #include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsText.h"
 #include "support/TempFolder.h"
 
 namespace vandri {
@@ -169,6 +170,49 @@ TEST_F(SettingsFilesTest, SoundPathsRoundTripAndOldGbkFilesRead) {
   Put(files.CardNumPath(kQQ), "<CardNum><CardMusic>D%3A%5C%C4%A7%BF%A8.wav</CardMusic></CardNum>");
   files.LoadCardNum(kQQ, back);
   EXPECT_EQ(back.CardMusic, "D:\\\xE9\xAD\x94\xE5\x8D\xA1.wav");
+}
+
+TEST_F(SettingsFilesTest, SoundPathsAreWrittenInGbkAndReadAsGbkFirst) {
+  TCardNum num;
+  num.CardMusic = "/home/用户/my sounds/魔卡.wav";
+  files.SaveCardNum(kQQ, num);
+  EXPECT_NE(
+      Get(files.CardNumPath(kQQ))
+          .find("<CardMusic>%2Fhome%2F%D3%C3%BB%A7%2Fmy+sounds%2F%C4%A7%BF%A8.wav</CardMusic>"),
+      std::string::npos)
+      << Get(files.CardNumPath(kQQ));
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"C%3A%5C%C2%BC%5Ca.wav", "C:\\录\\a.wav"},         // GBK C2 BC is valid UTF-8 as well ("¼")
+      {"%2Fhome%2Fu%2F%E5%A3%B0.wav", "/home/u/声.wav"},  // an earlier build's UTF-8
+      {"ding.wav", "ding.wav"},
+  };
+  for (const auto& [stored, path] : cases) {
+    Put(files.CardNumPath(kQQ),
+        std::string("<CardNum><CardMusic>") + stored + "</CardMusic></CardNum>");
+    TCardNum back;
+    files.LoadCardNum(kQQ, back);
+    EXPECT_EQ(back.CardMusic, path) << stored;
+  }
+  Put(files.CardNumPath(kQQ), "<CardNum><CardMusic>%FF%FF%FF</CardMusic></CardNum>");
+  TCardNum back;
+  EXPECT_THROW(files.LoadCardNum(kQQ, back), SettingsError);  // neither GBK nor UTF-8
+}
+
+TEST_F(SettingsFilesTest, ASoundPathThatGbkCannotHoldIsRefused) {
+  TCardNum num;
+  num.CardMax = 5;
+  files.SaveCardNum(kQQ, num);
+  const std::string before = Get(files.CardNumPath(kQQ));
+  num.CardMusic = "/home/u/\xF0\x9F\x94\x94.wav";  // a bell emoji
+  EXPECT_THROW(files.SaveCardNum(kQQ, num), SettingsError);
+  EXPECT_EQ(Get(files.CardNumPath(kQQ)), before);
+
+  SettingsRecords records;
+  EXPECT_THROW(SetSetting(records, "cardmusic", num.CardMusic), SettingsError);
+  EXPECT_EQ(records.cardNum.CardMusic, "");
+  SetSetting(records, "CardMusic", "/home/u/铃.wav");
+  EXPECT_EQ(records.cardNum.CardMusic, "/home/u/铃.wav");
 }
 
 TEST_F(SettingsFilesTest, AFailedLoadLeavesTheRecordAsItWas) {

@@ -32,6 +32,15 @@ TEST_F(SimFaults, FaultsReplaceTheAnswerAsManyTimesAsAsked) {
   EXPECT_STREQ(root.attribute("message").value(), "&#31995;&#32479;&#32321;&#24537;");
 }
 
+TEST_F(SimFaults, AWebPageFaultIsWellFormedXmlWithStatus200) {
+  server->AddFault(kMainPage, Fault{FaultKind::kWebPage});
+  const HttpReply reply = Fetch(Url(kMainPage), cookie, kBody);
+  EXPECT_EQ(reply.status, 200);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(reply.body.c_str()));
+  EXPECT_STREQ(doc.document_element().name(), "html");
+}
+
 TEST_F(SimFaults, BrokenTransfersFailInTheClient) {
   server->AddFault(kMainPage, Fault{FaultKind::kTruncatedGzip});
   const HttpReply cut = Fetch(Url(kMainPage), cookie, kBody);

@@ -20,8 +20,9 @@ std::filesystem::path VdFolder(const std::filesystem::path& dataFolder) {
   return dataFolder / "vd";
 }
 
-bool IsPlainDigest(const std::string& text) {
-  return text.size() == 32 && DecodeHex(text).has_value();
+// The number becomes part of an element name: anything but a QQ number could break the file.
+void RequireNumber(const std::string& qq) {
+  if (!QQLogin::IsValidNumber(qq)) throw AccountsError("QQ号码\"" + qq + "\"格式错误。");
 }
 
 }  // namespace
@@ -70,6 +71,7 @@ std::vector<std::string> AccountsFile::ListedAccounts() const {
 }
 
 std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
+  RequireNumber(qq);
   pugi::xml_document doc;
   if (!ReadDocument(path_, doc)) return std::nullopt;
   const pugi::xml_node node = doc.document_element().child(("u" + qq).c_str());
@@ -79,7 +81,7 @@ std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
   account.rememberPassword = Flag(node, "passsave");
   if (const pugi::xml_attribute pass = node.attribute("pass")) {
     const std::string text = pass.value();
-    if (IsPlainDigest(text)) {
+    if (IsRememberedDigest(text)) {
       account.digest = AsciiUpper(text);
     } else if (auto opened = box_.Open(text)) {
       account.digest = *opened;
@@ -92,6 +94,7 @@ std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
 
 void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberPassword,
                         const std::string& passwordField) const {
+  RequireNumber(qq);
   pugi::xml_document doc;
   if (!ReadDocument(path_, doc)) {
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);

@@ -24,7 +24,8 @@ struct SavedAccount {
 // The remembered accounts, "vd/user.xml" in the data folder (an existing "vd" folder is found
 // whatever its letter case). A remembered digest is sealed with SecretBox; a `pass` of exactly
 // 32 hex digits is an older, unprotected digest and is used as it stands. A malformed file is an
-// AccountsError for every call and is never overwritten.
+// AccountsError for every call and is never overwritten; so is a number that is not 5 to 11
+// digits, for Load and Save.
 class AccountsFile {
  public:
   explicit AccountsFile(const std::filesystem::path& dataFolder);

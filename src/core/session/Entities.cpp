@@ -43,8 +43,7 @@ std::string DecodeEntities(std::string_view text) {
       continue;
     }
     const std::string_view rest = text.substr(i);
-    if (rest.size() < 2) return {};
-    const char next = rest[1];
+    const char next = rest.size() < 2 ? '\0' : rest[1];
     if (next == '#') {
       const std::size_t semi = text.find(';', i + 2);
       const std::size_t end = semi == std::string_view::npos ? text.size() : semi;
@@ -64,7 +63,9 @@ std::string DecodeEntities(std::string_view text) {
       out.append(rest.substr(0, 2));
       i += 2;
     } else {
-      return {};
+      // A bare "&" in a message or a nickname: the text around it is still worth showing.
+      out.push_back('&');
+      ++i;
     }
   }
   return out;

@@ -25,6 +25,32 @@ void Configure(HttpClient& client, bool firefox, const std::string& referer,
   client.SetAbortFlag(options.abort);
 }
 
+constexpr std::string_view kAnswerRoot = "QQHOME";
+
+// Why the top level of a parsed fragment is not one document, or null when it is: an optional
+// declaration first, a document type before the root, exactly one root element, and no text.
+const char* TopLevelFault(const pugi::xml_document& doc) {
+  int elements = 0;
+  bool first = true;
+  for (const pugi::xml_node node : doc.children()) {
+    switch (node.type()) {
+      case pugi::node_declaration:
+        if (!first) return "a declaration after the start";
+        break;
+      case pugi::node_doctype:
+        if (elements > 0) return "a document type after the root element";
+        break;
+      case pugi::node_element:
+        if (++elements > 1) return "more than one root element";
+        break;
+      default:
+        return "text outside the root element";
+    }
+    first = false;
+  }
+  return elements == 0 ? "no root element" : nullptr;
+}
+
 }  // namespace
 
 void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
@@ -64,15 +90,26 @@ std::string GamePost(HttpClient& client, const ChannelOptions& options, std::str
 }
 
 void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
+  // Parsed as a fragment so that whatever lies beside the root element shows in the tree instead
+  // of being dropped; nothing inside the root element is parsed differently.
+  constexpr unsigned kOptions =
+      pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype | pugi::parse_declaration;
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed || !doc.document_element()) {
-    throw TransportError(std::string("answer is not XML: ") + parsed.description());
+      doc.load_buffer(body.data(), body.size(), kOptions, pugi::encoding_utf8);
+  if (!parsed) throw TransportError(std::string("answer is not XML: ") + parsed.description());
+  if (const char* fault = TopLevelFault(doc)) {
+    throw TransportError(std::string("answer is not one XML document: ") + fault);
   }
 }
 
 Envelope ReadEnvelope(const pugi::xml_document& doc) {
   const pugi::xml_node root = doc.document_element();
+  // A page from anything else on the way (a proxy, a portal, a web server's error page) has no
+  // `code` either, and would otherwise read as a success.
+  if (std::string_view(root.name()) != kAnswerRoot) {
+    throw TransportError("answer is not the game's: its root is <" + std::string(root.name()) +
+                         ">");
+  }
   Envelope envelope;
   const std::string_view code = root.attribute("code").value();
   if (!code.empty()) {

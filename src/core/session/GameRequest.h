@@ -35,10 +35,12 @@ std::string JoinItems(const std::vector<std::string>& items);
 std::string GamePost(HttpClient& client, const ChannelOptions& options, std::string_view script,
                      const std::vector<std::string>& items);
 
-// Parses an answer body as UTF-8 XML; throws TransportError when it is none.
+// Parses an answer body as one well-formed UTF-8 XML document; throws TransportError when it is
+// none (text beside the root element, a second root, no root at all).
 void LoadAnswer(pugi::xml_document& doc, const std::string& body);
 
-// The envelope of a game answer: `code` (absent = 0) and the decoded `message`.
+// The envelope of a game answer: `code` (absent = 0) and the decoded `message`. Only the game's
+// own answer root, <QQHOME>, carries one: any other root throws TransportError.
 struct Envelope {
   static constexpr int kNeedCode = -1103;
   static constexpr int kSessionLost = -1001;

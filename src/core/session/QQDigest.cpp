@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/session/Charset.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {
@@ -48,7 +49,8 @@ std::string HexToBytes(std::string_view hex) {
 }
 
 std::string QQPassDigest(std::string_view password) {
-  const std::string first = Md5Hex(password);
+  // The login page digests the password in the game's code page.
+  const std::string first = Md5Hex(Utf8ToGbk(password));
   const std::string second = Md5Hex(HexToBytes(first));
   return Md5Hex(HexToBytes(second));
 }

@@ -13,7 +13,9 @@ std::string Md5Hex(std::string_view text);
 // was not converted stays zero.
 std::string HexToBytes(std::string_view hex);
 
-// The stored form of a QQ password: hex of MD5(MD5(MD5(password))) over raw 16-byte digests.
+// The stored form of a QQ password: hex of MD5(MD5(MD5(password))) over raw 16-byte digests,
+// the first over the GBK bytes of the (UTF-8) password. Throws CharsetError when GBK cannot hold
+// it.
 std::string QQPassDigest(std::string_view password);
 
 // The "p" value of the login request: MD5 of the upper-cased digest followed by the upper-cased

@@ -18,10 +18,11 @@ class QQLogin {
  public:
   QQLogin(ChannelOptions options, const Clock& clock);
 
-  // The number field passes when "\d{5,11}" occurs anywhere in it (as the login dialog checks).
+  // The number field passes when the whole of it is 5 to 11 digits.
   static bool IsValidNumber(std::string_view field);
 
   // The first field check of the login button, or nothing when all pass: the message to show.
+  // The password's length counts GBK bytes; a password that GBK cannot hold is refused.
   static std::optional<std::string> ValidateFields(std::string_view qq, std::string_view password,
                                                    std::string_view code);
 
@@ -30,7 +31,8 @@ class QQLogin {
     std::string code;         // the verification code itself when no captcha is needed
     std::string captchaType;  // otherwise: what to ask the captcha host for
   };
-  // GET "/check"; nothing when the answer does not match. Throws TransportError.
+  // GET "/check"; nothing when the answer does not match. Throws TransportError. A `qq` that
+  // fails IsValidNumber never goes into a URL: nothing is sent, here or in the two calls below.
   std::optional<CheckResult> Check(const std::string& qq);
   // The captcha picture (JPEG bytes), with the client of the check. Throws TransportError.
   std::string FetchCaptcha(const std::string& qq, const std::string& captchaType);
@@ -39,8 +41,9 @@ class QQLogin {
     bool ok = false;
     std::string message;  // the service's text on a refusal, "QQVandri提醒您:" first
   };
-  // The login itself. `passwordField` is a password, or a digest when it has 32 characters.
-  // A transport failure or an answer that does not match is a failure without a message.
+  // The login itself. `passwordField` is a password, or a digest when it is 32 hex digits.
+  // A transport failure or an answer that does not match is a failure without a message; a
+  // password that GBK cannot hold fails with the password-format message and sends nothing.
   LoginResult Login(const std::string& qq, const std::string& passwordField,
                     const std::string& code);
 
@@ -55,8 +58,12 @@ class QQLogin {
   std::string cookie_;
 };
 
-// The digest the login sends for a password field: the field itself when it is 32 characters
-// long (a remembered digest), else its QQPassDigest.
+// Whether a password field holds a remembered digest: exactly 32 hex digits.
+bool IsRememberedDigest(std::string_view field);
+
+// The digest the login sends for a password field: the field itself when it is 32 hex digits
+// (a remembered digest), else its QQPassDigest (which throws CharsetError when GBK cannot hold
+// the password).
 std::string PasswordDigest(const std::string& passwordField);
 
 }  // namespace vandri

@@ -7,6 +7,7 @@
 #include "core/session/Charset.h"
 #include "core/session/FormEncoding.h"
 #include "core/session/TextUtil.h"
+#include "core/settings/SettingsFiles.h"
 
 namespace vandri::settings_detail {
 namespace {
@@ -59,17 +60,24 @@ std::string ReadPath(std::string_view text) {
   } catch (const FormDecodeError& e) {
     throw std::runtime_error(std::string("CardMusic: ") + e.what());
   }
-  if (IsValidUtf8(bytes)) return bytes;
-  // Written on the old Windows client, in its GBK code page.
+  // The files hold the path's GBK bytes. Earlier builds of this program wrote UTF-8 instead;
+  // such a value is known only by bytes that GBK cannot decode, so GBK is tried first: a GBK
+  // path can be valid UTF-8 by chance ("录" is C2 BC, which UTF-8 reads as "¼").
   try {
     return GbkToUtf8(bytes);
   } catch (const CharsetError&) {
-    throw std::runtime_error("CardMusic is neither UTF-8 nor GBK text");
+    if (IsValidUtf8(bytes)) return bytes;
+    throw std::runtime_error("CardMusic is neither GBK nor UTF-8 text");
   }
 }
 
 std::string WritePath(std::string_view path) {
-  return FormEncode(path);
+  try {
+    return FormEncode(Utf8ToGbk(path));
+  } catch (const CharsetError&) {
+    throw SettingsError("CardMusic \"" + std::string(path) +
+                        "\" has characters that the settings file cannot hold (GBK)");
+  }
 }
 
 TimeOfDay ReadTime(std::string_view text) {

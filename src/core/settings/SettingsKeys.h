@@ -35,7 +35,7 @@ template <class R>
 struct FriendKey {
   std::string R::*member;
 };
-// A path kept in form encoding.
+// A path kept in form encoding of its GBK bytes.
 template <class R>
 struct PathKey {
   std::string R::*member;
@@ -60,6 +60,7 @@ std::string ReadPath(std::string_view text);
 TimeOfDay ReadTime(std::string_view text);
 std::string WriteTime(const TimeOfDay& time);
 std::string CutFriend(std::string_view text);
+// Throws SettingsError for a path that GBK cannot hold.
 std::string WritePath(std::string_view path);
 
 // Writer order and spelling of each file; reading matches the names without regard to case.

@@ -41,6 +41,7 @@ void Assign(const KeyRow<R>& row, std::string_view value, R& record) {
         } else if constexpr (std::is_same_v<K, FriendKey<R>>) {
           record.*key.member = CutFriend(value);
         } else if constexpr (std::is_same_v<K, PathKey<R>>) {
+          WritePath(value);  // refused now rather than at the next save
           record.*key.member = std::string(value);
         } else {
           try {
