@@ -239,6 +239,19 @@ void RecordingHost::OnCycle(int cycle, std::function<void()> action) {
 
 EngineHarness::EngineHarness() : server(StartServer(clock)), cookie(server->OpenSession("10001")) {}
 
+void EngineHarness::RunCycles(int cycles) {
+  TCardThread engine(Context(), "10001", cookie);
+  // Quits from the engine thread as the last cycle ends, so that its final pause never starts.
+  host.OnCycle(cycles, [&] { engine.RequestQuit(); });
+  host.onSessionLost = [&] { engine.Post(commands::Start{}); };
+  host.Attach(engine);
+  engine.Launch();
+  engine.Post(commands::Start{});
+  host.WaitForCycles(cycles);
+  engine.Quit();
+  host.onSessionLost = nullptr;
+}
+
 ChannelOptions EngineHarness::Channel() const {
   ChannelOptions options;
   const std::string base = server->BaseUrl();

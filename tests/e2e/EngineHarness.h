@@ -102,6 +102,9 @@ class EngineHarness : public ::testing::Test {
   EngineHarness();
   ChannelOptions Channel() const;
   TCardThread::Context Context() { return {host, clock, settings, Channel()}; }
+  // Starts a fresh engine of 10001 and lets it run `cycles` cycles; a lost session is resumed
+  // at once.
+  void RunCycles(int cycles);
 
   VirtualClock clock{kStart * 1000};
   std::unique_ptr<sim::SimServer> server;

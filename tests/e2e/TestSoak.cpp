@@ -16,6 +16,16 @@ constexpr const char* kMarket = "/cgi-bin/card_market_npc_exchange_read";
 
 class Soak : public EngineHarness {
  protected:
+  // One set collected alone, with both friends' stoves at hand.
+  void OneSet(int theme, int gift) {
+    TCardSet sets = settings.CardSet();
+    sets.card_theme_0 = sets.card_theme_1 = theme;
+    sets.card_gift_0 = sets.card_gift_1 = gift;
+    sets.CheckTwoCard = false;
+    sets.Friend_0 = "20001";
+    sets.Friend_1 = "20002";
+    settings.SaveCardSet(sets);
+  }
   int Count(const std::vector<std::string>& texts, const std::string& part) const {
     return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
       return t.find(part) != std::string::npos;
@@ -31,13 +41,7 @@ class Soak : public EngineHarness {
 
 // Seven game days of one practice account with nobody at the keyboard, through faults.
 TEST_F(Soak, SevenDaysOfPlay) {
-  TCardSet sets = settings.CardSet();
-  sets.card_theme_0 = sets.card_theme_1 = 11;
-  sets.card_gift_0 = sets.card_gift_1 = 1;
-  sets.CheckTwoCard = false;
-  sets.Friend_0 = "20001";
-  sets.Friend_1 = "20002";
-  settings.SaveCardSet(sets);
+  OneSet(11, 1);
   TCardNum num = settings.CardNum();
   num.GetCardType = 0;  // draw whenever a chance comes
   settings.SaveCardNum(num);
@@ -144,13 +148,7 @@ namespace {
 // Theme 12 has a recipe that names one basic card twice: the set is made and handed in all the
 // same, without refines the game refuses.
 TEST_F(Soak, ASetWhoseRecipeNamesACardTwiceIsHandedIn) {
-  TCardSet sets = settings.CardSet();
-  sets.card_theme_0 = sets.card_theme_1 = 12;
-  sets.card_gift_0 = sets.card_gift_1 = 2;
-  sets.CheckTwoCard = false;
-  sets.Friend_0 = "20001";
-  sets.Friend_1 = "20002";
-  settings.SaveCardSet(sets);
+  OneSet(12, 2);
   settings.SaveCardNum(settings.CardNum());
 
   TCardThread engine(Context(), "10001", cookie);

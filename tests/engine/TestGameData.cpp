@@ -197,13 +197,7 @@ TEST_F(UnreadMainPage, NothingIsBoughtOnTablesThatWereNeverRead) {
   sets.CheckTwoCard = false;
   settings.SaveCardSet(sets);
   server->AddFault("/cgi-bin/card_user_mainpage", Fault{FaultKind::kCode, -2001, "系统繁忙"});
-  TCardThread engine(Context(), "10001", cookie);
-  host.OnCycle(1, [&] { engine.RequestQuit(); });
-  host.Attach(engine);
-  engine.Launch();
-  engine.Post(commands::Start{});
-  host.WaitForCycles(1);
-  engine.Quit();
+  RunCycles(1);
 
   std::vector<std::string> scripts;
   for (const auto& entry : server->Journal()) {

@@ -50,13 +50,7 @@ TEST_F(Market, AMarketTimeOfFifteenGivesTheShortCycle) {
   Boxes({1301}, {});  // a spare basic card of another theme; theme 11 lacks every basic card
   // The market is read 10 s into the cycle, 15 s before its window ends.
   clock.SetRawUnixMs(((kStart / 300) * 300 + 285 - kFirstPause) * 1000);
-  TCardThread engine(Context(), "10001", cookie);
-  host.OnCycle(1, [&] { engine.RequestQuit(); });
-  host.Attach(engine);
-  engine.Launch();
-  engine.Post(commands::Start{});
-  host.WaitForCycles(1);
-  engine.Quit();
+  RunCycles(1);
   EXPECT_EQ(host.Snapshot()->values.Interval, 15);
   const auto statuses = host.Statuses();
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "检查获取随机卡片中..."), 0);
@@ -102,14 +96,7 @@ TEST_P(MarketWithoutReading, TheFullCycleRunsAndRefusalsGoByTheirCode) {
   settings.SaveCardSet(sets);
   if (c.fault) server->AddFault("/cgi-bin/card_market_npc_exchange_read", *c.fault);
 
-  TCardThread engine(Context(), "10001", cookie);
-  host.OnCycle(1, [&] { engine.RequestQuit(); });
-  host.onSessionLost = [&] { engine.Post(commands::Start{}); };
-  host.Attach(engine);
-  engine.Launch();
-  engine.Post(commands::Start{});
-  host.WaitForCycles(1);
-  engine.Quit();
+  RunCycles(1);
 
   const auto texts = StepTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), c.line), texts.end());
