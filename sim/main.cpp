@@ -1,4 +1,5 @@
 // vandri-sim: the practice server on its own, for a demo or for tests outside the process.
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -6,8 +7,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include <CLI/CLI.hpp>
 
 #include "SimServer.h"
 
@@ -26,9 +25,10 @@ int main(int argc, char** argv) {
   options.port = 8780;
   options.refineTimeScale = 0.02;  // an hour of refining becomes 72 seconds
   std::string worldFile;
-  CLI::App app("vandri-sim: the practice server of Vandri, every host role of the game on one "
-               "loopback port. It prints its demo accounts and their passwords.",
-               "vandri-sim");
+  CLI::App app(
+      "vandri-sim: the practice server of Vandri, every host role of the game on one "
+      "loopback port. It prints its demo accounts and their passwords.",
+      "vandri-sim");
   app.add_option("--port", options.port, "listen on 127.0.0.1:N (default 8780)")
       ->option_text("N")
       ->check(CLI::Range(0, 65535));

@@ -8,8 +8,7 @@ namespace {
 
 // Declares every command and option of vandri-cli on `app`, writing into `options`.
 void Declare(CLI::App& app, CliOptions& options) {
-  app.description(
-      "Vandri plays the QQ Magic Card game for one player, here without a window.");
+  app.description("Vandri plays the QQ Magic Card game for one player, here without a window.");
   app.set_help_flag("-h,--help", "show this text");
   app.add_flag("--version", options.version, "show the program's version");
   app.add_option("--home", options.home,
@@ -53,8 +52,7 @@ void Declare(CLI::App& app, CliOptions& options) {
       "print the account's three settings records; --set changes a key of any of them and "
       "saves its file, --save writes all three files");
   account(settings);
-  settings
-      ->add_option("--set", options.sets, "change one key")
+  settings->add_option("--set", options.sets, "change one key")
       ->option_text("KEY=VALUE")
       ->take_all()
       ->check([](const std::string& pair) {
@@ -64,8 +62,7 @@ void Declare(CLI::App& app, CliOptions& options) {
   settings->add_flag("--save", options.save, "write all three files");
 
   CLI::App* themes = app.add_subcommand(
-      "themes",
-      "list the sets a player can choose (the ids for card_theme_0 and card_theme_1)");
+      "themes", "list the sets a player can choose (the ids for card_theme_0 and card_theme_1)");
   themes->add_flag("--gifts", options.gifts, "with each set's gifts (card_gift_0, ...)");
 
   app.add_subcommand("hosts", "print the data folder and the host addresses in use");

@@ -22,7 +22,7 @@ class SignIn;
 namespace vandri {
 class TCardThread;
 struct SignedIn;
-}
+}  // namespace vandri
 
 namespace vandri::cli {
 

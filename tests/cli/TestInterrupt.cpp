@@ -37,7 +37,9 @@ class TerminalChild {
     if (master_ >= 0) close(master_);
   }
   bool Started() const { return pid_ > 0; }
-  void Write(const std::string& text) { ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void Write(const std::string& text) {
+    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   // Reads what the child shows until `text` appears; false when the child ends first or within
   // `patience` nothing more comes.
   bool ReadUntil(const std::string& text, std::chrono::milliseconds patience) {
@@ -92,8 +94,8 @@ TEST_F(Interrupt, CtrlCAtTheCodeQuestionEndsTheProgramWithinASecond) {
   files.SaveCardNum("10001", NewCardNum());
   server->SetVerifyPolicy(sim::VerifyPolicy{1});
 
-  TerminalChild child({VANDRI_CLI_PATH, "--home", folder.path().string(), "run", "10001",
-                       "--password-stdin"});
+  TerminalChild child(
+      {VANDRI_CLI_PATH, "--home", folder.path().string(), "run", "10001", "--password-stdin"});
   ASSERT_TRUE(child.Started());
   child.Write("vandri01\n");
   ASSERT_TRUE(child.ReadUntil("验证码（r 换一张）：", std::chrono::seconds(20))) << child.Seen();

@@ -59,8 +59,8 @@ void RecordingHost::VerificationNeeded(const VerificationRequest& request) {
   ASSERT_NE(engine, nullptr) << "a question came to a host with no engine attached";
   switch (reply) {
     case Reply::kServerCode:
-      engine->Post(commands::AnswerCode{request.question, server_.LastCaptchaCode(),
-                                        request.image.cookies});
+      engine->Post(
+          commands::AnswerCode{request.question, server_.LastCaptchaCode(), request.image.cookies});
       break;
     case Reply::kWrongCode:
       engine->Post(commands::AnswerCode{request.question, "XXXX", request.image.cookies});

@@ -94,7 +94,8 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
   }
   EXPECT_EQ(snapshot->Friend.values, friends);
   ASSERT_GE(snapshot->UserProps.selected, 0);
-  EXPECT_EQ(snapshot->UserProps.values[snapshot->UserProps.selected], std::to_string(account.activeProp));
+  EXPECT_EQ(snapshot->UserProps.values[snapshot->UserProps.selected],
+            std::to_string(account.activeProp));
   EXPECT_TRUE(engine->IsPaused());
 }
 

@@ -57,8 +57,7 @@ TEST_F(Market, AMarketTimeOfFifteenGivesTheShortCycle) {
   const auto texts = StepTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "[魔卡]读取卡片信息成功。"), texts.end());
   EXPECT_EQ(host.Snapshot()->ShopCard1->Size(), 6u);
-  EXPECT_FALSE(
-      host.Snapshot()->ShopCard1->At(0).subItems[0].empty());  // names from the catalogue
+  EXPECT_FALSE(host.Snapshot()->ShopCard1->At(0).subItems[0].empty());  // names from the catalogue
   EXPECT_EQ(
       Requests("card_market_npc_exchange_read").at(0).query.rfind("type=0&step=1&timestamp=", 0),
       0u);
@@ -112,18 +111,17 @@ TEST_P(MarketWithoutReading, TheFullCycleRunsAndRefusalsGoByTheirCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarketWithoutReading,
-    ::testing::Values(
-        NoReading{"SwitchedOff", false, std::nullopt, "[系统]系统设置为不自动读取商店卡片信息。",
-                  false, 0},
-        NoReading{"AnErrorPage", true, Fault{FaultKind::kHtmlPage}, "[魔卡]读取商卡片信息失败。",
-                  false, 0},
-        NoReading{"ARefusal", true, Fault{FaultKind::kCode, -2001, "系统繁忙"},
-                  "[魔卡]读取商卡片信息失败。", false, 0},
-        NoReading{"ACodeWantedAndCancelled", true,
-                  Fault{FaultKind::kCode, -1103, "请输入验证码"},
-                  "[魔卡]读取商城卡片信息需要输入验证码。", true, 0},
-        NoReading{"ALostSession", true, Fault{FaultKind::kCode, -1001, "登录超时"},
-                  "[魔卡]系统提示:需要重新打开软件重新登录。", false, 1}),
+    ::testing::Values(NoReading{"SwitchedOff", false, std::nullopt,
+                                "[系统]系统设置为不自动读取商店卡片信息。", false, 0},
+                      NoReading{"AnErrorPage", true, Fault{FaultKind::kHtmlPage},
+                                "[魔卡]读取商卡片信息失败。", false, 0},
+                      NoReading{"ARefusal", true, Fault{FaultKind::kCode, -2001, "系统繁忙"},
+                                "[魔卡]读取商卡片信息失败。", false, 0},
+                      NoReading{"ACodeWantedAndCancelled", true,
+                                Fault{FaultKind::kCode, -1103, "请输入验证码"},
+                                "[魔卡]读取商城卡片信息需要输入验证码。", true, 0},
+                      NoReading{"ALostSession", true, Fault{FaultKind::kCode, -1001, "登录超时"},
+                                "[魔卡]系统提示:需要重新打开软件重新登录。", false, 1}),
     [](const ::testing::TestParamInfo<NoReading>& info) { return std::string(info.param.what); });
 
 }  // namespace

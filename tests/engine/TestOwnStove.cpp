@@ -86,9 +86,7 @@ TEST_F(OwnStove, SwitchedOffOrNoFreeStoveSendsNothing) {
   TCardSet sets = settings.CardSet();
   sets.Check_Stove_Refine = false;
   settings.SaveCardSet(sets);
-  RunStep([](StepEngine& e) {
-    e.RefineCard(1109);
-  });
+  RunStep([](StepEngine& e) { e.RefineCard(1109); });
   EXPECT_TRUE(Requests("card_stove_refine").empty());
   EXPECT_EQ(StepTexts(), (std::vector<std::string>{"[系统]系统设置不需要自动炼卡。"}));
 }
@@ -102,9 +100,7 @@ TEST_F(OwnStove, AGuestStillRefiningMakesOneFreeStoveCountAsNone) {
     a.guest.uin = "20001";
     return 0;
   });
-  RunStep([](StepEngine& e) {
-    e.RefineCard(1109);
-  });
+  RunStep([](StepEngine& e) { e.RefineCard(1109); });
   EXPECT_TRUE(Requests("card_stove_refine").empty());
   EXPECT_TRUE(StepTexts().empty());
 }

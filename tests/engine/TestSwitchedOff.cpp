@@ -18,8 +18,8 @@ TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
     const char* line;
   };
   const Case cases[] = {
-      {&TCardSet::CheckBuy, [](StepEngine& e) { e.BuyCard(1101); },
-       "card_market_npc_buy", "[系统]系统设置不自动买卡。"},
+      {&TCardSet::CheckBuy, [](StepEngine& e) { e.BuyCard(1101); }, "card_market_npc_buy",
+       "[系统]系统设置不自动买卡。"},
       {&TCardSet::CheckSale,
        [](StepEngine& e) {
          for (auto* box : {&e.Tables().changebox, &e.Tables().storebox}) {

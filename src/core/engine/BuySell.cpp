@@ -99,13 +99,12 @@ void TCardThread::SellCard(std::int32_t SellSlot) {
       "uin=" + Uin, "slot_no=" + std::to_string(SellSlot), "type=0",
       "cardid=" +
           std::to_string(tables_.changebox.At(static_cast<std::size_t>(SellSlot)).record.CardId)};
-  SwitchableAction(ctx_.settings.CardSet().CheckSale, "[系统]当前系统设置为不自动卖卡。",
-                   "执行卖卡完毕.", [&] {
-                     PostAction(
-                         ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
-                         "card_market_npc_sell", items,
-                         [&](const pugi::xml_document& answer) { OnSellAnswer(answer, SellSlot); });
-                   });
+  SwitchableAction(
+      ctx_.settings.CardSet().CheckSale, "[系统]当前系统设置为不自动卖卡。", "执行卖卡完毕.", [&] {
+        PostAction(ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
+                   "card_market_npc_sell", items,
+                   [&](const pugi::xml_document& answer) { OnSellAnswer(answer, SellSlot); });
+      });
 }
 
 void TCardThread::OnSellAnswer(const pugi::xml_document& answer, std::int32_t SellSlot) {
@@ -127,13 +126,12 @@ void TCardThread::BuyCard(std::int32_t BuyCardId) {
   if (card == nullptr) return;
   const std::vector<std::string> items{"theme_id=" + std::to_string(card->record.ThemeId),
                                        "card_id=" + std::to_string(card->record.Id)};
-  SwitchableAction(ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.",
-                   [&] {
-                     PostAction(
-                         ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
-                         "card_market_npc_buy", items,
-                         [&](const pugi::xml_document&) { OnBuyAnswer(BuyCardId); });
-                   });
+  SwitchableAction(
+      ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.", [&] {
+        PostAction(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
+                   "card_market_npc_buy", items,
+                   [&](const pugi::xml_document&) { OnBuyAnswer(BuyCardId); });
+      });
 }
 
 void TCardThread::OnBuyAnswer(std::int32_t BuyCardId) {

@@ -62,14 +62,13 @@ void TCardThread::SubmitCollection(std::int32_t SubmitTheme) {
   const std::int32_t gift = SubmitTheme == sets.card_theme_0 ? sets.card_gift_0 : sets.card_gift_1;
   const std::vector<std::string> items{"theme=" + std::to_string(SubmitTheme), "themetype=0",
                                        "giftid=" + std::to_string(gift)};
-  SwitchableAction(sets.Check_card_colleaction_add, "[系统]魔卡设置不自动提交提交卡片组。",
-                   "提交卡片组完毕。", [&] {
-                     PostAction(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
-                                "card_collection_add", items,
-                                [&](const pugi::xml_document& answer) {
-                                  OnSubmitAnswer(answer, SubmitTheme);
-                                });
-                   });
+  SwitchableAction(
+      sets.Check_card_colleaction_add, "[系统]魔卡设置不自动提交提交卡片组。", "提交卡片组完毕。",
+      [&] {
+        PostAction(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
+                   "card_collection_add", items,
+                   [&](const pugi::xml_document& answer) { OnSubmitAnswer(answer, SubmitTheme); });
+      });
 }
 
 void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t SubmitTheme) {
@@ -113,7 +112,8 @@ void TCardThread::MoveTicked(std::int32_t type) {
     if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
   }
   for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
-    MoveCard(type, type == 1 ? destinations[i] : sources[i], type == 1 ? sources[i] : destinations[i]);
+    MoveCard(type, type == 1 ? destinations[i] : sources[i],
+             type == 1 ? sources[i] : destinations[i]);
   }
 }
 
@@ -126,8 +126,7 @@ void TCardThread::MoveCard(std::int32_t MoveType, std::int32_t MoveExchangeSlot,
                                        "src=" + std::to_string(src),
                                        "desc=" + std::to_string(desc)};
   PostAction(ActionTexts("[魔卡]移动卡片失败。", "[魔卡]用户移动卡片需要输入验证码。"),
-             "card_user_storage_exchange", items,
-             [&](const pugi::xml_document&) {
+             "card_user_storage_exchange", items, [&](const pugi::xml_document&) {
                OnMoveAnswer(MoveType, MoveExchangeSlot, MoveSafeSlot);
              });
   ShowStatus("移动用户卡片完毕.");

@@ -5,8 +5,8 @@
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
-#include "core/session/GameRequest.h"
 #include "core/session/Charset.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri {
 namespace {
@@ -77,16 +77,17 @@ void TCardThread::StealStove(std::int32_t StealCardId) {
                                  "opuin=" + StealFriendUin};
   std::vector<std::string> slots;
   if (!ChooseSourceSlots(recipe->record, items, slots)) return;
-  SwitchableAction(sets.Check_Stove_Steal, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
-    PostAction(ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
-               "card_stove_steal", items, [&](const pugi::xml_document& answer) {
-                 OnStealAnswer(answer, StealFriendUin, slots);
-               });
-  });
+  SwitchableAction(
+      sets.Check_Stove_Steal, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
+        PostAction(
+            ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
+            "card_stove_steal", items, [&](const pugi::xml_document& answer) {
+              OnStealAnswer(answer, StealFriendUin, slots);
+            });
+      });
 }
 
-void TCardThread::OnStealAnswer(const pugi::xml_document& answer,
-                                const std::string& StealFriendUin,
+void TCardThread::OnStealAnswer(const pugi::xml_document& answer, const std::string& StealFriendUin,
                                 const std::vector<std::string>& slots) {
   std::size_t target = 6;
   for (std::size_t p : {6u, 7u}) {
@@ -117,19 +118,20 @@ void TCardThread::CollectStolenCard(std::int32_t PickSlot) {
   if (!tables_.stovebox.Has(PickSlot)) return;
   const std::string friendUin =
       tables_.stovebox.At(static_cast<std::size_t>(PickSlot)).record.OpUin;
-  SwitchableAction(ctx_.settings.CardSet().Check_Card_Get, "[系统]系统设置不需要自动领取练好的卡片。",
-                   "从好友家取卡完毕.", [&] {
-    RunAction(
-        ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
-                    "[魔卡]从好友家取卡失败需要输入验证码。"),
-        [this, friendUin](const std::string& code) {
-          std::vector<std::string> items{"slottype=1",         "code=" + code, "ver=1",
-                                         "opuin=" + friendUin, "slotid=5",     "uin=" + Uin};
-          if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
-          return SendGame("card_stove_stealcard_get", items);
-        },
-        [&](const pugi::xml_document& answer) { OnCollectAnswer(answer, PickSlot); });
-                   });
+  SwitchableAction(
+      ctx_.settings.CardSet().Check_Card_Get, "[系统]系统设置不需要自动领取练好的卡片。",
+      "从好友家取卡完毕.", [&] {
+        RunAction(
+            ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
+                        "[魔卡]从好友家取卡失败需要输入验证码。"),
+            [this, friendUin](const std::string& code) {
+              std::vector<std::string> items{"slottype=1",         "code=" + code, "ver=1",
+                                             "opuin=" + friendUin, "slotid=5",     "uin=" + Uin};
+              if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
+              return SendGame("card_stove_stealcard_get", items);
+            },
+            [&](const pugi::xml_document& answer) { OnCollectAnswer(answer, PickSlot); });
+      });
 }
 
 void TCardThread::OnCollectAnswer(const pugi::xml_document& answer, std::int32_t PickSlot) {
@@ -150,13 +152,13 @@ void TCardThread::PinCard() {
   ShowStatus("扣好友卡片中...");
   SellCheck(true);
   const std::string friendUin = tables_.stovebox.Has(5) ? tables_.stovebox.At(5).record.OpUin : "";
-  SwitchableAction(ctx_.settings.CardSet().Check_Stove_pin, "[系统]系统设置不自动扣卡。",
-                   "扣好友卡片完毕.", [&] {
-                     PostAction(ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"),
-                                "card_stove_pin",
-                                {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + Uin},
-                                [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
-                   });
+  SwitchableAction(
+      ctx_.settings.CardSet().Check_Stove_pin, "[系统]系统设置不自动扣卡。", "扣好友卡片完毕.",
+      [&] {
+        PostAction(ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"), "card_stove_pin",
+                   {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + Uin},
+                   [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
+      });
 }
 
 void TCardThread::OnPinAnswer(const pugi::xml_document& answer) {

@@ -3,9 +3,9 @@
 #include <pugixml.hpp>
 
 #include "core/data/GameReaders.h"
-#include "core/session/GameRequest.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri {
 

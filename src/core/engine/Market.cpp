@@ -217,14 +217,13 @@ void TCardThread::ExchangeCards(std::int32_t ExchangeTarget,
   const std::vector<std::string> items{
       "destcard=" + std::to_string(ExchangeTarget),
       "desttheme=" + std::to_string(card ? card->record.ThemeId : 0), "srcinfo=" + sources};
-  SwitchableAction(ctx_.settings.CardSet().CheckChange, "[系统]系统设置不自动换卡。",
-                   "和商城换卡片完毕.", [&] {
-                     PostAction(ActionTexts("[魔卡]和商城交换卡片失败。",
-                                            "[魔卡]和商店交换卡片需要输入验证码。"),
-                                "card_market_npc_exchange", items, [&](const pugi::xml_document&) {
-                                  OnExchangeAnswer(ExchangeTarget, ExchangeSources);
-                                });
-                   });
+  SwitchableAction(
+      ctx_.settings.CardSet().CheckChange, "[系统]系统设置不自动换卡。", "和商城换卡片完毕.", [&] {
+        PostAction(
+            ActionTexts("[魔卡]和商城交换卡片失败。", "[魔卡]和商店交换卡片需要输入验证码。"),
+            "card_market_npc_exchange", items,
+            [&](const pugi::xml_document&) { OnExchangeAnswer(ExchangeTarget, ExchangeSources); });
+      });
 }
 
 void TCardThread::OnExchangeAnswer(std::int32_t ExchangeTarget,

@@ -94,8 +94,8 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
       if (s == nullptr) continue;
       // A recipe that names one card twice needs two copies: its second place counts only the
       // copies beyond the first, so that "every source stored" means enough of them.
-      const std::int32_t earlier = static_cast<std::int32_t>(
-          std::count(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i), sources[i]));
+      const std::int32_t earlier = static_cast<std::int32_t>(std::count(
+          sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i), sources[i]));
       const std::int32_t stored = std::max(0, s->record.Stored - earlier);
       const std::int32_t held = std::max(0, s->record.Stored + s->record.Refining - earlier);
       *counts[i].first = stored;

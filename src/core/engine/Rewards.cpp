@@ -6,8 +6,8 @@
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
-#include "core/session/GameRequest.h"
 #include "core/session/Entities.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri {
 namespace {

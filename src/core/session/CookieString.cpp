@@ -16,8 +16,9 @@ std::vector<std::pair<std::string, std::string>> SplitCookies(std::string_view t
     while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
     if (pair.empty()) continue;
     const std::size_t eq = pair.find('=');
-    cookies.emplace_back(std::string(pair.substr(0, eq)),
-                         eq == std::string_view::npos ? std::string() : std::string(pair.substr(eq)));
+    cookies.emplace_back(std::string(pair.substr(0, eq)), eq == std::string_view::npos
+                                                              ? std::string()
+                                                              : std::string(pair.substr(eq)));
   }
   return cookies;
 }

@@ -22,7 +22,8 @@ void SettingsStore::Load() {
 
 int SettingsStore::Subscribe(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
-  listeners_[++lastSubscription_] = std::make_shared<const std::function<void()>>(std::move(listener));
+  listeners_[++lastSubscription_] =
+      std::make_shared<const std::function<void()>>(std::move(listener));
   return lastSubscription_;
 }
 
