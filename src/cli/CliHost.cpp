@@ -57,7 +57,8 @@ void CliHost::AskQuestions() {
     lock.lock();
     if (stopped_) return;
     if (!question_ || question_->question != id || pictureChanged_) continue;
-    lock.unlock();
+    // Posted under the lock: the engine closes the question through this host before it can
+    // end, so it is still there to take the answer.
     if (!code) {
       engine_->Post(commands::CancelCode{id});
     } else if (*code == "r") {
@@ -65,7 +66,6 @@ void CliHost::AskQuestions() {
     } else {
       engine_->Post(commands::AnswerCode{id, *code, request.image.cookies});
     }
-    lock.lock();
     // Wait for the engine to close this question or send its new picture.
     changed_.wait(lock, [&] {
       return stopped_ || !question_ || question_->question != id || pictureChanged_;

@@ -43,20 +43,21 @@ void TCardThread::SwitchableAction(bool enabled, const std::string& offLine,
   ShowStatus(endStatus);
 }
 
+TCardThread::ActionScope::ActionScope(TCardThread& engine)
+    : engine_(engine), outer_(engine.inAction_) {
+  engine.inAction_ = true;
+}
+
+TCardThread::ActionScope::~ActionScope() {
+  engine_.inAction_ = outer_;
+  // A retry's captcha cookies belong to the request they were typed for.
+  if (!outer_) engine_.captchaCookies_.clear();
+}
+
 void TCardThread::RunAction(const ActionTexts& texts, const ActionSend& send,
                             const ActionAnswer& onSuccess) {
-  // Commands that send requests wait until this action is over, even while it waits for a
-  // start after a lost session.
-  const bool outer = inAction_;
-  inAction_ = true;
-  try {
-    SendAndHandle(texts, send, onSuccess);
-  } catch (...) {
-    inAction_ = outer;
-    captchaCookies_.clear();
-    throw;
-  }
-  inAction_ = outer;
+  const ActionScope scope(*this);
+  SendAndHandle(texts, send, onSuccess);
   captchaCookies_.clear();
 }
 

@@ -80,11 +80,8 @@ bool TCardThread::ReadMarket() {
 
 bool TCardThread::ReadMarketOffers() {
   const ActionTexts texts("[魔卡]读取商卡片信息失败。", "[魔卡]读取商城卡片信息需要输入验证码。");
+  const ActionScope scope(*this);
   std::string code;  // the typed code of a retry
-  struct ClearCaptcha {
-    std::string& cookies;
-    ~ClearCaptcha() { cookies.clear(); }
-  } clear{captchaCookies_};
   for (;;) {
     std::string url = ctx_.channel.hosts.gameCgiHost +
                       "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +

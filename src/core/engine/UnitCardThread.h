@@ -106,6 +106,19 @@ class TCardThread {
   using ActionSend = std::function<std::string(const std::string& code)>;
   using ActionAnswer = std::function<void(const pugi::xml_document& answer)>;
   void RunAction(const ActionTexts& texts, const ActionSend& send, const ActionAnswer& onSuccess);
+  // Marks the steps of one action: commands that send requests wait until it is over, even
+  // while it waits for a code or for a start after a lost session.
+  class ActionScope {
+   public:
+    explicit ActionScope(TCardThread& engine);
+    ~ActionScope();
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+
+   private:
+    TCardThread& engine_;
+    bool outer_;
+  };
   // The common action: POSTs `items` to `script`, with "code=" and the typed code added at the
   // end when the verification retry sends it again.
   void PostAction(const ActionTexts& texts, std::string_view script, std::vector<std::string> items,
