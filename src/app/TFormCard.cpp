@@ -89,7 +89,7 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
   ConnectMenu();
 }
 
-TFormCard::~TFormCard() { context_.closing = true; }
+TFormCard::~TFormCard() = default;
 
 void TFormCard::ConnectMenu() {
   connect(menu_.UserLogin, &QAction::triggered, this, &TFormCard::UserLoginClick);
