@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <CLI/CLI.hpp>
+
 #include "SimServer.h"
 
 namespace {
@@ -17,45 +19,36 @@ void OnSignal(int) {
   stopRequested = 1;
 }
 
-constexpr const char* kUsage =
-    "Usage: vandri-sim [--port N] [--seed S] [--world FILE] [--time-scale X]\n"
-    "  --port N        listen on 127.0.0.1:N (default 8780)\n"
-    "  --seed S        the seed of the generated world (default 1)\n"
-    "  --world FILE    take themes, cards and recipes from a card_info.xml file\n"
-    "  --time-scale X  refining takes X times the catalogue's time (default 0.02)\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
   sim::SimOptions options;
   options.port = 8780;
   options.refineTimeScale = 0.02;  // an hour of refining becomes 72 seconds
+  std::string worldFile;
+  CLI::App app("vandri-sim: the practice server of Vandri, every host role of the game on one "
+               "loopback port. It prints its demo accounts and their passwords.",
+               "vandri-sim");
+  app.add_option("--port", options.port, "listen on 127.0.0.1:N (default 8780)")
+      ->option_text("N")
+      ->check(CLI::Range(0, 65535));
+  app.add_option("--seed", options.seed, "the seed of the generated world (default 1)")
+      ->option_text("S");
+  app.add_option("--world", worldFile, "take themes, cards and recipes from a card_info.xml file")
+      ->option_text("FILE")
+      ->check(CLI::ExistingFile);
+  app.add_option("--time-scale", options.refineTimeScale,
+                 "refining takes X times the catalogue's time (default 0.02)")
+      ->option_text("X")
+      ->check(CLI::PositiveNumber);
+  CLI11_PARSE(app, argc, argv);
   try {
-    for (int i = 1; i < argc; ++i) {
-      const std::string arg = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-        return argv[++i];
-      };
-      if (arg == "--port") {
-        options.port = std::stoi(value());
-      } else if (arg == "--seed") {
-        options.seed = std::stoull(value());
-      } else if (arg == "--world") {
-        const std::string path = value();
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw std::invalid_argument("cannot read " + path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        options.catalogueXml = text.str();
-      } else if (arg == "--time-scale") {
-        options.refineTimeScale = std::stod(value());
-      } else if (arg == "--help" || arg == "-h") {
-        std::cout << kUsage;
-        return 0;
-      } else {
-        throw std::invalid_argument("unknown option " + arg);
-      }
+    if (!worldFile.empty()) {
+      std::ifstream in(worldFile, std::ios::binary);
+      if (!in) throw std::invalid_argument("cannot read " + worldFile);
+      std::ostringstream text;
+      text << in.rdbuf();
+      options.catalogueXml = text.str();
     }
     sim::SimServer server(options);
     server.Start();
@@ -72,7 +65,7 @@ int main(int argc, char** argv) {
     server.Stop();
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "vandri-sim: " << e.what() << "\n" << kUsage;
+    std::cerr << "vandri-sim: " << e.what() << "\n";
     return 1;
   }
 }

@@ -2,22 +2,75 @@
 
 namespace vandri::cli {
 
-void CliHost::AddLog(const std::string& line) {
-  std::lock_guard lock(mutex_);
-  out_ << line << std::endl;
+CliHost::~CliHost() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    question_.reset();
+  }
+  changed_.notify_all();
+  if (prompter_.joinable()) prompter_.join();
 }
 
-std::optional<VerificationAnswer> CliHost::AskVerificationCode(const VerificationRequest& request) {
-  CaptchaImage image = request.image;
+void CliHost::AddLog(const LogEntry& entry) {
+  std::lock_guard lock(mutex_);
+  out_ << entry.Line() << std::endl;
+}
+
+void CliHost::VerificationNeeded(const VerificationRequest& request) {
+  {
+    std::lock_guard lock(mutex_);
+    question_ = request;
+    pictureChanged_ = true;
+    if (!prompter_.joinable()) prompter_ = std::thread([this] { AskQuestions(); });
+  }
+  changed_.notify_all();
+}
+
+void CliHost::VerificationClosed(int question) {
+  std::lock_guard lock(mutex_);
+  if (question_ && question_->question == question) question_.reset();
+  changed_.notify_all();
+}
+
+// The prompt thread: one question at a time, until the front stops. The terminal read gives up
+// as soon as the question closes (answered, or the engine quitting), so nothing waits on a user
+// who has gone.
+void CliHost::AskQuestions() {
+  std::unique_lock lock(mutex_);
   for (;;) {
+    changed_.wait(lock, [this] { return stopped_ || (question_ && pictureChanged_); });
+    if (stopped_) return;
+    const VerificationRequest request = *question_;
+    pictureChanged_ = false;
+    lock.unlock();
+    const int id = request.question;
+    auto closed = [this, id] {
+      std::lock_guard inner(mutex_);
+      return stopped_ || !question_ || question_->question != id || pictureChanged_;
+    };
     // "r" asks for another picture; a code needs more than three characters, as in the prompt.
-    const auto code = signIn_.AskCaptcha(image.jpeg, request.text + " 验证码（r 换一张）：");
-    if (!code) return std::nullopt;
-    if (*code == "r") {
-      if (auto fresh = request.refresh()) image = *fresh;
-      continue;
+    std::optional<std::string> code;
+    do {
+      code = signIn_.AskCaptcha(request.image.jpeg, request.text + " 验证码（r 换一张）：", closed);
+    } while (code && *code != "r" && code->size() <= 3 && !closed());
+    lock.lock();
+    if (stopped_) return;
+    if (!question_ || question_->question != id || pictureChanged_) continue;
+    lock.unlock();
+    if (!code) {
+      engine_->Post(commands::CancelCode{id});
+    } else if (*code == "r") {
+      engine_->Post(commands::RefreshCaptcha{id});
+    } else {
+      engine_->Post(commands::AnswerCode{id, *code, request.image.cookies});
     }
-    if (code->size() > 3) return VerificationAnswer{*code, image.cookies};
+    lock.lock();
+    // Wait for the engine to close this question or send its new picture.
+    changed_.wait(lock, [&] {
+      return stopped_ || !question_ || question_->question != id || pictureChanged_;
+    });
+    if (stopped_) return;
   }
 }
 
@@ -31,10 +84,16 @@ void CliHost::CycleDone(int cycle) {
   std::lock_guard lock(mutex_);
   if (cycles_ && cycle >= *cycles_) {
     // Quit from here, on the engine thread, so that the cycle's final pause never begins.
-    if (engine_ != nullptr) engine_->Post({EngineCommand::Kind::kQuit});
+    if (engine_ != nullptr) engine_->RequestQuit();
     done_ = true;
     changed_.notify_all();
   }
+}
+
+void CliHost::Stopped() {
+  std::lock_guard lock(mutex_);
+  done_ = true;
+  changed_.notify_all();
 }
 
 CliHost::Event CliHost::WaitForEvent(std::chrono::milliseconds timeout) {

@@ -2,7 +2,9 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 #include "cli/SignIn.h"
 #include "core/engine/EngineHost.h"
@@ -10,25 +12,28 @@
 
 namespace vandri::cli {
 
-// The terminal front: log lines to standard output, prompts on the terminal. The engine thread
-// calls it; the main thread waits on it for what the engine reports.
+// The terminal front: log lines to standard output, verification questions asked on the
+// terminal by a thread of its own, whose answers go back to the engine as commands. The engine
+// thread calls the EngineHost side; the main thread waits for what the engine reports.
 class CliHost : public EngineHost {
  public:
   CliHost(std::ostream& out, std::ostream& messages, SignIn& signIn, std::optional<int> cycles)
       : out_(out), messages_(messages), signIn_(signIn), cycles_(cycles) {}
+  ~CliHost() override;
 
-  void AddLog(const std::string& line) override;
+  void AddLog(const LogEntry& entry) override;
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
   void PlaySound(const std::string&) override {}
-  std::optional<VerificationAnswer> AskVerificationCode(
-      const VerificationRequest& request) override;
+  void VerificationNeeded(const VerificationRequest& request) override;
+  void VerificationClosed(int question) override;
   void SessionLost() override;
   void PausedChanged(bool) override {}
   void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
   void CycleDone(int cycle) override;
+  void Stopped() override;
 
-  // The engine to stop when the last cycle is done; set before it starts.
+  // The engine the answers go to; set before it starts.
   void SetEngine(TCardThread* engine) { engine_ = engine; }
 
   enum class Event { kNone, kSessionLost, kDone };
@@ -36,6 +41,8 @@ class CliHost : public EngineHost {
   Event WaitForEvent(std::chrono::milliseconds timeout);
 
  private:
+  void AskQuestions();
+
   std::ostream& out_;
   std::ostream& messages_;
   SignIn& signIn_;
@@ -45,6 +52,11 @@ class CliHost : public EngineHost {
   std::condition_variable changed_;
   bool sessionLost_ = false;
   bool done_ = false;
+  bool stopped_ = false;
+  // The question on the terminal: the latest picture of the open question, if any.
+  std::optional<VerificationRequest> question_;
+  bool pictureChanged_ = false;
+  std::thread prompter_;
 };
 
 }  // namespace vandri::cli

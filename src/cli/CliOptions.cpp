@@ -1,84 +1,101 @@
 #include "cli/CliOptions.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
+#include <memory>
 
 namespace vandri::cli {
+namespace {
 
-const char* const kUsage =
-    "Usage: vandri-cli [--home DIR] COMMAND [ARGS]\n"
-    "\n"
-    "Vandri plays the QQ Magic Card game for one player, here without a window.\n"
-    "\n"
-    "Commands:\n"
-    "  run QQ [--cycles N] [--password-stdin] [--remember-password]\n"
-    "                  sign in and play: every log line goes to standard output. Signs in\n"
-    "                  with the remembered password digest, else asks for the password on\n"
-    "                  the terminal (or reads one line from standard input with\n"
-    "                  --password-stdin; never from the command line). Captcha pictures\n"
-    "                  are saved in the data folder and their code is asked on the terminal.\n"
-    "                  --cycles N stops after the N-th cycle. Ctrl-C stops at once. A lost\n"
-    "                  session signs in again once; when that fails the exit status is 2.\n"
-    "                  Needs the account's card.xml and num.xml (see settings).\n"
-    "  login QQ [--remember-password] [--password-stdin]\n"
-    "                  only sign in, and remember the account (and its password digest)\n"
-    "  settings QQ [--set KEY=VALUE]... [--save]\n"
-    "                  print the account's three settings records; --set changes a key of\n"
-    "                  any of them and saves its file, --save writes all three files\n"
-    "  themes [--gifts] list the sets a player can choose (the ids for card_theme_0 and\n"
-    "                  card_theme_1) and, with --gifts, each set's gifts (card_gift_0, ...)\n"
-    "  hosts           print the data folder and the host addresses in use\n"
-    "\n"
-    "Options:\n"
-    "  --home DIR      keep settings and accounts in DIR (default: $VANDRI_HOME,\n"
-    "                  else $XDG_DATA_HOME/vandri)\n"
-    "  --help          show this text\n"
-    "  --version       show the program's version\n";
+// Declares every command and option of vandri-cli on `app`, writing into `options`.
+void Declare(CLI::App& app, CliOptions& options) {
+  app.description(
+      "Vandri plays the QQ Magic Card game for one player, here without a window.");
+  app.set_help_flag("-h,--help", "show this text");
+  app.add_flag("--version", options.version, "show the program's version");
+  app.add_option("--home", options.home,
+                 "keep settings and accounts in DIR (default: $VANDRI_HOME, else "
+                 "$XDG_DATA_HOME/vandri)")
+      ->option_text("DIR");
+  app.require_subcommand(0, 1);
+  app.fallthrough();
+
+  auto account = [&](CLI::App* command) {
+    command->add_option("QQ", options.arguments, "the QQ number")->required()->expected(1);
+  };
+  auto password = [&](CLI::App* command) {
+    command->add_flag("--password-stdin", options.passwordStdin,
+                      "read the password as one line of standard input (never from the command "
+                      "line)");
+    command->add_flag("--remember-password", options.rememberPassword,
+                      "remember the password's digest for the next sign-in");
+  };
+
+  CLI::App* run = app.add_subcommand(
+      "run",
+      "sign in and play: every log line goes to standard output. Signs in with the remembered "
+      "password digest, else asks for the password on the terminal. Captcha pictures are saved "
+      "in the data folder and their code is asked on the terminal. Ctrl-C stops at once. A lost "
+      "session signs in again once; when that fails the exit status is 2. Needs the account's "
+      "card.xml and num.xml (see settings).");
+  account(run);
+  run->add_option("--cycles", options.cycles, "stop after the N-th cycle")
+      ->option_text("N")
+      ->check(CLI::PositiveNumber);
+  password(run);
+
+  CLI::App* login =
+      app.add_subcommand("login", "only sign in, and remember the account (and its digest)");
+  account(login);
+  password(login);
+
+  CLI::App* settings = app.add_subcommand(
+      "settings",
+      "print the account's three settings records; --set changes a key of any of them and "
+      "saves its file, --save writes all three files");
+  account(settings);
+  settings
+      ->add_option("--set", options.sets, "change one key")
+      ->option_text("KEY=VALUE")
+      ->take_all()
+      ->check([](const std::string& pair) {
+        return pair.find('=') == std::string::npos ? std::string("--set needs KEY=VALUE")
+                                                   : std::string();
+      });
+  settings->add_flag("--save", options.save, "write all three files");
+
+  CLI::App* themes = app.add_subcommand(
+      "themes",
+      "list the sets a player can choose (the ids for card_theme_0 and card_theme_1)");
+  themes->add_flag("--gifts", options.gifts, "with each set's gifts (card_gift_0, ...)");
+
+  app.add_subcommand("hosts", "print the data folder and the host addresses in use");
+}
+
+}  // namespace
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
   CliOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--home") {
-      options.home = value();
-    } else if (arg.starts_with("--home=")) {
-      options.home = arg.substr(7);
-    } else if (arg == "--password-stdin") {
-      options.passwordStdin = true;
-    } else if (arg == "--remember-password") {
-      options.rememberPassword = true;
-    } else if (arg == "--gifts") {
-      options.gifts = true;
-    } else if (arg == "--save") {
-      options.save = true;
-    } else if (arg == "--set") {
-      const std::string& pair = value();
-      if (pair.find('=') == std::string::npos) throw UsageError("--set needs KEY=VALUE");
-      options.sets.push_back(pair);
-    } else if (arg == "--cycles") {
-      const std::string& text = value();
-      int cycles = 0;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), cycles);
-      if (error != std::errc() || end != text.data() + text.size() || cycles < 1) {
-        throw UsageError("--cycles needs a number above 0");
-      }
-      options.cycles = cycles;
-    } else if (arg.starts_with("-")) {
-      throw UsageError("unknown option " + arg);
-    } else if (options.command.empty()) {
-      options.command = arg;
-    } else {
-      options.arguments.push_back(arg);
-    }
+  CLI::App app("vandri-cli", "vandri-cli");
+  Declare(app, options);
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    options.help = true;
+    return options;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
   }
+  for (const CLI::App* command : app.get_subcommands()) options.command = command->get_name();
   return options;
+}
+
+std::string UsageText() {
+  CliOptions options;
+  CLI::App app("vandri-cli", "vandri-cli");
+  Declare(app, options);
+  return app.help("", CLI::AppFormatMode::All);
 }
 
 }  // namespace vandri::cli

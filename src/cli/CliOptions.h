@@ -28,6 +28,7 @@ struct CliOptions {
 // Reads the command line; throws UsageError on an unknown option or a missing value.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
-extern const char* const kUsage;
+// The usage text, made from the same declarations as the parser.
+std::string UsageText();
 
 }  // namespace vandri::cli

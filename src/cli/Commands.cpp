@@ -3,11 +3,13 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <pugixml.hpp>
 
 #include "cli/CliHost.h"
 #include "cli/SignIn.h"
 #include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
+#include "core/session/GameRequest.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/settings/DataFolder.h"
 #include "core/settings/HostSettings.h"
@@ -171,13 +173,13 @@ int DriveEngine(TCardThread& engine, CliHost& host, SignIn& signIn, const std::s
                 SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages) {
   host.SetEngine(&engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::Start{});
   for (;;) {
     if (interrupted) {
       engine.Quit();
       return 130;
     }
-    switch (host.WaitForEvent(std::chrono::milliseconds(200))) {
+    switch (host.WaitForEvent(std::chrono::milliseconds(100))) {
       case CliHost::Event::kNone:
         break;
       case CliHost::Event::kDone:
@@ -192,8 +194,8 @@ int DriveEngine(TCardThread& engine, CliHost& host, SignIn& signIn, const std::s
           engine.Quit();
           return 2;
         }
-        engine.Post({EngineCommand::Kind::kRenewSession, session.cookie});
-        engine.Post({EngineCommand::Kind::kStart});
+        engine.Post(commands::NewCookie{session.cookie});
+        engine.Post(commands::Start{});
         break;
     }
   }

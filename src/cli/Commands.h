@@ -16,12 +16,12 @@ int HostsCommand(const CliOptions& options);
 int ThemesCommand(const CliOptions& options);
 
 class CliHost;
-struct SignedIn;
 class SignIn;
 }  // namespace vandri::cli
 
 namespace vandri {
 class TCardThread;
+struct SignedIn;
 }
 
 namespace vandri::cli {

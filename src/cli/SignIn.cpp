@@ -1,36 +1,31 @@
 #include "cli/SignIn.h"
 
-#include "core/session/AccountsFile.h"
 #include "core/session/AtomicFile.h"
-#include "core/session/QQDigest.h"
 #include "core/session/QQLogin.h"
 
 namespace vandri::cli {
 
 SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPassword) {
   if (!QQLogin::IsValidNumber(qq)) throw SignInError("QQVandri提醒您:QQ号码格式错误。");
-  AccountsFile accounts(folder_);
-  std::optional<SavedAccount> saved;
-  try {
-    saved = accounts.Load(qq);
-  } catch (const AccountsError& e) {
-    messages_ << "vandri-cli: " << e.what() << " (no remembered password is used)\n";
+  std::string warning;
+  std::string field = flow_.RememberedField(qq, &warning).value_or("");
+  if (!warning.empty()) {
+    messages_ << "vandri-cli: " << warning << " (no remembered password is used)\n";
   }
-  std::string field;
-  if (saved && saved->digest && !saved->digest->empty()) {
-    field = *saved->digest;
-  } else if (passwordStdin) {
-    field = ReadStdinLine().value_or("");
-  } else if (terminal_.Available()) {
-    field = terminal_.ReadLine("QQ密码：", false).value_or("");
-  } else {
-    throw SignInError("no password: give it on standard input with --password-stdin");
+  if (field.empty()) {
+    if (passwordStdin) {
+      field = ReadStdinLine().value_or("");
+    } else if (terminal_.Available()) {
+      field = terminal_.ReadLine("QQ密码：", false).value_or("");
+    } else {
+      throw SignInError("no password: give it on standard input with --password-stdin");
+    }
   }
 
-  SignedIn signedIn = Exchange(qq, field);
-  const bool keepPassword = rememberPassword || (saved && saved->rememberPassword.value_or(false));
+  SignedIn signedIn = Again(qq, field);
+  const bool keepPassword = rememberPassword || flow_.RemembersPassword(qq);
   try {
-    accounts.Save(qq, true, keepPassword, field);
+    flow_.Remember(qq, field, keepPassword);
   } catch (const std::exception& e) {
     messages_ << "vandri-cli: signed in, but the account was not remembered: " << e.what() << "\n";
   }
@@ -38,36 +33,13 @@ SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPas
 }
 
 SignedIn SignIn::Again(const std::string& qq, const std::string& passwordField) {
-  return Exchange(qq, passwordField);
+  return flow_.Exchange(qq, passwordField,
+                        [this](const std::string& jpeg) { return AskCaptcha(jpeg, "随机码："); });
 }
 
-SignedIn SignIn::Exchange(const std::string& qq, const std::string& field) {
-  QQLogin login(channel_, clock_);
-  std::optional<QQLogin::CheckResult> check;
-  try {
-    check = login.Check(qq);
-  } catch (const TransportError& e) {
-    throw SignInError(std::string("the login service did not answer: ") + e.what());
-  }
-  if (!check) throw SignInError("the login service gave an answer that is not understood");
-  std::string code = check->code;
-  if (check->needsCaptcha) {
-    std::string jpeg;
-    try {
-      jpeg = login.FetchCaptcha(qq, check->captchaType);
-    } catch (const TransportError& e) {
-      throw SignInError(std::string("no captcha picture: ") + e.what());
-    }
-    code = AskCaptcha(jpeg, "随机码：").value_or("");
-  }
-  if (const auto problem = QQLogin::ValidateFields(qq, field, code)) throw SignInError(*problem);
-  const QQLogin::LoginResult result = login.Login(qq, field, code);
-  if (!result.ok) throw SignInError(result.message.empty() ? "the login failed" : result.message);
-  return SignedIn{login.CookieString(), PasswordDigest(field)};
-}
-
-std::optional<std::string> SignIn::AskCaptcha(const std::string& jpeg, const std::string& prompt) {
-  const std::filesystem::path path = folder_ / "captcha.jpg";
+std::optional<std::string> SignIn::AskCaptcha(const std::string& jpeg, const std::string& prompt,
+                                              const std::function<bool()>& cancelled) {
+  const std::filesystem::path path = flow_.DataFolder() / "captcha.jpg";
   try {
     WriteFileAtomically(path, jpeg);
   } catch (const FileError& e) {
@@ -80,7 +52,7 @@ std::optional<std::string> SignIn::AskCaptcha(const std::string& jpeg, const std
     return std::nullopt;
   }
   messages_ << "验证码图片：" << path.string() << "\n";
-  return terminal_.ReadLine(prompt);
+  return terminal_.ReadLine(prompt, true, cancelled);
 }
 
 }  // namespace vandri::cli

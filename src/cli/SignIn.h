@@ -1,34 +1,26 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 
 #include "cli/Terminal.h"
-#include "core/session/Clock.h"
-#include "core/session/GameRequest.h"
+#include "core/session/SignInFlow.h"
 
 namespace vandri::cli {
 
-struct SignInError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using vandri::SignedIn;
+using vandri::SignInError;
 
-struct SignedIn {
-  std::string cookie;
-  std::string passwordField;  // what the login used: the password's digest
-};
-
-// The login dialog's work without the dialog: the remembered digest or a password read from the
-// terminal or standard input, the captcha asked on the terminal, the account remembered after.
+// The terminal's prompts around the sign-in: the password from the terminal or standard input
+// (unless a digest is remembered), and captcha codes asked on the terminal.
 class SignIn {
  public:
   SignIn(std::filesystem::path dataFolder, ChannelOptions channel, const Clock& clock,
          Terminal& terminal, std::ostream& messages)
-      : folder_(std::move(dataFolder)),
-        channel_(std::move(channel)),
-        clock_(clock),
+      : flow_(std::move(dataFolder), std::move(channel), clock),
         terminal_(terminal),
         messages_(messages) {}
 
@@ -37,15 +29,13 @@ class SignIn {
   // Signs in again with the digest of an earlier sign-in (after the game ended the session).
   SignedIn Again(const std::string& qq, const std::string& passwordField);
 
-  // Saves a captcha picture in the data folder and asks its code on the terminal.
-  std::optional<std::string> AskCaptcha(const std::string& jpeg, const std::string& prompt);
+  // Saves a captcha picture in the data folder and asks its code on the terminal; nothing when
+  // there is no terminal, at end of input, or once `cancelled` answers true.
+  std::optional<std::string> AskCaptcha(const std::string& jpeg, const std::string& prompt,
+                                        const std::function<bool()>& cancelled = {});
 
  private:
-  SignedIn Exchange(const std::string& qq, const std::string& passwordField);
-
-  std::filesystem::path folder_;
-  ChannelOptions channel_;
-  const Clock& clock_;
+  SignInFlow flow_;
   Terminal& terminal_;
   std::ostream& messages_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,10 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Available() const { return fd_ >= 0; }
-  // Shows `prompt` and reads one line; nothing at end of input or without a terminal.
-  std::optional<std::string> ReadLine(const std::string& prompt, bool echo = true);
+  // Shows `prompt` and reads one line; nothing at end of input, without a terminal, or as soon
+  // as `cancelled` answers true (asked a few times a second while the line is awaited).
+  std::optional<std::string> ReadLine(const std::string& prompt, bool echo = true,
+                                      const std::function<bool()>& cancelled = {});
 
  private:
   int fd_ = -1;

@@ -14,7 +14,7 @@ int Run(const vandri::cli::CliOptions& options) {
     return 0;
   }
   if (options.help || options.command.empty()) {
-    std::cout << kUsage;
+    std::cout << UsageText();
     return options.help ? 0 : 2;
   }
   if (options.command == "run") return RunCommand(options);
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   try {
     return Run(vandri::cli::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const vandri::cli::UsageError& e) {
-    std::cerr << "vandri-cli: " << e.what() << "\n" << vandri::cli::kUsage;
+    std::cerr << "vandri-cli: " << e.what() << "\n" << vandri::cli::UsageText();
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "vandri-cli: " << e.what() << "\n";

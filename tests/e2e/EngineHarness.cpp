@@ -18,9 +18,9 @@ std::unique_ptr<sim::SimServer> StartServer(VirtualClock& clock) {
 
 }  // namespace
 
-void RecordingHost::AddLog(const std::string& line) {
+void RecordingHost::AddLog(const LogEntry& entry) {
   std::lock_guard lock(mutex_);
-  lines_.push_back(line);
+  lines_.push_back(entry.Line());
   changed_.notify_all();
 }
 
@@ -40,27 +40,76 @@ void RecordingHost::PlaySound(const std::string& path) {
   sounds_.push_back(path);
 }
 
-std::optional<VerificationAnswer> RecordingHost::AskVerificationCode(
-    const VerificationRequest& request) {
+void RecordingHost::VerificationNeeded(const VerificationRequest& request) {
+  EXPECT_FALSE(request.image.jpeg.empty());
   Reply reply = Reply::kCancel;
   {
     std::lock_guard lock(mutex_);
+    const bool again = !questions_.empty() && questions_.back().question == request.question;
+    questions_.push_back(request);
+    changed_.notify_all();
+    if (again) return;  // a new picture for a question that is already held
     ++prompts_;
     if (!replies_.empty()) {
       reply = replies_.front();
       replies_.pop_front();
     }
   }
-  EXPECT_FALSE(request.image.jpeg.empty());
+  TCardThread* engine = engine_;
+  ASSERT_NE(engine, nullptr) << "a question came to a host with no engine attached";
   switch (reply) {
     case Reply::kServerCode:
-      return VerificationAnswer{server_.LastCaptchaCode(), request.image.cookies};
+      engine->Post(commands::AnswerCode{request.question, server_.LastCaptchaCode(),
+                                        request.image.cookies});
+      break;
     case Reply::kWrongCode:
-      return VerificationAnswer{"XXXX", request.image.cookies};
+      engine->Post(commands::AnswerCode{request.question, "XXXX", request.image.cookies});
+      break;
     case Reply::kCancel:
-      return std::nullopt;
+      engine->Post(commands::CancelCode{request.question});
+      break;
+    case Reply::kHold:
+      break;
   }
-  return std::nullopt;
+}
+
+void RecordingHost::VerificationClosed(int question) {
+  std::lock_guard lock(mutex_);
+  closed_.push_back(question);
+  changed_.notify_all();
+}
+
+void RecordingHost::Stopped() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  changed_.notify_all();
+}
+
+void RecordingHost::WaitForPictures(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return questions_.size() >= count; }))
+      << "no picture " << count;
+}
+
+std::vector<VerificationRequest> RecordingHost::Questions() const {
+  std::lock_guard lock(mutex_);
+  return questions_;
+}
+
+std::vector<int> RecordingHost::ClosedQuestions() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+bool RecordingHost::HasStopped() const {
+  std::lock_guard lock(mutex_);
+  return stopped_;
+}
+
+void RecordingHost::WaitForQuestions(int count) {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return prompts_ >= count; }))
+      << "the engine did not ask question " << count;
 }
 
 void RecordingHost::SessionLost() {

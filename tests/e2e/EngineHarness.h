@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,24 +22,29 @@ namespace vandri::test {
 // A front that records what the engine tells it and answers prompts from a script.
 class RecordingHost : public EngineHost {
  public:
-  enum class Reply { kServerCode, kWrongCode, kCancel };
+  enum class Reply { kServerCode, kWrongCode, kCancel, kHold };
 
   explicit RecordingHost(sim::SimServer& server) : server_(server) {}
 
-  void AddLog(const std::string& line) override;
+  // The engine that answers to prompts go to; set before it starts.
+  void Attach(TCardThread& engine) { engine_ = &engine; }
+
+  void AddLog(const LogEntry& entry) override;
   void ShowStatus(const std::string& text) override;
   void ShowTrayTip(const std::string& title, const std::string& message) override;
   void PlaySound(const std::string& path) override;
-  std::optional<VerificationAnswer> AskVerificationCode(
-      const VerificationRequest& request) override;
+  void VerificationNeeded(const VerificationRequest& request) override;
+  void VerificationClosed(int question) override;
   void SessionLost() override;
   void PausedChanged(bool paused) override;
   void CycleDone(int cycle) override;
   void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override;
+  void Stopped() override;
   // The last snapshot the engine published (never null once it has read anything).
   std::shared_ptr<const EngineSnapshot> Snapshot() const;
 
-  // What to answer to the coming prompts, in order; with none left, the host cancels.
+  // What to answer to the coming prompts, in order; with none left, the host cancels. kHold
+  // leaves the question open (the test answers it, or quits).
   void ScriptPrompts(std::vector<Reply> replies);
   // The log texts without their time stamps.
   std::vector<std::string> Texts() const;
@@ -45,6 +52,14 @@ class RecordingHost : public EngineHost {
   std::vector<std::string> Statuses() const;
   std::vector<std::string> TrayTips() const;
   int Prompts() const;
+  // The questions asked so far, the pictures of each as they came, and the ones closed.
+  std::vector<VerificationRequest> Questions() const;
+  std::vector<int> ClosedQuestions() const;
+  bool HasStopped() const;
+  // Blocks until `count` questions have been asked.
+  void WaitForQuestions(int count);
+  // Blocks until `count` pictures have come, new questions and new pictures of one together.
+  void WaitForPictures(std::size_t count);
   int SessionsLost() const;
   // Blocks until `cycle` cycles are done or the session is lost `lost` times (0: any).
   void WaitForCycles(int cycles);
@@ -71,6 +86,10 @@ class RecordingHost : public EngineHost {
   bool paused_ = true;
   int cycles_ = 0;
   std::map<int, std::function<void()>> onCycle_;
+  std::atomic<TCardThread*> engine_{nullptr};
+  std::vector<VerificationRequest> questions_;
+  std::vector<int> closed_;
+  bool stopped_ = false;
   std::shared_ptr<const EngineSnapshot> snapshot_;
 };
 

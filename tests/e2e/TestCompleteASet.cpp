@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <utility>
+
 #include "e2e/EngineHarness.h"
 
 namespace vandri::test {
@@ -23,10 +26,19 @@ TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
   const auto startMoney =
       server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
 
+  // The engine's own change of the sets after the hand-in reaches whoever listens.
+  std::promise<void> swapped;
+  bool heard = false;
+  settings.Subscribe([&] {
+    if (!std::exchange(heard, true)) swapped.set_value();
+  });
+
   TCardThread engine(Context(), "10001", cookie);
+  host.Attach(engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::Start{});
   host.WaitForLog("[魔卡]提交卡片成功");
+  ASSERT_EQ(swapped.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
   engine.Quit();
 
   // The server took the set: one of each card left, a reward card came, with money.

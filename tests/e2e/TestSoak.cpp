@@ -77,25 +77,26 @@ TEST_F(Soak, SevenDaysOfPlay) {
     // exchange box is full and nothing may be sold to make room: a slot freed late in a cycle
     // is used by the next cycle's draw.
     if (const auto snapshot = host.Snapshot()) {
-      const int chances = std::atoi(snapshot->tables.player.UserRandChance.c_str());
+      const int chances = std::atoi(snapshot->player.UserRandChance.c_str());
       bool room = false;
-      for (const auto& row : snapshot->tables.changebox) room |= row.record.CardId == 0;
+      for (const auto& row : *snapshot->changebox) room |= row.record.CardId == 0;
       if (chances >= 16 && room && cappedBefore) ++cappedWithRoom;
       cappedBefore = chances >= 16 && room;
       maxChances = std::max(maxChances, chances);
     }
-    if (clock.UnixNow() >= end) engine.Post({EngineCommand::Kind::kStop});
+    if (clock.UnixNow() >= end) engine.Post(commands::Pause{});
   };
-  host.onSessionLost = [&] { engine.Post({EngineCommand::Kind::kStart}); };
+  host.onSessionLost = [&] { engine.Post(commands::Start{}); };
+  host.Attach(engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::Start{});
 
   // Wait for the stop at the seventh day's end, then read the main page once more.
   host.WaitForPaused([&] { return clock.UnixNow() >= end; });
   const auto statuses = host.Statuses();
   const int reads =
       static_cast<int>(std::count(statuses.begin(), statuses.end(), "获取主人信息成功。"));
-  engine.Post({EngineCommand::Kind::kRefresh});
+  engine.Post(commands::Refresh{});
   host.WaitForStatus("获取主人信息成功。", reads + 1);
   engine.Quit();
 
@@ -122,17 +123,16 @@ TEST_F(Soak, SevenDaysOfPlay) {
   const auto snapshot = host.Snapshot();
   const sim::Account account =
       server->WithWorld([](sim::World& w) { return *w.FindAccount("10001"); });
-  const GameTables& t = snapshot->tables;
-  ASSERT_EQ(t.changebox.Size(), account.changebox.size());
+  ASSERT_EQ(snapshot->changebox->Size(), account.changebox.size());
   for (std::size_t i = 0; i < account.changebox.size(); ++i)
-    EXPECT_EQ(t.changebox.At(i).record.CardId, account.changebox[i].cardId);
-  ASSERT_EQ(t.storebox.Size(), account.storebox.size());
+    EXPECT_EQ(snapshot->changebox->At(i).record.CardId, account.changebox[i].cardId);
+  ASSERT_EQ(snapshot->storebox->Size(), account.storebox.size());
   for (std::size_t i = 0; i < account.storebox.size(); ++i)
-    EXPECT_EQ(t.storebox.At(i).record.CardId, account.storebox[i].cardId);
+    EXPECT_EQ(snapshot->storebox->At(i).record.CardId, account.storebox[i].cardId);
   for (std::size_t i = 0; i < account.stoves.size(); ++i)
-    EXPECT_EQ(t.stovebox.At(i).record.CardId, account.stoves[i].cardId);
-  EXPECT_EQ(t.stovebox.At(5).record.CardId, account.guest.cardId);
-  EXPECT_EQ(t.stovebox.At(6).record.CardId, account.friendStoves[0].cardId);
+    EXPECT_EQ(snapshot->stovebox->At(i).record.CardId, account.stoves[i].cardId);
+  EXPECT_EQ(snapshot->stovebox->At(5).record.CardId, account.guest.cardId);
+  EXPECT_EQ(snapshot->stovebox->At(6).record.CardId, account.friendStoves[0].cardId);
 }
 
 }  // namespace

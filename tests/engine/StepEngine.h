@@ -15,20 +15,16 @@ class StepEngine : public TCardThread {
   ~StepEngine() override { Quit(); }
   using TCardThread::BuildProgress;
   using TCardThread::BuyCard;
-  using TCardThread::BuyCardId;
   using TCardThread::CheckFriendStoves;
   using TCardThread::CheckStoves;
   using TCardThread::CountBoth;
   using TCardThread::ExchangeCheck;
-  using TCardThread::LastOwnStove;
   using TCardThread::MakeRoom;
   using TCardThread::MoneyDraw;
-  using TCardThread::PickSlot;
   using TCardThread::PlanNextAction;
   using TCardThread::PutIntoSafe;
   using TCardThread::RandomCardCheck;
   using TCardThread::RefineCard;
-  using TCardThread::RefineCardId;
   using TCardThread::SellCheck;
   using TCardThread::SubmitCheck;
   using TCardThread::TakeDownCard;
@@ -51,10 +47,24 @@ class StepEngine : public TCardThread {
       }
       done.set_value();
     }
-    Post({EngineCommand::Kind::kQuit});
+    RequestQuit();
   }
   void FullCycleSteps() override {}
 };
+
+// Theme 11 of the practice catalogue: basic cards 1101-1108; 1109 from 1101, 1102, 1103; 1112
+// (price 40) from 1102, 1105, 1108; theme 12's 1209 has price 20, theme 13's 1312 price 40.
+inline sim::StoveSlot Stove(int card, std::int64_t btime, std::int64_t locktime) {
+  sim::StoveSlot stove;
+  stove.cardId = card;
+  stove.btime = btime;
+  stove.locktime = locktime;
+  return stove;
+}
+
+inline constexpr std::int64_t kMidnight = 1'699'977'600;  // 2023-11-15 00:00 Beijing
+// A step runs after the cycle's first pause of 10 s.
+inline constexpr std::int64_t kFirstPause = 10;
 
 // Runs `step` on a freshly read engine of account 10001 and waits for it.
 class StepHarness : public EngineHarness {
@@ -63,8 +73,9 @@ class StepHarness : public EngineHarness {
     StepEngine engine(Context(), "10001", cookie);
     engine.step = std::move(step);
     auto finished = engine.done.get_future();
+    host.Attach(engine);
     engine.Launch();
-    engine.Post({EngineCommand::Kind::kStart});
+    engine.Post(commands::Start{});
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     engine.Quit();
   }
@@ -92,6 +103,58 @@ class StepHarness : public EngineHarness {
     auto texts = host.Texts();
     const auto last = std::find(texts.begin(), texts.end(), "[魔卡]获取主人炼卡信息成功。");
     return last == texts.end() ? texts : std::vector<std::string>(last + 1, texts.end());
+  }
+  // Stoves of the account that are all refining, until `finish`.
+  void BusyStoves(std::int64_t finish) {
+    server->WithWorld([&](sim::World& w) {
+      for (auto& stove : w.FindAccount("10001")->stoves) stove = Stove(1114, finish - 7200, 7200);
+      return 0;
+    });
+  }
+  // The card ids of the account's box on the server.
+  std::vector<int> Held(bool safe) {
+    return server->WithWorld([&](sim::World& w) {
+      std::vector<int> ids;
+      for (const auto& slot :
+           safe ? w.FindAccount("10001")->storebox : w.FindAccount("10001")->changebox) {
+        ids.push_back(slot.cardId);
+      }
+      return ids;
+    });
+  }
+  // Beijing time of day on the test's day.
+  void At(int hour, int minute, int second = 0) {
+    clock.SetRawUnixMs((kMidnight + hour * 3600 + minute * 60 + second) * 1000);
+  }
+  // Chances that neither grow on the server nor in the engine during the test.
+  void Chances(int chances) {
+    server->WithWorld([&](sim::World& w) {
+      sim::Account& a = *w.FindAccount("10001");
+      a.chances = chances;
+      a.chanceClock = std::int64_t{1} << 50;
+      a.regti = 1799;  // the next growth point lies just before the end of the half hour
+      return 0;
+    });
+  }
+  void Friends(const std::string& first, const std::string& second) {
+    TCardSet sets = settings.CardSet();
+    sets.Friend_0 = first;
+    sets.Friend_1 = second;
+    settings.SaveCardSet(sets);
+  }
+  void Numbers(int type, int min, int max, int from, int to) {
+    TCardNum num = settings.CardNum();
+    num.GetCardType = type;
+    num.CardNumMin = min;
+    num.CardNumMax = max;
+    num.CardTimeMin = from;
+    num.CardTimeMax = to;
+    settings.SaveCardNum(num);
+  }
+  std::vector<std::string> Bodies(const std::string& script) const {
+    std::vector<std::string> bodies;
+    for (const auto& e : Requests(script)) bodies.push_back(e.body);
+    return bodies;
   }
   void Choose(int theme0, int gift0, int theme1, int gift1, bool twoSets = true) {
     TCardSet sets = settings.CardSet();

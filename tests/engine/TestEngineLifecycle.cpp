@@ -13,7 +13,7 @@ class LifecycleEngine : public TCardThread {
 
  protected:
   void ReadGameData() override {}
-  void MarketCheck() override { Interval = 3600; }
+  void MarketCheck() override { values_.Interval = 3600; }
   void FullCycleSteps() override {}  // the engine's thread and commands alone
 };
 
@@ -22,6 +22,7 @@ class EngineLifecycle : public EngineHarness {};
 TEST_F(EngineLifecycle, StartsPausedAndQuitsAtOnceWhilePaused) {
   SystemClock realTime;
   LifecycleEngine engine({host, realTime, settings, Channel()}, "10001", cookie);
+  host.Attach(engine);
   engine.Launch();
   EXPECT_TRUE(engine.IsPaused());
   engine.Quit();                         // returns only when the thread has ended
@@ -31,8 +32,9 @@ TEST_F(EngineLifecycle, StartsPausedAndQuitsAtOnceWhilePaused) {
 TEST_F(EngineLifecycle, QuitEndsARealPauseAtOnce) {
   SystemClock realTime;
   LifecycleEngine engine({host, realTime, settings, Channel()}, "10001", cookie);
+  host.Attach(engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::Start{});
   // The cycle's first status comes right before its 10 s pause on the real clock; were the
   // pause not woken, Quit would wait it out.
   host.WaitForStatus("开始执行策略...");
@@ -42,12 +44,13 @@ TEST_F(EngineLifecycle, QuitEndsARealPauseAtOnce) {
 
 TEST_F(EngineLifecycle, CommandsRunWhilePaused) {
   LifecycleEngine engine(Context(), "10001", cookie);
+  host.Attach(engine);
   engine.Launch();
-  engine.Post({EngineCommand::Kind::kRenewSession, "uin=o010001; skey=@new"});
-  engine.Post({EngineCommand::Kind::kStart});
+  engine.Post(commands::NewCookie{"uin=o010001; skey=@new"});
+  engine.Post(commands::Start{});
   host.WaitForCycles(1);
   EXPECT_FALSE(engine.IsPaused());
-  engine.Post({EngineCommand::Kind::kStop});
+  engine.Post(commands::Pause{});
   engine.Quit();
 }
 

@@ -15,6 +15,7 @@ class GameData : public EngineHarness {
   // A fresh engine that reads everything and then waits, paused.
   void Construct() {
     engine = std::make_unique<TCardThread>(Context(), "10001", cookie);
+    host.Attach(*engine);
     engine->Launch();
   }
   sim::Account Account() {
@@ -37,6 +38,11 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
                               "[魔卡]读取魔法卡片魔符成功。", "[魔卡]用户信息获取成功。",
                               "[魔卡]获取主人换卡箱信息成功。", "[魔卡]获取主人保险箱信息成功。",
                               "[魔卡]获取主人炼卡信息成功。"}));
+  // The engine keeps the same lines, with ids, for a front that comes late.
+  std::vector<std::string> kept;
+  for (const LogEntry& entry : engine->LogAfter(0)) kept.push_back(entry.Line());
+  EXPECT_EQ(kept, host.Lines());
+  EXPECT_EQ(engine->LogAfter(4).size(), 1u);
   std::vector<std::string> paths;
   for (const auto& e : server->Journal()) paths.push_back(e.path);
   EXPECT_EQ(paths, (std::vector<std::string>{"/cgi-bin/card_user_list", "/card/mk/props.xml",
@@ -53,7 +59,7 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
 
   const auto snapshot = host.Snapshot();
   ASSERT_TRUE(snapshot);
-  const GameTables& t = snapshot->tables;
+  const CatalogueTables& t = *snapshot->catalogue;
   const auto [cards, themes, recipes, props, gifts, pairs] = server->WithWorld([](sim::World& w) {
     const auto& c = w.catalogue;
     return std::make_tuple(c.cards.size(), c.themes.size(), c.recipes.size(), c.props.size(),
@@ -67,28 +73,28 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
   EXPECT_EQ(t.theme_gift.Size(), pairs);
 
   const sim::Account account = Account();
-  EXPECT_EQ(t.player.UserNick, account.nick);
-  EXPECT_EQ(t.player.UserMoney, std::to_string(account.money));
-  EXPECT_EQ(t.player.UserRandChance, std::to_string(account.chances));
-  ASSERT_EQ(t.changebox.Size(), account.changebox.size());
+  EXPECT_EQ(snapshot->player.UserNick, account.nick);
+  EXPECT_EQ(snapshot->player.UserMoney, std::to_string(account.money));
+  EXPECT_EQ(snapshot->player.UserRandChance, std::to_string(account.chances));
+  ASSERT_EQ(snapshot->changebox->Size(), account.changebox.size());
   for (std::size_t i = 0; i < account.changebox.size(); ++i) {
-    EXPECT_EQ(t.changebox.At(i).record.CardId, account.changebox[i].cardId) << i;
+    EXPECT_EQ(snapshot->changebox->At(i).record.CardId, account.changebox[i].cardId) << i;
     if (account.changebox[i].cardId > 0) {
-      EXPECT_FALSE(t.changebox.At(i).subItems[0].empty()) << i;
+      EXPECT_FALSE(snapshot->changebox->At(i).subItems[0].empty()) << i;
     }
   }
-  ASSERT_EQ(t.storebox.Size(), account.storebox.size());
+  ASSERT_EQ(snapshot->storebox->Size(), account.storebox.size());
   for (std::size_t i = 0; i < account.storebox.size(); ++i) {
-    EXPECT_EQ(t.storebox.At(i).record.CardId, account.storebox[i].cardId) << i;
+    EXPECT_EQ(snapshot->storebox->At(i).record.CardId, account.storebox[i].cardId) << i;
   }
-  EXPECT_EQ(snapshot->LastOwnStove, static_cast<int>(account.stoves.size()) - 1);
+  EXPECT_EQ(snapshot->values.LastOwnStove, static_cast<int>(account.stoves.size()) - 1);
   std::vector<std::string> friends;
   for (const std::string& f : account.friends) {
     if (f != "10001") friends.push_back(f);
   }
-  EXPECT_EQ(t.Friend.values, friends);
-  ASSERT_GE(t.UserProps.selected, 0);
-  EXPECT_EQ(t.UserProps.values[t.UserProps.selected], std::to_string(account.activeProp));
+  EXPECT_EQ(snapshot->Friend.values, friends);
+  ASSERT_GE(snapshot->UserProps.selected, 0);
+  EXPECT_EQ(snapshot->UserProps.values[snapshot->UserProps.selected], std::to_string(account.activeProp));
   EXPECT_TRUE(engine->IsPaused());
 }
 
@@ -99,8 +105,8 @@ TEST_F(GameData, PhaseTimeFollowsTheRegistrationTimesOffsetInItsHalfHour) {
       [](sim::World& w) { return w.FindAccount("10001")->regti = 1800 * 1000 + 1000, 0; });
   Construct();
   host.WaitForStatus(kMainPageDone);
-  EXPECT_EQ(host.Snapshot()->PhaseTime, (kStart / 1800) * 1800 + 1000);
-  EXPECT_EQ(host.Snapshot()->RegTime, 1800 * 1000 + 1000);
+  EXPECT_EQ(host.Snapshot()->values.PhaseTime, (kStart / 1800) * 1800 + 1000);
+  EXPECT_EQ(host.Snapshot()->values.RegTime, 1800 * 1000 + 1000);
 }
 
 TEST_F(GameData, ASecondCardInAFriendsStoveIsReadWithItsOwnRequest) {
@@ -120,13 +126,13 @@ TEST_F(GameData, ASecondCardInAFriendsStoveIsReadWithItsOwnRequest) {
   EXPECT_EQ(pages[1].body, "stoveinfo=1&code=1&opuin=20002&uin=10001&stageuin=10001");
   EXPECT_EQ(pages[2].body.rfind("stoveinfo=1&code=1&opuin=20002&uin=10001&stageuin=10001&code=", 0),
             0u);
-  const auto& seven = host.Snapshot()->tables.stovebox.At(7);
+  const auto& seven = host.Snapshot()->stovebox->At(7);
   EXPECT_EQ(seven.record.CardId, 1113);
   EXPECT_EQ(seven.record.OpUin, "20002");
   EXPECT_EQ(seven.record.BTime, kStart - 30);
   EXPECT_EQ(seven.record.LockTime, 3600);
-  EXPECT_EQ(host.Snapshot()->tables.stovebox.At(6).record.OpUin, "20001");
-  EXPECT_TRUE(host.Snapshot()->RedVip);
+  EXPECT_EQ(host.Snapshot()->stovebox->At(6).record.OpUin, "20001");
+  EXPECT_TRUE(host.Snapshot()->values.RedVip);
 }
 
 TEST_F(GameData, NoSecondCardNoSecondRead) {
@@ -137,18 +143,18 @@ TEST_F(GameData, NoSecondCardNoSecondRead) {
   Construct();
   host.WaitForStatus(kMainPageDone);
   EXPECT_EQ(Requests("/cgi-bin/card_user_mainpage").size(), 1u);
-  EXPECT_EQ(host.Snapshot()->tables.stovebox.At(6).record.CardId, 1112);
+  EXPECT_EQ(host.Snapshot()->stovebox->At(6).record.CardId, 1112);
 }
 
 TEST_F(GameData, ALostSessionOnTheMainPageChangesNoTable) {
   server->AddFault("/cgi-bin/card_user_mainpage", Fault{FaultKind::kCode, -1001, "登录超时"});
   Construct();
   host.WaitForSessionLost(1);
-  EXPECT_EQ(host.Snapshot()->tables.changebox.Size(), 0u);
+  EXPECT_EQ(host.Snapshot()->changebox->Size(), 0u);
   EXPECT_EQ(host.Texts().back(), "[魔卡]系统提示:需要重新打开软件重新登录。");
-  engine->Post({EngineCommand::Kind::kStart});
+  engine->Post(commands::Start{});
   host.WaitForStatus(kMainPageDone);
-  EXPECT_EQ(host.Snapshot()->tables.changebox.Size(), 10u);
+  EXPECT_EQ(host.Snapshot()->changebox->Size(), 10u);
 }
 
 TEST_F(GameData, FailedReadsLogTheirLinesAndTheEngineGoesOn) {
@@ -170,9 +176,9 @@ TEST_F(GameData, RefreshReadsTheMainPageAgainWhilePaused) {
   host.WaitForStatus(kMainPageDone);
   server->WithWorld(
       [](sim::World& w) { return w.FindAccount("10001")->changebox[9].cardId = 1101, 0; });
-  engine->Post({EngineCommand::Kind::kRefresh});
+  engine->Post(commands::Refresh{});
   host.WaitForStatus(kMainPageDone, 2);
-  EXPECT_EQ(host.Snapshot()->tables.changebox.At(9).record.CardId, 1101);
+  EXPECT_EQ(host.Snapshot()->changebox->At(9).record.CardId, 1101);
 }
 
 }  // namespace

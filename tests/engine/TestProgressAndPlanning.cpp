@@ -7,8 +7,8 @@
 namespace vandri {
 namespace {
 
-// The worked example: E, F, G, C, D (price 10), B (40, from E, F, G), A (100, from B, C, D), in
-// this catalogue order, theme 1; B in the safe box, E and C in the exchange box.
+// A set of two recipes: E, F, G, C, D (price 10), B (40, from E, F, G), A (100, from B, C, D),
+// in this catalogue order, theme 1; B in the safe box, E and C in the exchange box.
 struct Example {
   enum : std::int32_t { E = 101, F, G, C, D, B, A };
   GameTables tables;
@@ -51,7 +51,7 @@ struct Example {
   }
 };
 
-TEST(Progress, TheWorkedExample) {
+TEST(Progress, NeedsAddUpAlongTheRecipesAndTheWalkBuysWhatIsMissing) {
   Example x;
   x.Plan(1);
   std::vector<std::int32_t> order;

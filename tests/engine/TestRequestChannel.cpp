@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/session/GameRequest.h"
 #include "e2e/EngineHarness.h"
 
 namespace vandri::test {
@@ -26,7 +27,7 @@ class ProbeEngine : public TCardThread {
  protected:
   void ReadGameData() override {}  // the channel alone: no construction reads
   void MarketCheck() override {
-    Interval = intervalToSet;
+    values_.Interval = intervalToSet;
     const ActionTexts texts{"[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"};
     RunAction(
         texts,
@@ -50,9 +51,10 @@ class RequestChannel : public EngineHarness {
   }
   // Quits from the engine thread as cycle `cycles` ends, so that its final pause never starts.
   void StartAndQuitAfter(int cycles) {
-    host.OnCycle(cycles, [this] { engine->Post({EngineCommand::Kind::kQuit}); });
+    host.OnCycle(cycles, [this] { engine->RequestQuit(); });
+    host.Attach(*engine);
     engine->Launch();
-    engine->Post({EngineCommand::Kind::kStart});
+    engine->Post(commands::Start{});
     host.WaitForCycles(cycles);
     engine->Quit();
   }
@@ -158,8 +160,12 @@ TEST_F(RequestChannel, TwoCodeRequestsAskTwiceWithTheCaptchaCookieOnlyOnTheRetri
   EXPECT_EQ(sent[2].body.rfind("type=1&uin=10001&code=", 0), 0u);
   EXPECT_EQ(Header(sent[0], "Cookie"), cookie);
   EXPECT_EQ(Header(sent[1], "Cookie").rfind(cookie + "; verifysession=", 0), 0u);
-  // The second retry extends the string of the first retry's request: the Part nests them.
-  EXPECT_EQ(Header(sent[2], "Cookie").rfind(Header(sent[1], "Cookie") + "; verifysession=", 0), 0u);
+  // The second retry carries the session's cookies and the second picture's cookie alone: the
+  // first picture's cookie of the same name is replaced, not sent as well.
+  const std::string second = Header(sent[2], "Cookie");
+  EXPECT_EQ(second.rfind(cookie + "; verifysession=", 0), 0u);
+  EXPECT_EQ(second.find("verifysession=", second.find("verifysession=") + 1), std::string::npos);
+  EXPECT_NE(second, Header(sent[1], "Cookie"));
   EXPECT_EQ(Header(sent[3], "Cookie"), cookie);  // the next cycle's request
   // The prompt fetched its pictures with the prompt's profile.
   for (const auto& image : Requests("/getimage")) {
@@ -183,19 +189,37 @@ TEST_F(RequestChannel, ACancelledPromptSendsNothing) {
 TEST_F(RequestChannel, ALostSessionPausesAndResendsOnceAfterStart) {
   server->AddFault(kList, Fault{FaultKind::kCode, -1001, "登录超时"});
   engine = std::make_unique<ProbeEngine>(Context(), "10001", cookie);
-  host.OnCycle(1, [this] { engine->Post({EngineCommand::Kind::kQuit}); });
+  host.OnCycle(1, [this] { engine->RequestQuit(); });
+  host.Attach(*engine);
   engine->Launch();
-  engine->Post({EngineCommand::Kind::kStart});
+  engine->Post(commands::Start{});
   host.WaitForSessionLost(1);
   EXPECT_TRUE(engine->IsPaused());
   EXPECT_EQ(host.Texts(), (std::vector<std::string>{"[魔卡]系统提示:需要重新打开软件重新登录。"}));
   EXPECT_EQ(host.TrayTips(),
             (std::vector<std::string>{"魔法Vandri提示|需要重新打开软件重新登录。"}));
   EXPECT_EQ(Requests(kList).size(), 1u);
-  engine->Post({EngineCommand::Kind::kStart});
+  engine->Post(commands::Start{});
   host.WaitForCycles(1);
   engine->Quit();
   EXPECT_EQ(Requests(kList).size(), 2u);
+  EXPECT_EQ(host.Texts().back(), "[魔卡]好友列表已读取。");
+}
+
+TEST_F(RequestChannel, ALostSessionAfterACodeResendsWithoutTheCodeOrTheCaptchaCookie) {
+  server->AddFault(kList, Fault{FaultKind::kCode, -1103, "请输入验证码"});
+  server->AddFault(kList, Fault{FaultKind::kCode, -1001, "登录超时"});
+  // The code that the lost session interrupted is still owed: the resend is asked for one anew.
+  host.ScriptPrompts({Reply::kServerCode, Reply::kServerCode});
+  engine = std::make_unique<ProbeEngine>(Context(), "10001", cookie);
+  host.onSessionLost = [this] { engine->Post(commands::Start{}); };
+  StartAndQuitAfter(1);
+  const auto sent = Requests(kList);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_TRUE(sent[1].body.starts_with("type=1&uin=10001&code="));
+  EXPECT_NE(Header(sent[1], "Cookie"), cookie);
+  EXPECT_EQ(sent[2].body, "type=1&uin=10001");
+  EXPECT_EQ(Header(sent[2], "Cookie"), cookie);
   EXPECT_EQ(host.Texts().back(), "[魔卡]好友列表已读取。");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "core/session/GameRequest.h"
 
 namespace vandri {

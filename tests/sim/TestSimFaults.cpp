@@ -5,13 +5,15 @@
 namespace vandri::test {
 namespace {
 
+class SimFaults : public SimFixture {};
+
 using sim::Fault;
 using sim::FaultKind;
 
 constexpr const char* kMainPage = "/cgi-bin/card_user_mainpage";
 constexpr const char* kBody = "code=&uin=10001";
 
-TEST_F(SimFixture, FaultsReplaceTheAnswerAsManyTimesAsAsked) {
+TEST_F(SimFaults, FaultsReplaceTheAnswerAsManyTimesAsAsked) {
   server->AddFault(kMainPage, Fault{FaultKind::kHtmlPage, 0, "", 0, 2});
   for (int i = 0; i < 2; ++i) {
     const HttpReply reply = Fetch(Url(kMainPage), cookie, kBody);
@@ -30,7 +32,7 @@ TEST_F(SimFixture, FaultsReplaceTheAnswerAsManyTimesAsAsked) {
   EXPECT_STREQ(root.attribute("message").value(), "&#31995;&#32479;&#32321;&#24537;");
 }
 
-TEST_F(SimFixture, BrokenTransfersFailInTheClient) {
+TEST_F(SimFaults, BrokenTransfersFailInTheClient) {
   server->AddFault(kMainPage, Fault{FaultKind::kTruncatedGzip});
   const HttpReply cut = Fetch(Url(kMainPage), cookie, kBody);
   // libcurl hands over what it could inflate; either way no whole answer arrives.
@@ -45,7 +47,7 @@ TEST_F(SimFixture, BrokenTransfersFailInTheClient) {
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), 0);
 }
 
-TEST_F(SimFixture, AVerificationRequestHoldsUntilTheRightCodeComes) {
+TEST_F(SimFaults, AVerificationRequestHoldsUntilTheRightCodeComes) {
   server->AddFault(kMainPage, Fault{FaultKind::kCode, -1103, "请输入验证码"});
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), -1103);
   EXPECT_EQ(GameCode("card_user_list", "type=1&uin=10001"), -1103);
@@ -65,7 +67,7 @@ TEST_F(SimFixture, AVerificationRequestHoldsUntilTheRightCodeComes) {
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), 0);
 }
 
-TEST_F(SimFixture, VerificationPolicyAsksAtEveryNthRequest) {
+TEST_F(SimFaults, VerificationPolicyAsksAtEveryNthRequest) {
   server->SetVerifyPolicy({3});
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), 0);
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), 0);
@@ -76,7 +78,7 @@ TEST_F(SimFixture, VerificationPolicyAsksAtEveryNthRequest) {
   EXPECT_EQ(nlohmann::json::parse(market.body)["code"], -1103);
 }
 
-TEST_F(SimFixture, LostSessionsAnswerMinus1001) {
+TEST_F(SimFaults, LostSessionsAnswerMinus1001) {
   server->EndAllSessions();
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), -1001);
   server->AddFault(kMainPage, Fault{FaultKind::kCode, -1001, "登录超时"});
@@ -85,7 +87,7 @@ TEST_F(SimFixture, LostSessionsAnswerMinus1001) {
   EXPECT_EQ(GameCode("card_user_mainpage", kBody), 0);
 }
 
-TEST_F(SimFixture, AnswersComeInTheChosenEncoding) {
+TEST_F(SimFaults, AnswersComeInTheChosenEncoding) {
   const std::pair<sim::Compression, const char*> cases[] = {
       {sim::Compression::kGzip, "gzip"},
       {sim::Compression::kDeflate, "deflate"},
@@ -103,7 +105,7 @@ TEST_F(SimFixture, AnswersComeInTheChosenEncoding) {
   EXPECT_NE(plain.find("exp=\"2\""), std::string::npos);
 }
 
-TEST_F(SimFixture, AdminPathsDriveTheServerFromOutside) {
+TEST_F(SimFaults, AdminPathsDriveTheServerFromOutside) {
   Fetch(Url(kMainPage), cookie, kBody);
   const auto journal = nlohmann::json::parse(Fetch(Url("/__sim/journal"), "").body);
   ASSERT_EQ(journal.size(), 1u);
@@ -119,7 +121,7 @@ TEST_F(SimFixture, AdminPathsDriveTheServerFromOutside) {
   EXPECT_EQ(Fetch(Url("/__sim/nothing"), "").status, 404);
 }
 
-TEST_F(SimFixture, MakerFiles) {
+TEST_F(SimFaults, MakerFiles) {
   const std::string manifest = Fetch(Url("/vd/card.xml"), "").body;
   EXPECT_NE(manifest.find("<FileVer>1.0.0</FileVer>"), std::string::npos);
   server->SetManifestVersion("1.0.1");

@@ -9,6 +9,8 @@
 namespace vandri::test {
 namespace {
 
+class SimLogin : public SimFixture {};
+
 // The second quoted field of "ptui_checkVC('a','b',...)".
 std::string SecondField(const std::string& body) {
   const std::size_t start = body.find("','") + 3;
@@ -44,7 +46,7 @@ bool DecodesAsJpeg(const std::string& bytes, int& width, int& height) {
   return ok;
 }
 
-TEST_F(SimFixture, LoginWithoutCaptchaOpensAGameSession) {
+TEST_F(SimLogin, LoginWithoutCaptchaOpensAGameSession) {
   const HttpReply check = Fetch(Url("/check?uin=10001&appid=15000101&r=0"), "");
   ASSERT_EQ(check.body.rfind("ptui_checkVC('0','!", 0), 0u) << check.body;
   const std::string code = SecondField(check.body);
@@ -70,7 +72,7 @@ TEST_F(SimFixture, LoginWithoutCaptchaOpensAGameSession) {
   EXPECT_EQ(page.document_element().attribute("code").as_int(), -1001);
 }
 
-TEST_F(SimFixture, LoginWithCaptchaShowsTheCodeInAJpeg) {
+TEST_F(SimLogin, LoginWithCaptchaShowsTheCodeInAJpeg) {
   const HttpReply check = Fetch(Url("/check?uin=10002&appid=15000101&r=0"), "");
   ASSERT_EQ(check.body.rfind("ptui_checkVC('1','", 0), 0u) << check.body;
   const HttpReply image = Fetch(Url("/getimage?aid=10000101&vc_type=" + SecondField(check.body) +
@@ -88,7 +90,7 @@ TEST_F(SimFixture, LoginWithCaptchaShowsTheCodeInAJpeg) {
   EXPECT_EQ(badCode.body.rfind("ptuiCB('4'", 0), 0u) << badCode.body;
 }
 
-TEST_F(SimFixture, LoginWithTheTypedCaptchaCode) {
+TEST_F(SimLogin, LoginWithTheTypedCaptchaCode) {
   const HttpReply check = Fetch(Url("/check?uin=10002&appid=15000101&r=0"), "");
   const HttpReply image =
       Fetch(Url("/getimage?aid=10000101&vc_type=" + SecondField(check.body) + "&uin=10002&0.5"),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,8 @@ struct TableRow {
 
 // An ordered list of rows, found by caption: the first row in list order whose caption equals
 // the text exactly. An index kept in step with the rows makes the lookup O(1).
+// Every access that may change a row moves the generation on, so that whoever keeps a copy can
+// tell whether it is still current without comparing rows.
 template <class Record>
 class Table {
  public:
@@ -28,18 +31,23 @@ class Table {
 
   std::size_t Size() const { return rows_.size(); }
   bool Empty() const { return rows_.empty(); }
+  std::uint64_t Generation() const { return generation_; }
+
   void Clear() {
+    ++generation_;
     rows_.clear();
     index_.clear();
   }
 
   Row& Add(std::string caption, Record record, std::vector<std::string> subItems = {}) {
+    ++generation_;
     index_.try_emplace(caption, rows_.size());
     rows_.push_back(Row{std::move(caption), std::move(subItems), std::move(record)});
     return rows_.back();
   }
 
   Row* Find(const std::string& caption) {
+    ++generation_;
     const auto it = index_.find(caption);
     return it == index_.end() ? nullptr : &rows_[it->second];
   }
@@ -55,12 +63,18 @@ class Table {
     return it == index_.end() ? -1 : static_cast<long long>(it->second);
   }
 
-  Row& At(std::size_t i) { return rows_.at(i); }
+  Row& At(std::size_t i) {
+    ++generation_;
+    return rows_.at(i);
+  }
   const Row& At(std::size_t i) const { return rows_.at(i); }
   // Whether `i` names a row: answers that index tables by slot are checked with it.
   bool Has(long long i) const { return i >= 0 && static_cast<std::size_t>(i) < rows_.size(); }
 
-  auto begin() { return rows_.begin(); }
+  auto begin() {
+    ++generation_;
+    return rows_.begin();
+  }
   auto end() { return rows_.end(); }
   auto begin() const { return rows_.begin(); }
   auto end() const { return rows_.end(); }
@@ -68,6 +82,7 @@ class Table {
   // Reorders the rows (a stable sort of the progress lists); the index follows.
   template <class Less>
   void StableSort(Less less) {
+    ++generation_;
     std::stable_sort(rows_.begin(), rows_.end(), less);
     Reindex();
   }
@@ -80,6 +95,7 @@ class Table {
 
   std::vector<Row> rows_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::uint64_t generation_ = 0;
 };
 
 // A drop-down list: shown texts and their hidden values, and the selected entry.

@@ -1,10 +1,12 @@
 // Buying and selling: the room step before a purchase or a draw, the sell check that frees an
 // exchange-box slot when both boxes are full, and the two requests.
 #include <charconv>
+#include <pugixml.hpp>
 
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri {
 namespace {
@@ -61,7 +63,7 @@ void TCardThread::SellCheck(bool force) {
   const TCardSet sets = ctx_.settings.CardSet();
   if (sets.Check_Stove_Steal && Hour() >= 8 && Hour() < 22) {
     for (int p : {6, 7}) {
-      if (p == 7 && !RedVip) break;
+      if (p == 7 && !values_.RedVip) break;
       if (tables_.stovebox.Has(p) &&
           tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
         return;
@@ -83,31 +85,29 @@ void TCardThread::SellCheck(bool force) {
   for (const auto& rule : rules) {
     for (const auto& row : tables_.changebox) {
       if (!rule(row.record)) continue;
-      SellSlot = row.record.Slot;
-      SellCard("");
+      SellCard(row.record.Slot);
       return;
     }
   }
 }
 
-void TCardThread::SellCard(const std::string&) {
+void TCardThread::SellCard(std::int32_t SellSlot) {
   ShowStatus("执行卖卡中...");
   if (!tables_.changebox.Has(SellSlot)) return;
   const std::vector<std::string> items{
       "uin=" + Uin, "slot_no=" + std::to_string(SellSlot), "type=0",
       "cardid=" +
           std::to_string(tables_.changebox.At(static_cast<std::size_t>(SellSlot)).record.CardId)};
-  if (!ctx_.settings.CardSet().CheckSale) {
-    AddLog("[系统]当前系统设置为不自动卖卡。");
-  } else {
-    PostAction(ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
-               "card_market_npc_sell", items,
-               [this](const pugi::xml_document& answer) { OnSellAnswer(answer); });
-  }
-  ShowStatus("执行卖卡完毕.");
+  SwitchableAction(ctx_.settings.CardSet().CheckSale, "[系统]当前系统设置为不自动卖卡。",
+                   "执行卖卡完毕.", [&] {
+                     PostAction(
+                         ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
+                         "card_market_npc_sell", items,
+                         [&](const pugi::xml_document& answer) { OnSellAnswer(answer, SellSlot); });
+                   });
 }
 
-void TCardThread::OnSellAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnSellAnswer(const pugi::xml_document& answer, std::int32_t SellSlot) {
   auto& row = tables_.changebox.At(static_cast<std::size_t>(SellSlot));
   const std::string text = "[魔卡]卖出卡片【" + row.subItems[0] +
                            "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
@@ -118,24 +118,23 @@ void TCardThread::OnSellAnswer(const pugi::xml_document& answer) {
   PublishSnapshot();
 }
 
-void TCardThread::BuyCard(const std::string&) {
+void TCardThread::BuyCard(std::int32_t BuyCardId) {
   ShowStatus("购买卡片中...");
   if (!MakeRoom(false)) return;
   const auto* card = tables_.card.FindId(BuyCardId);
   if (card == nullptr) return;
   const std::vector<std::string> items{"theme_id=" + std::to_string(card->record.ThemeId),
                                        "card_id=" + std::to_string(card->record.Id)};
-  if (!ctx_.settings.CardSet().CheckBuy) {
-    AddLog("[系统]系统设置不自动买卡。");
-  } else {
-    PostAction(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
-               "card_market_npc_buy", items,
-               [this](const pugi::xml_document& answer) { OnBuyAnswer(answer); });
-  }
-  ShowStatus("购买卡片完毕.");
+  SwitchableAction(ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.",
+                   [&] {
+                     PostAction(
+                         ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
+                         "card_market_npc_buy", items,
+                         [&](const pugi::xml_document&) { OnBuyAnswer(BuyCardId); });
+                   });
 }
 
-void TCardThread::OnBuyAnswer(const pugi::xml_document&) {
+void TCardThread::OnBuyAnswer(std::int32_t BuyCardId) {
   for (auto& row : tables_.changebox) {
     if (row.record.CardId != 0) continue;
     row.record.CardId = BuyCardId;

@@ -1,9 +1,12 @@
 // Collection submission and storage moves: a complete set is handed in (and, after the first
 // set, the two sets change places); ticked cards move between the exchange box and the safe box.
+#include <pugixml.hpp>
+
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/ProgressLists.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri {
 namespace {
@@ -25,45 +28,48 @@ void TCardThread::CountProgress(int set) {
   vandri::CountProgress(tables_, set, ctx_.settings.CardSet());
 }
 
+void TCardThread::RebuildProgress() {
+  BuildProgress(1);
+  CountProgress(1);
+  BuildProgress(2);
+  CountProgress(2);
+}
+
 void TCardThread::SubmitCheck() {
   ShowStatus("检查是否有卡片组可以提交...");
   BuildProgress(1);
   CountProgress(1);
   const TCardSet sets = ctx_.settings.CardSet();
   if (Complete(tables_.Card_1)) {
-    SubmitTheme = sets.card_theme_0;
-    SubmitCollection("");
+    SubmitCollection(sets.card_theme_0);
     return;
   }
   BuildProgress(2);
   CountProgress(2);
-  if (Complete(tables_.Card_2)) {
-    SubmitTheme = sets.card_theme_1;
-    SubmitCollection("");
-  }
+  if (Complete(tables_.Card_2)) SubmitCollection(sets.card_theme_1);
 }
 
-void TCardThread::SubmitCollection(const std::string&) {
+void TCardThread::SubmitCollection(std::int32_t SubmitTheme) {
   ShowStatus("提交卡片中...");
   const TCardSet sets = ctx_.settings.CardSet();
   const std::int32_t gift = SubmitTheme == sets.card_theme_0 ? sets.card_gift_0 : sets.card_gift_1;
   const std::vector<std::string> items{"theme=" + std::to_string(SubmitTheme), "themetype=0",
                                        "giftid=" + std::to_string(gift)};
-  if (!sets.Check_card_colleaction_add) {
-    AddLog("[系统]魔卡设置不自动提交提交卡片组。");
-  } else {
-    PostAction(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
-               "card_collection_add", items,
-               [this](const pugi::xml_document& answer) { OnSubmitAnswer(answer); });
-  }
-  ShowStatus("提交卡片组完毕。");
+  SwitchableAction(sets.Check_card_colleaction_add, "[系统]魔卡设置不自动提交提交卡片组。",
+                   "提交卡片组完毕。", [&] {
+                     PostAction(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
+                                "card_collection_add", items,
+                                [&](const pugi::xml_document& answer) {
+                                  OnSubmitAnswer(answer, SubmitTheme);
+                                });
+                   });
 }
 
-void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t SubmitTheme) {
   const auto* reward = tables_.card.FindId(IntAttribute(answer.document_element(), "sendcard"));
   AddLog(reward ? "[魔卡]提交卡片成功，获取卡片：" + reward->record.Name + "。"
                 : "[魔卡]提交卡片成功。");
-  ReadMainPage("");
+  ReadMainPage();
   TCardSet sets = ctx_.settings.CardSet();
   if (SubmitTheme == sets.card_theme_0) {
     // The set that was second goes on as the first; the one just handed in becomes the second.
@@ -75,10 +81,7 @@ void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer) {
       AddLog(std::string("[系统]卡片设置保存失败：") + e.what());
     }
   }
-  BuildProgress(1);
-  BuildProgress(2);
-  CountProgress(1);
-  CountProgress(2);
+  RebuildProgress();
   PublishSnapshot();
 }
 
@@ -103,14 +106,12 @@ void TCardThread::MoveTicked(std::int32_t type) {
     if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
   }
   for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
-    MoveType = type;
-    MoveSafeSlot = type == 1 ? sources[i] : destinations[i];
-    MoveExchangeSlot = type == 1 ? destinations[i] : sources[i];
-    MoveCard("");
+    MoveCard(type, type == 1 ? destinations[i] : sources[i], type == 1 ? sources[i] : destinations[i]);
   }
 }
 
-void TCardThread::MoveCard(const std::string&) {
+void TCardThread::MoveCard(std::int32_t MoveType, std::int32_t MoveExchangeSlot,
+                           std::int32_t MoveSafeSlot) {
   ShowStatus("移动用户卡片中...");
   const std::int32_t src = MoveType == 1 ? MoveSafeSlot : MoveExchangeSlot;
   const std::int32_t desc = MoveType == 1 ? MoveExchangeSlot : MoveSafeSlot;
@@ -119,11 +120,14 @@ void TCardThread::MoveCard(const std::string&) {
                                        "desc=" + std::to_string(desc)};
   PostAction(ActionTexts("[魔卡]移动卡片失败。", "[魔卡]用户移动卡片需要输入验证码。"),
              "card_user_storage_exchange", items,
-             [this](const pugi::xml_document& answer) { OnMoveAnswer(answer); });
+             [&](const pugi::xml_document&) {
+               OnMoveAnswer(MoveType, MoveExchangeSlot, MoveSafeSlot);
+             });
   ShowStatus("移动用户卡片完毕.");
 }
 
-void TCardThread::OnMoveAnswer(const pugi::xml_document&) {
+void TCardThread::OnMoveAnswer(std::int32_t MoveType, std::int32_t MoveExchangeSlot,
+                               std::int32_t MoveSafeSlot) {
   if (!tables_.changebox.Has(MoveExchangeSlot) || !tables_.storebox.Has(MoveSafeSlot)) {
     throw AnswerError("a move between slots that are not there");
   }

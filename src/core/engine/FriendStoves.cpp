@@ -1,8 +1,11 @@
 // Friends' stoves: price-40 cards refined in a friend's stove (stealing a stove), collected when
 // done, and a friend's card pinned from the player's own guest slot.
+#include <pugixml.hpp>
+
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 #include "core/session/Charset.h"
 
 namespace vandri {
@@ -18,13 +21,14 @@ void TCardThread::CheckFriendStoves() {
   if (hour < 8 || hour >= 22) return;
   bool room = false;
   for (int p : {6, 7}) {
-    if (p == 7 && !RedVip) break;
+    if (p == 7 && !values_.RedVip) break;
     if (tables_.stovebox.Has(p) &&
         tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
       room = true;
   }
   if (!room) return;
-  // Passes C and D run whatever pass B did; a steal by pass A or C ends the whole step.
+  // The second set's list is tried whatever the first one bought; a steal of a card whose
+  // sources were all there ends the whole step.
   if (StealFromList(tables_.Card_1)) return;
   StealFromList(tables_.Card_2);
 }
@@ -34,8 +38,7 @@ bool TCardThread::StealFromList(const Table<TCardProgress>& list) {
     const TCardProgress& r = row.record;
     if (r.Price == 40 && r.Have < r.Need && r.From1Stored > 0 && r.From2Stored > 0 &&
         r.From3Stored > 0) {
-      StealCardId = r.Id;
-      StealStove("");
+      StealStove(r.Id);
       return true;
     }
   }
@@ -47,22 +50,19 @@ bool TCardThread::StealFromList(const Table<TCardProgress>& list) {
     const std::pair<std::int32_t, std::int32_t> sources[] = {
         {r.From1, r.From1Stored}, {r.From2, r.From2Stored}, {r.From3, r.From3Stored}};
     for (const auto& [source, stored] : sources) {
-      if (stored >= 1) continue;
-      BuyCardId = source;
-      BuyCard("");
+      if (stored < 1) BuyCard(source);
     }
-    StealCardId = r.Id;
-    StealStove("");
+    StealStove(r.Id);
     return false;
   }
   return false;
 }
 
-void TCardThread::StealStove(const std::string&) {
+void TCardThread::StealStove(std::int32_t StealCardId) {
   ShowStatus("偷好友炉子中...");
   const TCardSet sets = ctx_.settings.CardSet();
-  StealFriendUin = sets.Friend_0;
-  if (RedVip) {
+  std::string StealFriendUin = sets.Friend_0;
+  if (values_.RedVip) {
     const bool usedFirst =
         (tables_.stovebox.Has(6) && tables_.stovebox.At(6).record.OpUin == sets.Friend_0) ||
         (tables_.stovebox.Has(7) && tables_.stovebox.At(7).record.OpUin == sets.Friend_0);
@@ -74,22 +74,22 @@ void TCardThread::StealStove(const std::string&) {
   std::vector<std::string> items{"ver=1", "targetid=" + std::to_string(StealCardId),
                                  "themeid=" + std::to_string(card->record.ThemeId), "targettype=1",
                                  "opuin=" + StealFriendUin};
-  StealSlots.clear();
-  if (!ChooseSourceSlots(recipe->record, items, StealSlots)) return;
-  if (!sets.Check_Stove_Steal) {
-    AddLog("[系统]系统设置不允许自动偷炉。");
-  } else {
+  std::vector<std::string> slots;
+  if (!ChooseSourceSlots(recipe->record, items, slots)) return;
+  SwitchableAction(sets.Check_Stove_Steal, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
     PostAction(ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
-               "card_stove_steal", items,
-               [this](const pugi::xml_document& answer) { OnStealAnswer(answer); });
-  }
-  ShowStatus("偷好友炉子完毕.");
+               "card_stove_steal", items, [&](const pugi::xml_document& answer) {
+                 OnStealAnswer(answer, StealFriendUin, slots);
+               });
+  });
 }
 
-void TCardThread::OnStealAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnStealAnswer(const pugi::xml_document& answer,
+                                const std::string& StealFriendUin,
+                                const std::vector<std::string>& slots) {
   std::size_t target = 6;
   for (std::size_t p : {6u, 7u}) {
-    if (p == 7 && !RedVip) break;
+    if (p == 7 && !values_.RedVip) break;
     if (tables_.stovebox.Has(static_cast<long long>(p)) &&
         tables_.stovebox.At(p).record.CardId == 0) {
       target = p;
@@ -105,20 +105,19 @@ void TCardThread::OnStealAnswer(const pugi::xml_document& answer) {
   row.record.LockTime = IntAttribute(card, "times");
   row.record.OpUin = CutToCharacters(StealFriendUin, kOpUinChars);
   RefreshStoveRow(row, tables_);
-  EmptySourceSlots(StealSlots);
+  EmptySourceSlots(slots);
   AddLog("[魔卡]【" + row.subItems[0] + "】卡片进入好友炼卡炉。");
   CountBoth();
   PublishSnapshot();
 }
 
-void TCardThread::CollectStolenCard(const std::string&) {
+void TCardThread::CollectStolenCard(std::int32_t PickSlot) {
   ShowStatus("从好友家取卡中...");
   if (!tables_.stovebox.Has(PickSlot)) return;
   const std::string friendUin =
       tables_.stovebox.At(static_cast<std::size_t>(PickSlot)).record.OpUin;
-  if (!ctx_.settings.CardSet().Check_Card_Get) {
-    AddLog("[系统]系统设置不需要自动领取练好的卡片。");
-  } else {
+  SwitchableAction(ctx_.settings.CardSet().Check_Card_Get, "[系统]系统设置不需要自动领取练好的卡片。",
+                   "从好友家取卡完毕.", [&] {
     RunAction(
         ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
                     "[魔卡]从好友家取卡失败需要输入验证码。"),
@@ -128,12 +127,11 @@ void TCardThread::CollectStolenCard(const std::string&) {
           if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
           return SendGame("card_stove_stealcard_get", items);
         },
-        [this](const pugi::xml_document& answer) { OnCollectAnswer(answer); });
-  }
-  ShowStatus("从好友家取卡完毕.");
+        [&](const pugi::xml_document& answer) { OnCollectAnswer(answer, PickSlot); });
+                   });
 }
 
-void TCardThread::OnCollectAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnCollectAnswer(const pugi::xml_document& answer, std::int32_t PickSlot) {
   const bool safe = IntAttribute(answer.document_element().first_child(), "location") != 0;
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
@@ -147,18 +145,17 @@ void TCardThread::OnCollectAnswer(const pugi::xml_document& answer) {
   PublishSnapshot();
 }
 
-void TCardThread::PinCard(const std::string&) {
+void TCardThread::PinCard() {
   ShowStatus("扣好友卡片中...");
   SellCheck(true);
   const std::string friendUin = tables_.stovebox.Has(5) ? tables_.stovebox.At(5).record.OpUin : "";
-  if (!ctx_.settings.CardSet().Check_Stove_pin) {
-    AddLog("[系统]系统设置不自动扣卡。");
-  } else {
-    PostAction(ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"), "card_stove_pin",
-               {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + Uin},
-               [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
-  }
-  ShowStatus("扣好友卡片完毕.");
+  SwitchableAction(ctx_.settings.CardSet().Check_Stove_pin, "[系统]系统设置不自动扣卡。",
+                   "扣好友卡片完毕.", [&] {
+                     PostAction(ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"),
+                                "card_stove_pin",
+                                {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + Uin},
+                                [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
+                   });
 }
 
 void TCardThread::OnPinAnswer(const pugi::xml_document& answer) {

@@ -1,13 +1,22 @@
 // The request channel's rules for every game action: one failure line for a transport or parse
 // failure, the verification retry for -1103, the pause and resend for -1001, the game's message
 // for any other code.
+#include <pugixml.hpp>
+
 #include "core/engine/UnitCardThread.h"
+#include "core/session/CaptchaFetch.h"
+#include "core/session/CookieString.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri {
 
+std::string TCardThread::RequestCookie() const {
+  return WithCookies(Cookie, captchaCookies_);
+}
+
 std::string TCardThread::SendGame(std::string_view script, const std::vector<std::string>& items) {
   HttpClient client;
-  PrepareRequest(client, Cookie, ctx_.channel, Compressor);
+  PrepareRequest(client, RequestCookie(), ctx_.channel, Compressor);
   return GamePost(client, ctx_.channel, script, items);
 }
 
@@ -23,6 +32,17 @@ void TCardThread::PostAction(const ActionTexts& texts, std::string_view script,
       onSuccess);
 }
 
+void TCardThread::SwitchableAction(bool enabled, const std::string& offLine,
+                                   const std::string& endStatus,
+                                   const std::function<void()>& request) {
+  if (enabled) {
+    request();
+  } else {
+    AddLog(offLine);
+  }
+  ShowStatus(endStatus);
+}
+
 void TCardThread::RunAction(const ActionTexts& texts, const ActionSend& send,
                             const ActionAnswer& onSuccess) {
   // Commands that send requests wait until this action is over, even while it waits for a
@@ -30,16 +50,19 @@ void TCardThread::RunAction(const ActionTexts& texts, const ActionSend& send,
   const bool outer = inAction_;
   inAction_ = true;
   try {
-    SendAndHandle(texts, send, onSuccess, "");
+    SendAndHandle(texts, send, onSuccess);
   } catch (...) {
     inAction_ = outer;
+    captchaCookies_.clear();
     throw;
   }
   inAction_ = outer;
+  captchaCookies_.clear();
 }
 
 void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send,
-                                const ActionAnswer& onSuccess, const std::string& code) {
+                                const ActionAnswer& onSuccess) {
+  std::string code;  // the code of the retry under way; none on the first try
   for (;;) {
     pugi::xml_document answer;
     Envelope envelope;
@@ -61,44 +84,35 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
       return;
     }
     if (envelope.code == Envelope::kNeedCode) {
-      RetryWithCode(
-          texts, [&](const std::string& typed) { SendAndHandle(texts, send, onSuccess, typed); });
-      return;
+      const auto typed = AskForCode(texts);
+      if (!typed) return;
+      // Each retry carries the session's cookies with this picture's; an earlier picture's
+      // cookie of the same name is replaced, not sent twice.
+      captchaCookies_ = typed->captchaCookies;
+      code = typed->code;
+      continue;
     }
     if (envelope.code == Envelope::kSessionLost) {
+      // The same request goes again once the engine is started, without a code and with the
+      // session's cookie string alone.
+      captchaCookies_.clear();
+      code.clear();
       RequireRelogin();
-      continue;  // the same request, without a code
+      continue;
     }
     AddLog(texts.messagePrefix + envelope.message);
     return;
   }
 }
 
-void TCardThread::RetryWithCode(const ActionTexts& texts,
-                                const std::function<void(const std::string&)>& resend) {
-  const auto typed = AskForCode(texts);
-  if (!typed) return;
-  // The retry carries the captcha's cookies; afterwards the string is what it was, unless the
-  // front signed in anew meanwhile.
-  const std::string saved = Cookie;
-  const int generation = cookieGeneration_;
-  if (!typed->captchaCookies.empty()) Cookie = saved + "; " + typed->captchaCookies;
-  try {
-    resend(typed->code);
-  } catch (...) {
-    if (generation == cookieGeneration_) Cookie = saved;
-    throw;
-  }
-  if (generation == cookieGeneration_) Cookie = saved;
-}
-
-std::optional<VerificationAnswer> TCardThread::AskForCode(const ActionTexts& texts) {
+std::optional<commands::AnswerCode> TCardThread::AskForCode(const ActionTexts& texts) {
   AddLog(texts.prompt);
   const TConfig config = ctx_.settings.Config();
   if (config.CheckPlay) ctx_.host.PlaySound(ctx_.settings.CardNum().CardMusic);
   if (config.CheckPopo) ShowTrayTip(texts.trayPrompt.empty() ? texts.prompt : texts.trayPrompt);
 
   VerificationRequest request;
+  request.question = ++questions_;
   request.text = texts.prompt;
   try {
     request.image = FetchCaptcha(Cookie, ctx_.channel, Compressor);
@@ -108,18 +122,43 @@ std::optional<VerificationAnswer> TCardThread::AskForCode(const ActionTexts& tex
     AddLog(texts.failure);
     return std::nullopt;
   }
-  request.refresh = [promptCookie = Cookie, channel = ctx_.channel,
-                     compressor = &Compressor]() -> std::optional<CaptchaImage> {
-    try {
-      return FetchCaptcha(promptCookie, channel, *compressor);
-    } catch (const std::exception&) {
-      return std::nullopt;
+  return WaitForCode(request);
+}
+
+std::optional<commands::AnswerCode> TCardThread::WaitForCode(VerificationRequest& request) {
+  question_ = OpenQuestion{request.question, std::nullopt, false, false};
+  // However the wait ends (a quit included), the front's prompt closes.
+  struct Close {
+    TCardThread& engine;
+    int id;
+    ~Close() {
+      engine.question_.reset();
+      engine.ctx_.host.VerificationClosed(id);
     }
-  };
-  auto answer = ctx_.host.AskVerificationCode(request);
-  if (quitting_) throw EngineQuit{};
-  if (!answer || answer->code.empty()) return std::nullopt;
-  return answer;
+  } close{*this, request.question};
+
+  ctx_.host.VerificationNeeded(request);
+  for (;;) {
+    wake_.Reset();
+    RunCommands();  // a quit throws out of here at once
+    if (question_->cancelled) return std::nullopt;
+    if (question_->answer) {
+      if (question_->answer->code.empty()) return std::nullopt;
+      return question_->answer;
+    }
+    if (question_->refresh) {
+      question_->refresh = false;
+      try {
+        request.image = FetchCaptcha(Cookie, ctx_.channel, Compressor);
+        ctx_.host.VerificationNeeded(request);
+      } catch (const std::exception&) {
+        if (quitting_) throw EngineQuit{};
+        // The old picture stays; its code may still be typed.
+      }
+      continue;
+    }
+    wake_.Wait();
+  }
 }
 
 }  // namespace vandri

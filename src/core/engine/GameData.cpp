@@ -1,37 +1,32 @@
 // The game data family: friends, props, the card catalogue, the gifts and the main page, read
 // when the engine starts (in that order) and the main page again whenever it is asked for.
+#include <pugixml.hpp>
+
 #include "core/data/GameReaders.h"
+#include "core/session/GameRequest.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
 
 namespace vandri {
 
 void TCardThread::ReadGameData() {
-  ReadFriends("");
+  ReadFriends();
   ReadProps();
   ReadCardCatalogue();
   ReadGifts();
-  ReadMainPage("");
-  BuildProgress(1);
-  CountProgress(1);
-  BuildProgress(2);
-  CountProgress(2);
+  ReadMainPage();
+  RebuildProgress();
   PublishSnapshot();
 }
 
 void TCardThread::Refresh() {
-  ReadMainPage("");
+  ReadMainPage();
 }
 
 void TCardThread::PublishSnapshot() {
-  auto snapshot = std::make_shared<EngineSnapshot>();
-  snapshot->tables = tables_;
-  snapshot->RedVip = RedVip;
-  snapshot->Interval = Interval;
-  snapshot->LastOwnStove = LastOwnStove;
-  snapshot->RegTime = RegTime;
-  snapshot->PhaseTime = PhaseTime;
-  ctx_.host.PublishSnapshot(std::move(snapshot));
+  const TCardSet sets = ctx_.settings.CardSet();
+  ctx_.host.PublishSnapshot(
+      snapshots_.Build(tables_, values_, sets.card_theme_0, sets.card_theme_1));
 }
 
 void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
@@ -39,7 +34,7 @@ void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::
   try {
     HttpClient client;
     if (gameProfile) {
-      PrepareRequest(client, Cookie, ctx_.channel, Compressor);
+      PrepareRequest(client, RequestCookie(), ctx_.channel, Compressor);
     } else {
       client.SetAbortFlag(ctx_.channel.abort);  // otherwise the library's defaults
     }
@@ -50,10 +45,12 @@ void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::
     if (quitting_) throw EngineQuit{};
     AddLog(failure);
   }
+  // The catalogue is copied for the fronts once per read, not once per snapshot.
+  snapshots_.CatalogueChanged();
   PublishSnapshot();
 }
 
-void TCardThread::ReadFriends(const std::string&) {
+void TCardThread::ReadFriends() {
   PostAction(ActionTexts("[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"),
              "card_user_list", {"type=1", "uin=" + Uin}, [this](const pugi::xml_document& answer) {
                FillFriends(answer, Uin, tables_);
@@ -81,7 +78,7 @@ void TCardThread::ReadGifts() {
            [this](const pugi::xml_document& doc) { FillGifts(doc, tables_); });
 }
 
-void TCardThread::ReadMainPage(const std::string&) {
+void TCardThread::ReadMainPage() {
   RunAction(
       ActionTexts("[魔卡]获取用户信息失败。", "[魔卡]获取主人信息需要输入验证码。", "", ""),
       [this](const std::string& code) {
@@ -107,10 +104,10 @@ void TCardThread::FillFromMainPage(const pugi::xml_document& answer) {
   ctx_.clock.SetServerTime(ReadServerTime(answer));
 
   const PlayerFacts facts = FillPlayer(answer, tables_);
-  RedVip = facts.redVip;
-  RegTime = facts.regTime;
+  values_.RedVip = facts.redVip;
+  values_.RegTime = facts.regTime;
   const std::int64_t now = BeijingToUnix(ctx_.clock.BeijingNow());
-  PhaseTime = static_cast<std::int32_t>((now / 1800) * 1800 + RegTime % 1800);
+  values_.PhaseTime = static_cast<std::int32_t>((now / 1800) * 1800 + values_.RegTime % 1800);
   AddLog("[魔卡]用户信息获取成功。");
 
   FillBox(answer, "changebox", tables_.changebox, tables_);
@@ -119,14 +116,14 @@ void TCardThread::FillFromMainPage(const pugi::xml_document& answer) {
   AddLog("[魔卡]获取主人保险箱信息成功。");
 
   const StoveFacts stoves = FillStoves(answer, tables_);
-  LastOwnStove = stoves.lastOwnStove;
-  if (stoves.secondFriend) ReadSecondFriendStove("");
+  values_.LastOwnStove = stoves.lastOwnStove;
+  if (stoves.secondFriend) ReadSecondFriendStove();
   AddLog("[魔卡]获取主人炼卡信息成功。");
 
   SelectActiveProp(answer, tables_);
 }
 
-void TCardThread::ReadSecondFriendStove(const std::string&) {
+void TCardThread::ReadSecondFriendStove() {
   PostAction(ActionTexts("[魔卡]获取红钻第二个好友用户偷炉失败。",
                          "[魔卡]获取红钻第二个好友用户偷炉需要输入验证码。"),
              "card_user_mainpage",

@@ -2,9 +2,11 @@
 // offered for it; its answer sets the cycle's pause. The exchange gives spare basic cards for
 // the missing ones on offer now.
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/data/CardViews.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 #include "core/session/Regex.h"
 
 namespace vandri {
@@ -39,7 +41,7 @@ void TCardThread::MarketCheck() {
   const bool set1 = MissingBasic(tables_.Card_1);
   const bool set2 = !set1 && MissingBasic(tables_.Card_2);
   auto skip = [this](const std::string& text) {
-    Interval = kNoMarketInterval;
+    values_.Interval = kNoMarketInterval;
     tables_.ShopCard1.Clear();
     tables_.ShopCard2.Clear();
     AddLog(text);
@@ -58,7 +60,7 @@ void TCardThread::MarketCheck() {
   for (const Table<TBoxSlot>* box : {&tables_.storebox, &tables_.changebox}) {
     for (const auto& row : *box) {
       if (row.record.CardId > 0 && row.record.Price == 10 && !isProtected(row.record.ThemeId)) {
-        ReadMarket("");
+        ReadMarket();
         return;
       }
     }
@@ -66,37 +68,44 @@ void TCardThread::MarketCheck() {
   skip("[魔卡]暂时没有要换的卡片。");
 }
 
-void TCardThread::ReadMarket(const std::string& code) {
+void TCardThread::ReadMarket() {
   ShowStatus("获取商店卡片中...");
-  if (!ctx_.settings.CardSet().CheckRead) {
-    AddLog("[系统]系统设置为不自动读取商店卡片信息。");
-    ShowStatus("获取商城卡片信息完毕.");
-    return;
-  }
-  std::string url = ctx_.channel.hosts.gameCgiHost +
-                    "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
-                    std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
-  if (!code.empty()) url += "&code=" + code;
-  std::string body;
-  try {
-    HttpClient client;
-    PrepareRequest(client, Cookie, ctx_.channel, Compressor);
-    body = client.Get(url).body;
-  } catch (const TransportError&) {
-    if (quitting_) throw EngineQuit{};
-    AddLog("[魔卡]读取商卡片信息失败。");
-    ShowStatus("获取商城卡片信息完毕.");
-    return;
-  }
-  static const Regex object("{(.*)}");
-  if (const auto match = object.FirstMatch(body)) {
-    MarketJson = nlohmann::json::parse(match->Group(0), nullptr, false);  // discarded when invalid
-    OnMarketAnswer();
-  }
-  ShowStatus("获取商城卡片信息完毕.");
+  SwitchableAction(ctx_.settings.CardSet().CheckRead, "[系统]系统设置为不自动读取商店卡片信息。",
+                   "获取商城卡片信息完毕.", [this] {
+                     const ActionTexts texts("[魔卡]读取商卡片信息失败。",
+                                             "[魔卡]读取商城卡片信息需要输入验证码。");
+                     std::string code;  // the typed code of a retry
+                     for (;;) {
+                       std::string url =
+                           ctx_.channel.hosts.gameCgiHost +
+                           "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
+                           std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
+                       if (!code.empty()) url += "&code=" + code;
+                       std::string body;
+                       try {
+                         HttpClient client;
+                         PrepareRequest(client, RequestCookie(), ctx_.channel, Compressor);
+                         body = client.Get(url).body;
+                       } catch (const TransportError&) {
+                         if (quitting_) throw EngineQuit{};
+                         AddLog(texts.failure);
+                         break;
+                       }
+                       static const Regex object("{(.*)}");
+                       const auto match = object.FirstMatch(body);
+                       if (!match || OnMarketAnswer(match->Group(0))) break;
+                       // An answer the engine cannot use is taken as the game asking for a code.
+                       const auto typed = AskForCode(texts);
+                       if (!typed) break;
+                       captchaCookies_ = typed->captchaCookies;
+                       code = typed->code;
+                     }
+                     captchaCookies_.clear();
+                   });
 }
 
-void TCardThread::OnMarketAnswer() {
+bool TCardThread::OnMarketAnswer(std::string_view objectText) {
+  const nlohmann::json MarketJson = nlohmann::json::parse(objectText, nullptr, false);
   try {
     tables_.ShopCard1.Clear();
     if (!MarketJson.is_object()) throw MarketError("the market sent no JSON object");
@@ -116,17 +125,14 @@ void TCardThread::OnMarketAnswer() {
         RefreshMarketRow(row, tables_);
       }
     }
-    Interval = Whole(MarketJson, "time");
+    values_.Interval = Whole(MarketJson, "time");
   } catch (const MarketError&) {
-    // An answer the engine cannot use is taken as the game asking for a code.
     PublishSnapshot();
-    RetryWithCode(
-        ActionTexts("[魔卡]读取商卡片信息失败。", "[魔卡]读取商城卡片信息需要输入验证码。"),
-        [this](const std::string& code) { ReadMarket(code); });
-    return;
+    return false;
   }
   AddLog("[魔卡]读取卡片信息成功。");
   PublishSnapshot();
+  return true;
 }
 
 void TCardThread::ExchangeCheck() {
@@ -158,27 +164,27 @@ void TCardThread::ExchangeCheck() {
       }
     }
   }
-  ExchangeBatch = static_cast<std::int32_t>((spare.size() + wanted.size() - 1) / wanted.size());
+  std::int32_t ExchangeBatch =
+      static_cast<std::int32_t>((spare.size() + wanted.size() - 1) / wanted.size());
   const std::int32_t perExchange = ctx_.settings.CardNum().CardChangeNum;
   if (perExchange < ExchangeBatch) ExchangeBatch = perExchange;
 
   for (const std::int32_t target : wanted) {
-    ExchangeTarget = target;
     const auto* row = list.FindId(target);
     std::int64_t n = std::min<std::int64_t>(ExchangeBatch, row->record.Need - row->record.Have);
     n = std::min<std::int64_t>(n, static_cast<std::int64_t>(spare.size()));
-    ExchangeSources.clear();
+    std::vector<std::string> sources;
     // From the end: the safe box's highest slots are given first.
     for (std::int64_t i = 0; i < n; ++i) {
-      ExchangeSources.push_back(spare.back());
+      sources.push_back(spare.back());
       spare.pop_back();
     }
-    ExchangeCards("");
-    ExchangeSources.clear();
+    ExchangeCards(target, sources);
   }
 }
 
-void TCardThread::ExchangeCards(const std::string&) {
+void TCardThread::ExchangeCards(std::int32_t ExchangeTarget,
+                                const std::vector<std::string>& ExchangeSources) {
   ShowStatus("和商城换卡中...");
   if (ExchangeSources.empty()) return;
   const auto* card = tables_.card.FindId(ExchangeTarget);
@@ -187,17 +193,18 @@ void TCardThread::ExchangeCards(const std::string&) {
   const std::vector<std::string> items{
       "destcard=" + std::to_string(ExchangeTarget),
       "desttheme=" + std::to_string(card ? card->record.ThemeId : 0), "srcinfo=" + sources};
-  if (!ctx_.settings.CardSet().CheckChange) {
-    AddLog("[系统]系统设置不自动换卡。");
-  } else {
-    PostAction(ActionTexts("[魔卡]和商城交换卡片失败。", "[魔卡]和商店交换卡片需要输入验证码。"),
-               "card_market_npc_exchange", items,
-               [this](const pugi::xml_document& answer) { OnExchangeAnswer(answer); });
-  }
-  ShowStatus("和商城换卡片完毕.");
+  SwitchableAction(ctx_.settings.CardSet().CheckChange, "[系统]系统设置不自动换卡。",
+                   "和商城换卡片完毕.", [&] {
+                     PostAction(ActionTexts("[魔卡]和商城交换卡片失败。",
+                                            "[魔卡]和商店交换卡片需要输入验证码。"),
+                                "card_market_npc_exchange", items, [&](const pugi::xml_document&) {
+                                  OnExchangeAnswer(ExchangeTarget, ExchangeSources);
+                                });
+                   });
 }
 
-void TCardThread::OnExchangeAnswer(const pugi::xml_document&) {
+void TCardThread::OnExchangeAnswer(std::int32_t ExchangeTarget,
+                                   const std::vector<std::string>& ExchangeSources) {
   static const Regex token("(\\d+)_(\\d+)_(\\d+)");
   for (const std::string& text : ExchangeSources) {
     const auto match = token.FirstMatch(text);

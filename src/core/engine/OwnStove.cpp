@@ -1,15 +1,18 @@
 // Own stove: a recipe card goes into a free own stove, a finished card comes off it.
+#include <pugixml.hpp>
+
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/ProgressLists.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 #include "core/session/Regex.h"
 
 namespace vandri {
 
 int TCardThread::FreeOwnStoves(bool guestOnlyWhileRefining) const {
   int free = 0;
-  for (std::int32_t p = 0; p <= LastOwnStove; ++p) {
+  for (std::int32_t p = 0; p <= values_.LastOwnStove; ++p) {
     if (tables_.stovebox.Has(p) &&
         tables_.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
       ++free;
@@ -56,7 +59,7 @@ void TCardThread::EmptySourceSlots(const std::vector<std::string>& slots) {
   }
 }
 
-void TCardThread::RefineCard(const std::string&) {
+void TCardThread::RefineCard(std::int32_t RefineCardId) {
   ShowStatus("主人家炼炉中...");
   // The guest slot's card takes one stove's place while it refines. A count below zero (every
   // own stove busy as well) ends the step just as zero does.
@@ -66,20 +69,20 @@ void TCardThread::RefineCard(const std::string&) {
   if (card == nullptr || recipe == nullptr) return;
   std::vector<std::string> items{"ver=1", "targetid=" + std::to_string(RefineCardId),
                                  "themeid=" + std::to_string(card->record.ThemeId), "targettype=1"};
-  RefineSlots.clear();
-  if (!ChooseSourceSlots(recipe->record, items, RefineSlots)) return;
+  std::vector<std::string> slots;
+  if (!ChooseSourceSlots(recipe->record, items, slots)) return;
 
-  if (!ctx_.settings.CardSet().Check_Stove_Refine) {
-    AddLog("[系统]系统设置不需要自动炼卡。");
-  } else {
-    PostAction(ActionTexts("[魔卡]炼卡失败。", "[魔卡]卡片进入炼卡炉需要输入验证码。"),
-               "card_stove_refine", items,
-               [this](const pugi::xml_document& answer) { OnRefineAnswer(answer); });
-  }
-  ShowStatus("主人家炼炉完毕.");
+  SwitchableAction(ctx_.settings.CardSet().Check_Stove_Refine, "[系统]系统设置不需要自动炼卡。",
+                   "主人家炼炉完毕.", [&] {
+                     PostAction(
+                         ActionTexts("[魔卡]炼卡失败。", "[魔卡]卡片进入炼卡炉需要输入验证码。"),
+                         "card_stove_refine", items,
+                         [&](const pugi::xml_document& answer) { OnRefineAnswer(answer, slots); });
+                   });
 }
 
-void TCardThread::OnRefineAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnRefineAnswer(const pugi::xml_document& answer,
+                                 const std::vector<std::string>& slots) {
   const pugi::xml_node card = answer.document_element().first_child();
   const std::int32_t slot = IntAttribute(card, "slotid");
   if (!tables_.stovebox.Has(slot)) throw AnswerError("the refine answer names no stove");
@@ -89,23 +92,23 @@ void TCardThread::OnRefineAnswer(const pugi::xml_document& answer) {
   row.record.BTime = IntAttribute(card, "btime");
   row.record.LockTime = IntAttribute(card, "times");
   RefreshStoveRow(row, tables_);
-  EmptySourceSlots(RefineSlots);
+  EmptySourceSlots(slots);
   AddLog("[魔卡]【" + row.subItems[0] + "】卡片进入炼卡炉。");
   CountBoth();
   PublishSnapshot();
 }
 
-void TCardThread::TakeDownCard(const std::string&) {
+void TCardThread::TakeDownCard(std::int32_t PickSlot) {
   ShowStatus("从主人家取卡中...");
   SellCheck(true);
   RunAction(
       ActionTexts("[魔卡]从主人家取卡失败。", "[魔卡]从主人家取卡片需要输入验证码。"),
-      [this](const std::string& code) {
+      [this, PickSlot](const std::string& code) {
         return SendGame("card_stove_refinedcard_get",
                         {"slottype=1", "code=" + code, "slotid=" + std::to_string(PickSlot),
                          "ver=1", "uin=" + Uin});
       },
-      [this](const pugi::xml_document& answer) { OnTakeDownAnswer(answer); });
+      [&](const pugi::xml_document& answer) { OnTakeDownAnswer(answer, PickSlot); });
   ShowStatus("从好友家取卡完毕.");
 }
 
@@ -128,7 +131,7 @@ const TableRow<TBoxSlot>& TCardThread::PlaceDeliveredCard(const pugi::xml_docume
   return row;
 }
 
-void TCardThread::OnTakeDownAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnTakeDownAnswer(const pugi::xml_document& answer, std::int32_t PickSlot) {
   if (!tables_.stovebox.Has(PickSlot)) throw AnswerError("no stove to take down");
   const bool safe = IntAttribute(answer.document_element().first_child(), "location") != 0;
   const auto& row = PlaceDeliveredCard(answer);
@@ -144,25 +147,19 @@ void TCardThread::OnTakeDownAnswer(const pugi::xml_document& answer) {
 
 void TCardThread::CheckStoves() {
   ShowStatus("开始检查是否可以下卡。");
-  for (std::int32_t p = 0; p <= LastOwnStove; ++p) {
+  for (std::int32_t p = 0; p <= values_.LastOwnStove; ++p) {
     if (!tables_.stovebox.Has(p)) break;
     const TStoveSlot& slot = tables_.stovebox.At(static_cast<std::size_t>(p)).record;
-    if (slot.CardId > 0 && Now() > slot.Finish()) {
-      PickSlot = slot.Slot;
-      TakeDownCard("");
-    }
+    if (slot.CardId > 0 && Now() > slot.Finish()) TakeDownCard(slot.Slot);
   }
   // A friend's card in the guest slot is pinned once it has been done for more than 300 s.
   if (tables_.stovebox.Has(5)) {
     const TStoveSlot& guest = tables_.stovebox.At(5).record;
-    if (guest.CardId > 0 && Now() > guest.Finish() + 300) PinCard("");
+    if (guest.CardId > 0 && Now() > guest.Finish() + 300) PinCard();
   }
   for (std::size_t p = 6; p < tables_.stovebox.Size(); ++p) {
     const TStoveSlot& slot = tables_.stovebox.At(p).record;
-    if (slot.CardId > 0 && Now() > slot.Finish()) {
-      PickSlot = slot.Slot;
-      CollectStolenCard("");
-    }
+    if (slot.CardId > 0 && Now() > slot.Finish()) CollectStolenCard(slot.Slot);
   }
 }
 

@@ -6,29 +6,21 @@
 namespace vandri {
 
 void TCardThread::PlanNextAction() {
-  BuildProgress(1);
-  CountProgress(1);
-  BuildProgress(2);
-  CountProgress(2);
+  RebuildProgress();
 
   // Carries out a walk's step; answers whether it was a refine.
   auto perform = [this](const PlanStep& step) {
     if (step.kind == PlanStep::Kind::kRefine) {
-      RefineCardId = step.cardId;
-      RefineCard("");
+      RefineCard(step.cardId);
       return true;
     }
-    if (step.kind == PlanStep::Kind::kBuy) {
-      BuyCardId = step.cardId;
-      BuyCard("");
-    }
+    if (step.kind == PlanStep::Kind::kBuy) BuyCard(step.cardId);
     return false;
   };
   auto scan = [this](const Table<TCardProgress>& list) {
     const auto card = RefineScan(list);
     if (!card) return false;
-    RefineCardId = *card;
-    RefineCard("");
+    RefineCard(*card);
     return true;
   };
 

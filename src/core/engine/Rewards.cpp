@@ -1,10 +1,12 @@
 // Daily rewards and random cards: the money draw and the red-diamond gift once a day, chances
 // that grow every half hour, and the three drawing policies.
 #include <charconv>
+#include <pugixml.hpp>
 
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameRequest.h"
 #include "core/session/Entities.h"
 
 namespace vandri {
@@ -23,23 +25,21 @@ int TCardThread::RandomChances() const {
 
 void TCardThread::MoneyDraw() {
   ShowStatus("领取每日奖金中...");
-  if (!ctx_.settings.CardSet().check_user_money_draw) {
-    AddLog("[系统]系统设置不自动领奖。");
-  } else {
-    // This answer is read on its own terms: no code prompt, no new sign-in.
-    try {
-      pugi::xml_document answer;
-      LoadAnswer(answer, SendGame("card_user_money_draw", {"1=1"}));
-      OnMoneyDrawAnswer(answer);
-    } catch (const EngineQuit&) {
-      throw;
-    } catch (const std::exception&) {
-      if (quitting_) throw EngineQuit{};
-      AddLog("[魔卡]领取每日奖励失败。");
-      stateStale_ = true;
-    }
-  }
-  ShowStatus("领取每日奖金完毕.");
+  SwitchableAction(ctx_.settings.CardSet().check_user_money_draw, "[系统]系统设置不自动领奖。",
+                   "领取每日奖金完毕.", [this] {
+                     // This answer is read on its own terms: no code prompt, no new sign-in.
+                     try {
+                       pugi::xml_document answer;
+                       LoadAnswer(answer, SendGame("card_user_money_draw", {"1=1"}));
+                       OnMoneyDrawAnswer(answer);
+                     } catch (const EngineQuit&) {
+                       throw;
+                     } catch (const std::exception&) {
+                       if (quitting_) throw EngineQuit{};
+                       AddLog("[魔卡]领取每日奖励失败。");
+                       stateStale_ = true;
+                     }
+                   });
 }
 
 void TCardThread::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
@@ -56,25 +56,25 @@ void TCardThread::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
          DecodeEntities(root.first_attribute().next_attribute().value()));
 }
 
-void TCardThread::VipDailyGift(const std::string&) {
+void TCardThread::VipDailyGift() {
   PostAction(ActionTexts("[魔卡]领取红钻每日奖励失败。", "[魔卡]领取红钻每日奖励需要输入验证码。"),
              "card_user_vip_dailygift", {"uin=" + Uin, "type=1"},
-             [this](const pugi::xml_document& answer) { OnVipDailyGiftAnswer(answer); });
+             [this](const pugi::xml_document&) { OnVipDailyGiftAnswer(); });
 }
 
-void TCardThread::OnVipDailyGiftAnswer(const pugi::xml_document&) {
+void TCardThread::OnVipDailyGiftAnswer() {
   AddLog("[魔卡]领取红钻每日奖励成功。");
-  ReadMainPage("");
+  ReadMainPage();
 }
 
 void TCardThread::RandomCardCheck() {
   ShowStatus("检查获取随机卡片中...");
   int chances = RandomChances();
   // At most one chance a check, however long ago the last growth was.
-  if (static_cast<std::int64_t>(PhaseTime) < BeijingToUnix(ctx_.clock.BeijingNow())) {
+  if (static_cast<std::int64_t>(values_.PhaseTime) < BeijingToUnix(ctx_.clock.BeijingNow())) {
     chances = std::min(chances + 1, kMaxChances);
     tables_.player.UserRandChance = std::to_string(chances);
-    PhaseTime += 1800;
+    values_.PhaseTime += 1800;
     PublishSnapshot();
   }
   if (chances <= 0) return;
@@ -99,10 +99,10 @@ void TCardThread::RandomCardCheck() {
     default:
       break;
   }
-  for (int i = 0; i < draws; ++i) DrawRandomCard("");
+  for (int i = 0; i < draws; ++i) DrawRandomCard();
 }
 
-void TCardThread::DrawRandomCard(const std::string&) {
+void TCardThread::DrawRandomCard() {
   ShowStatus("获取随机卡片中...");
   if (!MakeRoom(true)) return;
   const TableRow<TBoxSlot>* target = nullptr;
@@ -114,14 +114,13 @@ void TCardThread::DrawRandomCard(const std::string&) {
   }
   if (target == nullptr) return;
   const std::string slot = std::to_string(target->record.Slot);
-  if (!ctx_.settings.CardSet().Check_User_Get) {
-    AddLog("[系统]系统设置不自动领取随机卡片。");
-  } else {
-    PostAction(ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),
-               "card_user_random_get", {"iSlotNo=" + slot},
-               [this](const pugi::xml_document& answer) { OnRandomCardAnswer(answer); });
-  }
-  ShowStatus("获取随机卡片完毕.");
+  SwitchableAction(ctx_.settings.CardSet().Check_User_Get, "[系统]系统设置不自动领取随机卡片。",
+                   "获取随机卡片完毕.", [&] {
+                     PostAction(
+                         ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),
+                         "card_user_random_get", {"iSlotNo=" + slot},
+                         [this](const pugi::xml_document& answer) { OnRandomCardAnswer(answer); });
+                   });
 }
 
 void TCardThread::OnRandomCardAnswer(const pugi::xml_document& answer) {

@@ -1,5 +1,7 @@
 #include "core/engine/UnitCardThread.h"
 
+#include <pthread.h>
+
 #include "core/session/Charset.h"
 
 namespace vandri {
@@ -9,6 +11,16 @@ constexpr auto kCyclePause = std::chrono::milliseconds(10000);
 constexpr int kFullCycleInterval = 20;  // the full cycle runs only above this many seconds
 constexpr std::size_t kTrayTitleChars = 63;
 constexpr std::size_t kTrayMessageChars = 255;
+
+// Commands that send requests (or rebuild lists an action may be walking) wait until no action
+// is under way.
+bool WaitsForActions(const EngineCommand& command) {
+  return std::holds_alternative<commands::Refresh>(command) ||
+         std::holds_alternative<commands::StoreTicked>(command) ||
+         std::holds_alternative<commands::TakeTicked>(command) ||
+         std::holds_alternative<commands::Draw>(command) ||
+         std::holds_alternative<commands::SettingsChanged>(command);
+}
 
 }  // namespace
 
@@ -27,7 +39,11 @@ TCardThread::~TCardThread() {
 }
 
 void TCardThread::Launch() {
-  thread_ = std::thread([this] { Execute(); });
+  thread_ = std::thread([this] {
+    // Named, so that a debugger and `top -H` tell it from the front's threads.
+    pthread_setname_np(pthread_self(), "vandri-engine");
+    Execute();
+  });
 }
 
 void TCardThread::Post(EngineCommand command) {
@@ -38,9 +54,12 @@ void TCardThread::Post(EngineCommand command) {
   wake_.Notify();
 }
 
-void TCardThread::Quit() {
+void TCardThread::RequestQuit() {
   quitting_ = true;
   wake_.Notify();
+}
+
+void TCardThread::Join() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
@@ -51,6 +70,7 @@ void TCardThread::Execute() {
     for (;;) RunCycle();
   } catch (const EngineQuit&) {
   }
+  ctx_.host.Stopped();
 }
 
 void TCardThread::RunCycle() {
@@ -58,17 +78,17 @@ void TCardThread::RunCycle() {
   Pause(kCyclePause);
   if (stateStale_) {
     stateStale_ = false;
-    ReadMainPage("");
+    ReadMainPage();
     Checkpoint();
   }
   MarketCheck();
   Checkpoint();
   CheckNewDay();
   Checkpoint();
-  if (Interval > kFullCycleInterval) FullCycleSteps();
+  if (values_.Interval > kFullCycleInterval) FullCycleSteps();
   ShowStatus("执行策略完毕。");
   ctx_.host.CycleDone(++cycles_);
-  Pause(std::chrono::seconds(Interval));
+  Pause(std::chrono::seconds(values_.Interval));
 }
 
 void TCardThread::FullCycleSteps() {
@@ -92,11 +112,11 @@ void TCardThread::FullCycleSteps() {
 void TCardThread::CheckNewDay() {
   if (!IsNewDay(tables_.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
   MoneyDraw();
-  if (RedVip) VipDailyGift("");
+  if (values_.RedVip) VipDailyGift();
 }
 
 void TCardThread::AddLog(const std::string& text) {
-  ctx_.host.AddLog(FormatStamp(ctx_.clock.BeijingNow()) + " " + text);
+  ctx_.host.AddLog(log_.Append(ctx_.clock.BeijingNow(), text));
 }
 
 void TCardThread::ShowStatus(const std::string& text) {
@@ -120,67 +140,84 @@ void TCardThread::SetPaused(bool paused) {
   if (paused_.exchange(paused) != paused) ctx_.host.PausedChanged(paused);
 }
 
+void TCardThread::Handle(const commands::Start&) {
+  SetPaused(false);
+}
+
+void TCardThread::Handle(const commands::Pause&) {
+  SetPaused(true);
+}
+
+void TCardThread::Handle(const commands::Refresh&) {
+  Refresh();
+}
+
+void TCardThread::Handle(const commands::StoreTicked&) {
+  PutIntoSafe();
+}
+
+void TCardThread::Handle(const commands::TakeTicked&) {
+  TakeFromSafe();
+}
+
+void TCardThread::Handle(const commands::Draw&) {
+  if (RandomChances() > 0) DrawRandomCard();
+}
+
+void TCardThread::Handle(const commands::TickSlot& command) {
+  Table<TBoxSlot>& box = command.box == 1 ? tables_.storebox : tables_.changebox;
+  if (box.Has(command.slot)) box.At(static_cast<std::size_t>(command.slot)).checked = command.on;
+  PublishSnapshot();
+}
+
+void TCardThread::Handle(const commands::AnswerCode& command) {
+  if (question_ && question_->id == command.question) question_->answer = command;
+}
+
+void TCardThread::Handle(const commands::CancelCode& command) {
+  if (question_ && question_->id == command.question) question_->cancelled = true;
+}
+
+void TCardThread::Handle(const commands::RefreshCaptcha& command) {
+  if (question_ && question_->id == command.question) question_->refresh = true;
+}
+
+void TCardThread::Handle(const commands::SettingsChanged&) {
+  RebuildProgress();
+  PublishSnapshot();
+}
+
+void TCardThread::Handle(const commands::NewCookie& command) {
+  Cookie = command.cookie;
+}
+
 void TCardThread::RunCommands() {
   for (;;) {
-    EngineCommand command;
+    std::optional<EngineCommand> command;
     {
       std::lock_guard lock(commandsMutex_);
       if (commands_.empty()) break;
       command = std::move(commands_.front());
       commands_.pop_front();
     }
-    switch (command.kind) {
-      case EngineCommand::Kind::kStart:
-        SetPaused(false);
-        break;
-      case EngineCommand::Kind::kStop:
-        SetPaused(true);
-        break;
-      case EngineCommand::Kind::kQuit:
-        quitting_ = true;
-        break;
-      case EngineCommand::Kind::kRenewSession:
-        Cookie = command.cookie;
-        ++cookieGeneration_;
-        break;
-      case EngineCommand::Kind::kTick: {
-        Table<TBoxSlot>& box = command.box == 1 ? tables_.storebox : tables_.changebox;
-        if (box.Has(command.slot))
-          box.At(static_cast<std::size_t>(command.slot)).checked = command.on;
-        PublishSnapshot();
-        break;
-      }
-      case EngineCommand::Kind::kRefresh:
-      case EngineCommand::Kind::kStore:
-      case EngineCommand::Kind::kTake:
-      case EngineCommand::Kind::kDrawCard:
-        actionCommands_.push_back(command);
-        break;
+    if (WaitsForActions(*command)) {
+      actionCommands_.push_back(std::move(*command));
+    } else {
+      std::visit([this](const auto& c) { Handle(c); }, *command);
     }
   }
   if (quitting_) throw EngineQuit{};
+  RunActionCommands();
+}
+
+void TCardThread::RunActionCommands() {
   // A command that sends requests is an action of its own: never inside another one.
   while (!actionCommands_.empty() && !inAction_) {
-    const EngineCommand command = actionCommands_.front();
+    const EngineCommand command = std::move(actionCommands_.front());
     actionCommands_.pop_front();
     inAction_ = true;
     try {
-      switch (command.kind) {
-        case EngineCommand::Kind::kRefresh:
-          Refresh();
-          break;
-        case EngineCommand::Kind::kStore:
-          PutIntoSafe();
-          break;
-        case EngineCommand::Kind::kTake:
-          TakeFromSafe();
-          break;
-        case EngineCommand::Kind::kDrawCard:
-          if (RandomChances() > 0) DrawRandomCard("");
-          break;
-        default:
-          break;
-      }
+      std::visit([this](const auto& c) { Handle(c); }, command);
     } catch (...) {
       inAction_ = false;
       throw;

@@ -1,50 +1,31 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/data/GameTables.h"
+#include "core/engine/EngineCommands.h"
 #include "core/engine/EngineHost.h"
+#include "core/engine/LogRing.h"
+#include "core/session/ChannelOptions.h"
 #include "core/session/Clock.h"
 #include "core/session/Compressor.h"
-#include "core/session/GameRequest.h"
+#include "core/session/DateTime.h"
 #include "core/settings/SettingsStore.h"
 
-namespace vandri {
+namespace pugi {
+class xml_document;
+}
 
-// A request a front posts to the engine; it runs at the engine's next waiting point.
-struct EngineCommand {
-  enum class Kind {
-    kStart,
-    kStop,
-    kRefresh,
-    kQuit,
-    kRenewSession,  // a new cookie string after signing in again
-    kTick,          // tick or untick a box slot: `box` 0 exchange box, 1 safe box
-    kStore,         // "存": ticked exchange-box cards into the safe box
-    kTake,          // "取": ticked safe-box cards into the exchange box
-    kDrawCard,      // "取" beside the chances: one random card now
-  };
-  EngineCommand(Kind k = Kind::kStart, std::string c = {}) : kind(k), cookie(std::move(c)) {}
-  static EngineCommand Tick(int box, int slot, bool on) {
-    EngineCommand command(Kind::kTick);
-    command.box = box;
-    command.slot = slot;
-    command.on = on;
-    return command;
-  }
-  Kind kind;
-  std::string cookie;
-  int box = 0;
-  int slot = 0;
-  bool on = false;
-};
+namespace vandri {
 
 // The texts of one game action: the failure line, the verification prompt (log and balloon),
 // and the prefix of the game's own messages ("[魔卡]", or none for the main page).
@@ -63,7 +44,7 @@ struct ActionTexts {
 
 // The engine of one signed-in account. It owns the game state and runs the strategy cycle on
 // its own thread; fronts talk to it only through EngineHost (engine to front) and Post (front
-// to engine). Construction and every game request run on the engine thread.
+// to engine). The construction reads and every game request run on the engine thread.
 class TCardThread {
  public:
   struct Context {
@@ -74,35 +55,44 @@ class TCardThread {
   };
 
   TCardThread(Context context, std::string uin, std::string cookie);
-  // Quits and joins. A class that overrides the steps below calls Quit() in its own destructor,
-  // so that the thread never runs an override whose object is already gone.
+  // Asks the thread to quit and waits for it. A class that overrides the steps below quits in
+  // its own destructor, so that the thread never runs an override whose object is gone.
   virtual ~TCardThread();
   TCardThread(const TCardThread&) = delete;
   TCardThread& operator=(const TCardThread&) = delete;
 
-  // Starts the engine thread: the construction reads, then a paused wait for kStart.
+  // Starts the engine thread: the construction reads, then a paused wait for Start.
   void Launch();
   // Any thread. Runs at the next waiting point, also while paused.
   void Post(EngineCommand command);
-  // Any thread: quits and waits for the engine thread to end. The destructor does it too.
-  void Quit();
+  // Any thread, returns at once: every wait wakes and a transfer under way is aborted; the thread
+  // ends at its next waiting point and tells the host Stopped().
+  void RequestQuit();
+  // Waits for the thread to end. Not on the engine thread.
+  void Join();
+  void Quit() {
+    RequestQuit();
+    Join();
+  }
   bool IsPaused() const { return paused_.load(); }
   const std::string& Account() const { return Uin; }
+  // Any thread: the log entries after `id` that the engine still keeps.
+  std::vector<LogEntry> LogAfter(std::uint64_t id) const { return log_.After(id); }
 
  protected:
   // Thrown out of any wait once the engine is quitting; the thread's body catches it.
   struct EngineQuit {};
 
-  // Construction steps 2 to 8, on the engine thread before its first wait.
+  // The reads when the engine starts, on its thread before its first wait.
   virtual void ReadGameData();
-  // Cycle step 3, which sets Interval (Market.cpp).
+  // The cycle's market check, which sets Interval (Market.cpp).
   virtual void MarketCheck();
-  // Cycle step 5, run only while Interval > 20.
+  // The rest of the cycle, run only while Interval > 20.
   virtual void FullCycleSteps();
   // The refresh command's work.
   virtual void Refresh();
 
-  // The three operations through which the engine reaches the front.
+  // The operations through which the engine reaches the front.
   void AddLog(const std::string& text);
   void ShowStatus(const std::string& text);
   void ShowTrayTip(const std::string& text);
@@ -120,20 +110,30 @@ class TCardThread {
   // end when the verification retry sends it again.
   void PostAction(const ActionTexts& texts, std::string_view script, std::vector<std::string> items,
                   const ActionAnswer& onSuccess);
+  // An action that a setting can switch off: the "[系统]" line instead of the request, then the
+  // step's closing status either way.
+  void SwitchableAction(bool enabled, const std::string& offLine, const std::string& endStatus,
+                        const std::function<void()>& request);
   // POSTs the items to a game script with the game profile and the current cookie string.
   std::string SendGame(std::string_view script, const std::vector<std::string>& items);
+  // The cookie string a request carries now: the session's, with the cookies of the captcha
+  // whose code is being sent.
+  std::string RequestCookie() const;
+  // Asks the front for a code and waits for its answer; nothing when the user cancels or no
+  // picture could be fetched (that action's failure line is logged).
+  std::optional<commands::AnswerCode> AskForCode(const ActionTexts& texts);
 
   // A pause that commands can interrupt; throws EngineQuit. Honours a pause of the engine.
   void Pause(std::chrono::milliseconds duration);
   void Checkpoint() { Pause(std::chrono::milliseconds(0)); }
 
   // The game data family: the construction reads, and the main page again on a refresh.
-  void ReadFriends(const std::string& code);
+  void ReadFriends();
   void ReadProps();
   void ReadCardCatalogue();
   void ReadGifts();
-  void ReadMainPage(const std::string& code);
-  void ReadSecondFriendStove(const std::string& code);
+  void ReadMainPage();
+  void ReadSecondFriendStove();
   void OnMainPageAnswer(const pugi::xml_document& answer);
   void FillFromMainPage(const pugi::xml_document& answer);
   // A catalogue file: no envelope, one failure line for any failure.
@@ -148,12 +148,13 @@ class TCardThread {
     CountProgress(1);
     CountProgress(2);
   }
+  void RebuildProgress();
 
   // Own stove: refine and take-down.
-  void RefineCard(const std::string& code);
-  void OnRefineAnswer(const pugi::xml_document& answer);
-  void TakeDownCard(const std::string& code);
-  void OnTakeDownAnswer(const pugi::xml_document& answer);
+  void RefineCard(std::int32_t RefineCardId);
+  void OnRefineAnswer(const pugi::xml_document& answer, const std::vector<std::string>& slots);
+  void TakeDownCard(std::int32_t PickSlot);
+  void OnTakeDownAnswer(const pugi::xml_document& answer, std::int32_t PickSlot);
   // The source slot choice of a refine or a steal: safe box first; nothing when a source is in
   // neither box. Appends "slotN=", "slottypeN=" items and fills `slots` ("12_1", "3_0").
   bool ChooseSourceSlots(const TCombInfo& recipe, std::vector<std::string>& items,
@@ -167,27 +168,30 @@ class TCardThread {
   // Buying and selling.
   bool MakeRoom(bool forDraw);
   void SellCheck(bool force);
-  void SellCard(const std::string& code);
-  void OnSellAnswer(const pugi::xml_document& answer);
-  void BuyCard(const std::string& code);
-  void OnBuyAnswer(const pugi::xml_document& answer);
+  void SellCard(std::int32_t SellSlot);
+  void OnSellAnswer(const pugi::xml_document& answer, std::int32_t SellSlot);
+  void BuyCard(std::int32_t BuyCardId);
+  void OnBuyAnswer(std::int32_t BuyCardId);
 
   // Collection submission and storage moves.
   void SubmitCheck();
-  void SubmitCollection(const std::string& code);
-  void OnSubmitAnswer(const pugi::xml_document& answer);
+  void SubmitCollection(std::int32_t SubmitTheme);
+  void OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t SubmitTheme);
   void TakeFromSafe();
   void PutIntoSafe();
   void MoveTicked(std::int32_t type);
-  void MoveCard(const std::string& code);
-  void OnMoveAnswer(const pugi::xml_document& answer);
+  void MoveCard(std::int32_t MoveType, std::int32_t MoveExchangeSlot, std::int32_t MoveSafeSlot);
+  void OnMoveAnswer(std::int32_t MoveType, std::int32_t MoveExchangeSlot,
+                    std::int32_t MoveSafeSlot);
 
   // The market and the exchange with it.
-  void ReadMarket(const std::string& code);
-  void OnMarketAnswer();
+  void ReadMarket();
+  // Applies the market's JSON object; false when it is not an answer the engine can use.
+  bool OnMarketAnswer(std::string_view objectText);
   void ExchangeCheck();
-  void ExchangeCards(const std::string& code);
-  void OnExchangeAnswer(const pugi::xml_document& answer);
+  void ExchangeCards(std::int32_t ExchangeTarget, const std::vector<std::string>& ExchangeSources);
+  void OnExchangeAnswer(std::int32_t ExchangeTarget,
+                        const std::vector<std::string>& ExchangeSources);
 
   // Planning and the stove check.
   void PlanNextAction();
@@ -195,89 +199,86 @@ class TCardThread {
 
   // Friends' stoves.
   void CheckFriendStoves();
-  void StealStove(const std::string& code);
-  void OnStealAnswer(const pugi::xml_document& answer);
-  void CollectStolenCard(const std::string& code);
-  void OnCollectAnswer(const pugi::xml_document& answer);
-  void PinCard(const std::string& code);
+  void StealStove(std::int32_t StealCardId);
+  void OnStealAnswer(const pugi::xml_document& answer, const std::string& StealFriendUin,
+                     const std::vector<std::string>& slots);
+  void CollectStolenCard(std::int32_t PickSlot);
+  void OnCollectAnswer(const pugi::xml_document& answer, std::int32_t PickSlot);
+  void PinCard();
   void OnPinAnswer(const pugi::xml_document& answer);
-  // Passes A and B (or C and D) of the friend-stove check; answers whether a steal ended it.
+  // Steals for the first makeable price-40 card of a list, buying its missing sources first;
+  // answers whether a steal of a card whose sources were all there ended the check.
   bool StealFromList(const Table<TCardProgress>& list);
 
   // Daily rewards and random cards.
   void MoneyDraw();
   void OnMoneyDrawAnswer(const pugi::xml_document& answer);
-  void VipDailyGift(const std::string& code);
-  void OnVipDailyGiftAnswer(const pugi::xml_document& answer);
+  void VipDailyGift();
+  void OnVipDailyGiftAnswer();
   void RandomCardCheck();
-  void DrawRandomCard(const std::string& code);
+  void DrawRandomCard();
   void OnRandomCardAnswer(const pugi::xml_document& answer);
   int RandomChances() const;
 
   std::int64_t Now() const { return ctx_.clock.UnixNow(); }
   int Hour() const { return DecodeDateTime(ctx_.clock.BeijingNow()).hour; }
   int FreeOwnStoves(bool guestOnlyWhileRefining) const;
+  bool Quitting() const { return quitting_.load(); }
 
   Context ctx_;
   std::string Uin;
   std::string Cookie;
   vandri::Compressor Compressor;  // one decoder for every game answer
   GameTables tables_;
-  bool RedVip = false;
-  std::int32_t Interval = 0;
-  std::int32_t RegTime = 0;
-  std::int32_t PhaseTime = 0;
-  std::int32_t LastOwnStove = 0;
+  EngineValues values_;
   // A game request failed without a readable outcome; the next cycle reads the main page first.
   bool stateStale_ = false;
-  // Own stove.
-  std::int32_t RefineCardId = 0;
-  std::vector<std::string> RefineSlots;
-  std::int32_t PickSlot = 0;
-  // Buying and selling.
-  std::int32_t BuyCardId = 0;
-  std::int32_t SellSlot = 0;
-  // Collection submission and storage moves.
-  std::int32_t MoveType = 0;
-  std::int32_t MoveExchangeSlot = 0;
-  std::int32_t MoveSafeSlot = 0;
-  std::int32_t SubmitTheme = 0;
-  // Market.
-  nlohmann::json MarketJson;
-  std::int32_t ExchangeTarget = 0;
-  std::vector<std::string> ExchangeSources;
-  std::int32_t ExchangeBatch = 0;
-  // Friends' stoves.
-  std::int32_t StealCardId = 0;
-  std::vector<std::string> StealSlots;
-  std::string StealFriendUin;
 
  private:
   void Execute();
   void RunCycle();
   void RunCommands();
+  void RunActionCommands();
   void WaitWhilePaused();
   void SetPaused(bool paused);
   void SendAndHandle(const ActionTexts& texts, const ActionSend& send,
-                     const ActionAnswer& onSuccess, const std::string& code);
-  std::optional<VerificationAnswer> AskForCode(const ActionTexts& texts);
+                     const ActionAnswer& onSuccess);
+  std::optional<commands::AnswerCode> WaitForCode(VerificationRequest& request);
 
- protected:
-  // The verification retry: asks for a code and, with one, calls `resend` while the cookie
-  // string carries the captcha's cookies.
-  void RetryWithCode(const ActionTexts& texts,
-                     const std::function<void(const std::string&)>& resend);
+  void Handle(const commands::Start&);
+  void Handle(const commands::Pause&);
+  void Handle(const commands::Refresh&);
+  void Handle(const commands::StoreTicked&);
+  void Handle(const commands::TakeTicked&);
+  void Handle(const commands::Draw&);
+  void Handle(const commands::TickSlot& command);
+  void Handle(const commands::AnswerCode& command);
+  void Handle(const commands::CancelCode& command);
+  void Handle(const commands::RefreshCaptcha& command);
+  void Handle(const commands::SettingsChanged&);
+  void Handle(const commands::NewCookie& command);
 
- private:
+  // The question the engine waits on, while it waits.
+  struct OpenQuestion {
+    int id = 0;
+    std::optional<commands::AnswerCode> answer;
+    bool cancelled = false;
+    bool refresh = false;
+  };
+
   std::thread thread_;
   std::atomic<bool> paused_{true};
   std::atomic<bool> quitting_{false};
   Wakeup wake_;
   std::mutex commandsMutex_;
   std::deque<EngineCommand> commands_;
-  int cookieGeneration_ = 0;  // counts the cookie strings a front handed over
+  LogRing log_;
+  SnapshotBuilder snapshots_;
+  std::string captchaCookies_;  // carried by the requests of a verification retry
+  std::optional<OpenQuestion> question_;
+  int questions_ = 0;
   bool inAction_ = false;
-  std::deque<EngineCommand> actionCommands_;  // refresh, store and take, run one at a time
+  std::deque<EngineCommand> actionCommands_;  // commands that send requests, run one at a time
   int cycles_ = 0;
 };
 

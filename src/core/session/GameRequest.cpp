@@ -1,6 +1,7 @@
 #include "core/session/GameRequest.h"
 
 #include <charconv>
+#include <pugixml.hpp>
 
 #include "core/session/Entities.h"
 

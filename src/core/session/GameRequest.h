@@ -1,25 +1,18 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/session/ChannelOptions.h"
 #include "core/session/Compressor.h"
-#include "core/session/HostAddresses.h"
 #include "core/session/HttpClient.h"
 
-namespace vandri {
+namespace pugi {
+class xml_document;
+}
 
-// How the request channel reaches the hosts. Tests shorten the time-outs; nothing else differs.
-struct ChannelOptions {
-  HostAddresses hosts;
-  std::chrono::milliseconds gameTimeout{10000};
-  std::chrono::milliseconds loginTimeout{5000};
-  const std::atomic<bool>* abort = nullptr;  // set when the program closes
-};
+namespace vandri {
 
 inline constexpr const char* kFirefoxAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.2.8) Firefox/3.6.8";

@@ -70,6 +70,8 @@ struct HttpTransfer {
 
 namespace {
 
+constexpr int kAbortCheckMs = 20;
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -80,6 +82,37 @@ std::string_view Trimmed(std::string_view body) {
   while (!body.empty() && static_cast<unsigned char>(body.front()) <= ' ') body.remove_prefix(1);
   while (!body.empty() && static_cast<unsigned char>(body.back()) <= ' ') body.remove_suffix(1);
   return body;
+}
+
+// Runs one transfer through a multi handle, so that a quit is seen within a few milliseconds
+// even while the server sends nothing (the progress callback may then come only once a second).
+CURLcode RunTransfer(CURL* easy, const std::atomic<bool>* abort) {
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                              curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  int running = 1;
+  while (running > 0) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) break;
+    if (abort != nullptr && abort->load()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, kAbortCheckMs, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return result;
 }
 
 }  // namespace
@@ -136,7 +169,7 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
   }
 
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = RunTransfer(h, abort_);
   if (transfer.tooLarge)
     throw TransportError("answer larger than " + std::to_string(bodyLimit_) + " bytes");
   if (rc != CURLE_OK)

@@ -1,5 +1,7 @@
 #include "core/settings/SettingsStore.h"
 
+#include <vector>
+
 namespace vandri {
 
 void SettingsStore::Load() {
@@ -9,10 +11,44 @@ void SettingsStore::Load() {
   files_.LoadCardSet(qq_, cardSet);
   files_.LoadCardNum(qq_, cardNum);
   files_.LoadConfig(qq_, config);
+  {
+    std::lock_guard lock(mutex_);
+    cardSet_ = cardSet;
+    cardNum_ = cardNum;
+    config_ = config;
+  }
+  Notify();
+}
+
+int SettingsStore::Subscribe(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
-  cardSet_ = cardSet;
-  cardNum_ = cardNum;
-  config_ = config;
+  listeners_[++lastSubscription_] = std::make_shared<const std::function<void()>>(std::move(listener));
+  return lastSubscription_;
+}
+
+void SettingsStore::Unsubscribe(int subscription) {
+  std::lock_guard lock(mutex_);
+  listeners_.erase(subscription);
+}
+
+void SettingsStore::SaveAndNotify(const std::function<void()>& save) {
+  // The record in memory has changed even when its file could not be written.
+  try {
+    save();
+  } catch (...) {
+    Notify();
+    throw;
+  }
+  Notify();
+}
+
+void SettingsStore::Notify() {
+  std::vector<std::shared_ptr<const std::function<void()>>> listeners;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, listener] : listeners_) listeners.push_back(listener);
+  }
+  for (const auto& listener : listeners) (*listener)();
 }
 
 TCardSet SettingsStore::CardSet() const {
@@ -35,7 +71,7 @@ void SettingsStore::SaveCardSet(const TCardSet& record) {
     std::lock_guard lock(mutex_);
     cardSet_ = record;
   }
-  files_.SaveCardSet(qq_, record);
+  SaveAndNotify([&] { files_.SaveCardSet(qq_, record); });
 }
 
 void SettingsStore::SaveCardNum(const TCardNum& record) {
@@ -43,7 +79,7 @@ void SettingsStore::SaveCardNum(const TCardNum& record) {
     std::lock_guard lock(mutex_);
     cardNum_ = record;
   }
-  files_.SaveCardNum(qq_, record);
+  SaveAndNotify([&] { files_.SaveCardNum(qq_, record); });
 }
 
 void SettingsStore::SaveConfig(const TConfig& record) {
@@ -51,7 +87,7 @@ void SettingsStore::SaveConfig(const TConfig& record) {
     std::lock_guard lock(mutex_);
     config_ = record;
   }
-  files_.SaveConfig(qq_, record);
+  SaveAndNotify([&] { files_.SaveConfig(qq_, record); });
 }
 
 }  // namespace vandri

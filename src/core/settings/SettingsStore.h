@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -9,7 +12,8 @@
 namespace vandri {
 
 // The signed-in account's three settings records, shared by the engine and the fronts under
-// one mutex. Readers take a copy; writers replace a record and save its file.
+// one mutex. Readers take a copy; writers replace a record and save its file, and everyone who
+// subscribed hears of it (on the writer's thread).
 class SettingsStore {
  public:
   SettingsStore(SettingsFiles files, std::string qq)
@@ -28,13 +32,23 @@ class SettingsStore {
   void SaveCardNum(const TCardNum& record);
   void SaveConfig(const TConfig& record);
 
+  // `listener` runs after every load or save, on the thread that made it, with no lock held.
+  // Answers a number for Unsubscribe.
+  int Subscribe(std::function<void()> listener);
+  void Unsubscribe(int subscription);
+
   const std::string& Qq() const { return qq_; }
   const SettingsFiles& Files() const { return files_; }
 
  private:
+  void Notify();
+  void SaveAndNotify(const std::function<void()>& save);
+
   SettingsFiles files_;
   std::string qq_;
   mutable std::mutex mutex_;
+  std::map<int, std::shared_ptr<const std::function<void()>>> listeners_;
+  int lastSubscription_ = 0;
   TCardSet cardSet_;
   TCardNum cardNum_;
   TConfig config_;

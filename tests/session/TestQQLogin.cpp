@@ -7,7 +7,7 @@
 namespace vandri::test {
 namespace {
 
-class LoginExchange : public EngineHarness {
+class QQLoginExchange : public EngineHarness {
  protected:
   std::string Header(const sim::JournalEntry& e, const std::string& name) const {
     for (const auto& [k, v] : e.headers) {
@@ -17,7 +17,7 @@ class LoginExchange : public EngineHarness {
   }
 };
 
-TEST_F(LoginExchange, WithoutCaptchaTheCheckHandsOverTheCode) {
+TEST_F(QQLoginExchange, WithoutCaptchaTheCheckHandsOverTheCode) {
   QQLogin login(Channel(), clock);
   const auto check = login.Check("10001");
   ASSERT_TRUE(check);
@@ -45,7 +45,7 @@ TEST_F(LoginExchange, WithoutCaptchaTheCheckHandsOverTheCode) {
                 "from_ui=1&dumy=&fp=loginerroralert");
 }
 
-TEST_F(LoginExchange, AWrongPasswordShowsTheServicesText) {
+TEST_F(QQLoginExchange, AWrongPasswordShowsTheServicesText) {
   QQLogin login(Channel(), clock);
   const auto check = login.Check("10001");
   const auto result = login.Login("10001", "wrong-password", check->code);
@@ -53,7 +53,7 @@ TEST_F(LoginExchange, AWrongPasswordShowsTheServicesText) {
   EXPECT_EQ(result.message, "QQVandri提醒您:您输入的帐号或密码不正确，请重新输入。");
 }
 
-TEST_F(LoginExchange, WithACaptchaAndARememberedDigest) {
+TEST_F(QQLoginExchange, WithACaptchaAndARememberedDigest) {
   QQLogin login(Channel(), clock);
   const auto check = login.Check("10002");
   ASSERT_TRUE(check && check->needsCaptcha);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/session/DateTime.h"
+
+namespace vandri {
+
+// One line of the engine's log. Ids start at 1 and grow by one per line, so that a front that
+// has shown everything up to id N asks for what came after.
+struct LogEntry {
+  std::uint64_t id = 0;
+  TDateTime time;  // Beijing time
+  std::string text;
+  // The line as the log pane shows it: the time stamp, one blank, the text.
+  std::string Line() const { return FormatStamp(time) + " " + text; }
+};
+
+// The last lines of the log, for a front (or a page) that comes late. Any thread.
+class LogRing {
+ public:
+  explicit LogRing(std::size_t capacity = 2000) : capacity_(capacity) {}
+
+  LogEntry Append(TDateTime time, std::string text);
+  // The kept entries whose id is above `id`, oldest first.
+  std::vector<LogEntry> After(std::uint64_t id) const;
+
+ private:
+  std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::deque<LogEntry> entries_;
+  std::uint64_t lastId_ = 0;
+};
+
+}  // namespace vandri

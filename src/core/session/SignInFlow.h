@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/session/ChannelOptions.h"
+#include "core/session/Clock.h"
+
+namespace vandri {
+
+// A sign-in that did not succeed, with the text to show the user.
+struct SignInError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct SignedIn {
+  std::string cookie;
+  std::string passwordField;  // what the login used: the password's digest
+};
+
+// Asks the user for the code of a captcha picture (JPEG bytes); nothing: the user gave up.
+using CaptchaQuestion = std::function<std::optional<std::string>(const std::string& jpeg)>;
+
+// The QQ web login as one exchange, for every front: the check, the captcha when the check asks
+// for one, the field checks and the login; and the remembered accounts around it. Runs on the
+// caller's thread (a window calls it from a worker).
+class SignInFlow {
+ public:
+  SignInFlow(std::filesystem::path dataFolder, ChannelOptions channel, const Clock& clock)
+      : folder_(std::move(dataFolder)), channel_(std::move(channel)), clock_(clock) {}
+
+  // The remembered digest of `qq`, if the accounts file keeps one. An unreadable file gives
+  // none, and `warning` (when given) says why.
+  std::optional<std::string> RememberedField(const std::string& qq, std::string* warning) const;
+  // Whether the account was remembered with its password.
+  bool RemembersPassword(const std::string& qq) const;
+  // Signs in with a password or a digest. Throws SignInError with the text to show.
+  SignedIn Exchange(const std::string& qq, const std::string& passwordField,
+                    const CaptchaQuestion& askCaptcha) const;
+  // After a good sign-in: the account is listed, and its digest kept when `rememberPassword`.
+  // Throws std::exception when the file cannot be written.
+  void Remember(const std::string& qq, const std::string& passwordField,
+                bool rememberPassword) const;
+
+  const std::filesystem::path& DataFolder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  ChannelOptions channel_;
+  const Clock& clock_;
+};
+
+}  // namespace vandri

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "engine/StepEngine.h"
+
+namespace vandri::test {
+namespace {
+
+using sim::Fault;
+using sim::FaultKind;
+
+class SwitchedOff : public StepHarness {};
+
+TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
+  struct Case {
+    bool TCardSet::*setting;
+    std::function<void(StepEngine&)> step;
+    const char* script;
+    const char* line;
+  };
+  const Case cases[] = {
+      {&TCardSet::CheckBuy, [](StepEngine& e) { e.BuyCard(1101); },
+       "card_market_npc_buy", "[系统]系统设置不自动买卡。"},
+      {&TCardSet::CheckSale,
+       [](StepEngine& e) {
+         for (auto* box : {&e.Tables().changebox, &e.Tables().storebox}) {
+           for (auto& row : *box)
+             row.record.CardId = 1301, row.record.ThemeId = 13, row.record.Price = 10;
+         }
+         for (auto& stove : e.Tables().stovebox) stove.record.CardId = 1114;
+         e.SellCheck(true);
+       },
+       "card_market_npc_sell", "[系统]当前系统设置为不自动卖卡。"},
+      {&TCardSet::Check_card_colleaction_add, [](StepEngine& e) { e.SubmitCheck(); },
+       "card_collection_add", "[系统]魔卡设置不自动提交提交卡片组。"},
+  };
+  for (const auto& c : cases) {
+    TCardSet sets;
+    sets.*c.setting = false;
+    settings.SaveCardSet(sets);
+    server->ClearJournal();
+    RunStep(c.step);
+    EXPECT_TRUE(Requests(c.script).empty()) << c.script;
+    const auto texts = StepTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.line), texts.end()) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace vandri::test
