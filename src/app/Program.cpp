@@ -8,6 +8,7 @@
 
 #include "SimServer.h"
 #include "app/AppFont.h"
+#include "app/CardEngine.h"
 #include "app/ProgramIcon.h"
 #include "app/TFormCard.h"
 #include "core/settings/DataFolder.h"
@@ -26,7 +27,11 @@ Program::Program(QApplication& app, const AppOptions& options) {
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (options.practice) StartPracticeServer();
 
-  window_ = std::make_unique<TFormCard>(context_, EngineFactory{});
+  window_ = std::make_unique<TFormCard>(
+      context_, [this](const std::string& qq, const std::string& cookie) {
+        return std::make_unique<CardEngine>(*window_, context_.dataFolder, clock_,
+                                            context_.Channel(), qq, cookie);
+      });
   QObject::connect(window_.get(), &TFormCard::EndRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   window_->FormCreate();

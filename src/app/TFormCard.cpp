@@ -190,16 +190,50 @@ void TFormCard::OnLoginConfirmed(const TFormLogin& dialog) {
   pages_.UserQQ->setText(QString::fromStdString(qq));
   LoadConfig();
   pages_.SysPage->setTabVisible(0, dialog.PlayCard());
-  if (dialog.PlayCard()) {
-    pages_.SysPage->setCurrentIndex(0);
-    engine_.reset();  // at most one engine: the old one has ended before the new one starts
+  if (!dialog.PlayCard()) {
+    emit LoginHandedOver();
+    return;
+  }
+  pages_.SysPage->setCurrentIndex(0);
+  try {
+    files_.LoadCardSet(qq, cardSet_);
+    files_.LoadCardNum(qq, cardNum_);
+  } catch (const SettingsError& e) {
+    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+  }
+  ReplaceEngine(qq, dialog.Cookie());
+}
+
+// At most one engine: the old one is asked to quit, and the new one is made only once the old
+// one has ended; the window goes on meanwhile.
+void TFormCard::ReplaceEngine(const std::string& qq, const std::string& cookie) {
+  if (!engine_) {
+    CreateEngine(qq, cookie);
+    return;
+  }
+  const bool alreadyEnding = pendingLogin_.has_value();
+  pendingLogin_ = std::make_pair(qq, cookie);  // a later login wins
+  if (alreadyEnding) return;
+  engine_->RequestQuit([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          engine_.reset();
+          const auto [nextQq, nextCookie] = *pendingLogin_;
+          pendingLogin_.reset();
+          CreateEngine(nextQq, nextCookie);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFormCard::CreateEngine(const std::string& qq, const std::string& cookie) {
+  if (makeEngine_) {
     try {
-      files_.LoadCardSet(qq, cardSet_);
-      files_.LoadCardNum(qq, cardNum_);
-    } catch (const SettingsError& e) {
+      engine_ = makeEngine_(qq, cookie);
+    } catch (const std::exception& e) {
       OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
     }
-    if (makeEngine_) engine_ = makeEngine_(qq, dialog.Cookie());
   }
   emit LoginHandedOver();
 }
@@ -283,11 +317,31 @@ void TFormCard::RestoreFromTray() {
   activateWindow();
 }
 
+// The window asks the engine to quit and closes once it has stopped: a transfer under way is
+// aborted, so that is a moment, and the window is already gone from the screen.
 void TFormCard::closeEvent(QCloseEvent* event) {
   context_.closing = true;
   bossKey_->Disarm();
   SysTray_->SetShown(false);
-  engine_.reset();
+  if (engine_ && !quitting_) {
+    quitting_ = true;
+    event->ignore();
+    hide();
+    engine_->RequestQuit([this] {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            engine_.reset();
+            close();
+          },
+          Qt::QueuedConnection);
+    });
+    return;
+  }
+  if (engine_) {  // still ending
+    event->ignore();
+    return;
+  }
   event->accept();
   emit EndRequested();
 }

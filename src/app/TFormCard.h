@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CardPages.h"
@@ -78,6 +79,8 @@ class TFormCard : public QMainWindow {
   void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
   void ShowFirstTime();
   void OnLoginConfirmed(const TFormLogin& dialog);
+  void ReplaceEngine(const std::string& qq, const std::string& cookie);
+  void CreateEngine(const std::string& qq, const std::string& cookie);
   void LoadConfig();
   void OpenCardSettings(const QString& which);
   void RestoreFromTray();
@@ -90,6 +93,8 @@ class TFormCard : public QMainWindow {
   TCardSet cardSet_;
   TCardNum cardNum_;
   std::unique_ptr<EngineSession> engine_;
+  std::optional<std::pair<std::string, std::string>> pendingLogin_;  // qq, cookie
+  bool quitting_ = false;
   bool LoggedIn_ = false;
   bool shownOnce_ = false;
   bool checkingUpdate_ = false;

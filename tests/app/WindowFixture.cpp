@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/CardEngine.h"
 #include "app/TFormLogin.h"
 
 namespace vandri::app::test {
@@ -43,8 +44,14 @@ WindowFixture::~WindowFixture() {
 TFormCard& WindowFixture::MakeWindow() {
   window.reset();
   context.closing = false;  // an earlier window of the test may have ended "the program"
-  window = std::make_unique<TFormCard>(context, [this](const std::string& qq, const std::string& cookie) {
+  window = std::make_unique<TFormCard>(context, [this](const std::string& qq,
+                                                       const std::string& cookie)
+                                                       -> std::unique_ptr<EngineSession> {
     handedOver.emplace_back(qq, cookie);
+    if (realEngine) {
+      return std::make_unique<CardEngine>(*window, context.dataFolder, clock, context.Channel(), qq,
+                                          cookie);
+    }
     auto engine = std::make_unique<RecordingEngine>();
     engines.push_back(engine.get());
     return std::unique_ptr<EngineSession>(std::move(engine));

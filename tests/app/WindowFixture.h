@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <string>
@@ -28,6 +29,12 @@ class RecordingEngine : public EngineSession {
     paused = true;
   }
   bool IsPaused() const override { return paused; }
+  // Ends like an engine thread: the answer comes later, on the GUI thread.
+  void RequestQuit(std::function<void()> stopped) override {
+    ++quits;
+    QTimer::singleShot(0, std::move(stopped));
+  }
+  int quits = 0;
   bool paused = true;
   int starts = 0;
   int stops = 0;
@@ -39,7 +46,7 @@ class WindowFixture : public ::testing::Test {
   WindowFixture();
   ~WindowFixture() override;
 
-  // Builds the window (not yet FormCreate).
+  // Builds the window (not yet FormCreate), with engines that record unless `realEngine`.
   TFormCard& MakeWindow();
   // FormCreate, and waits until the update check has ended.
   void StartUp();
@@ -63,6 +70,7 @@ class WindowFixture : public ::testing::Test {
   std::vector<QUrl> opened;
   std::unique_ptr<TFormCard> window;
   bool ended = false;
+  bool realEngine = false;
   std::vector<RecordingEngine*> engines;  // owned by the window, the last is the live one
   std::vector<std::pair<std::string, std::string>> handedOver;  // qq, cookie
 };
