@@ -17,8 +17,8 @@ void ApplyProgramFont(QApplication& app) {
   if (family.isEmpty()) {
     const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     family = chinese.contains("WenQuanYi Micro Hei") ? QString("WenQuanYi Micro Hei")
-             : chinese.isEmpty()                      ? app.font().family()
-                                                      : chinese.first();
+             : chinese.isEmpty()                     ? app.font().family()
+                                                     : chinese.first();
   }
   QFont font(family, 9);
   app.setFont(font);

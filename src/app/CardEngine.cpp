@@ -16,8 +16,8 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QObject::connect(host, &QtHost::TrayTipShown, &window, &TFormCard::ShowTrayTip);
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
-  engine_ = std::make_unique<TCardThread>(TCardThread::Context{*host, clock, settings_, std::move(channel)},
-                                          qq, cookie);
+  engine_ = std::make_unique<TCardThread>(
+      TCardThread::Context{*host, clock, settings_, std::move(channel)}, qq, cookie);
   engine_->Launch();
 }
 
@@ -28,9 +28,15 @@ CardEngine::~CardEngine() {
   engine_->Join();
 }
 
-void CardEngine::Start() { engine_->Post(commands::Start{}); }
-void CardEngine::Stop() { engine_->Post(commands::Pause{}); }
-bool CardEngine::IsPaused() const { return engine_->IsPaused(); }
+void CardEngine::Start() {
+  engine_->Post(commands::Start{});
+}
+void CardEngine::Stop() {
+  engine_->Post(commands::Pause{});
+}
+bool CardEngine::IsPaused() const {
+  return engine_->IsPaused();
+}
 
 void CardEngine::RequestQuit(std::function<void()> stopped) {
   QObject::connect(host_.get(), &QtHost::EngineStopped, host_.get(), std::move(stopped));

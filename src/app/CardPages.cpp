@@ -39,8 +39,8 @@ QWidget* RightColumn(CardPages& pages) {
   infoLayout->addWidget(pages.UserQQ, 1);
   infoLayout->setAlignment(Qt::AlignTop);
   const std::pair<const char*, const char*> hidden[] = {
-      {"TabCardList", "卡片"},     {"TabThemeList", "风格"},  {"TabCombList", "炼卡"},
-      {"TabPropsList", "魔符"},    {"TabFriendList", "好友列表"}, {"TabGiftList", "礼物"},
+      {"TabCardList", "卡片"},      {"TabThemeList", "风格"},      {"TabCombList", "炼卡"},
+      {"TabPropsList", "魔符"},     {"TabFriendList", "好友列表"}, {"TabGiftList", "礼物"},
       {"TabThemeGift", "风格礼物"},
   };
   for (const auto& [name, caption] : hidden) Page(pages.CardPage, name, caption, false);

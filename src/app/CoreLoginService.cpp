@@ -14,8 +14,8 @@ std::optional<SavedAccount> CoreLoginService::SavedValues(const std::string& qq)
   return accounts_.Load(qq);
 }
 
-void CoreLoginService::SaveAccount(const std::string& qq, bool rememberUser,
-                                   bool rememberPassword, const std::string& passwordField) {
+void CoreLoginService::SaveAccount(const std::string& qq, bool rememberUser, bool rememberPassword,
+                                   const std::string& passwordField) {
   accounts_.Save(qq, rememberUser, rememberPassword, passwordField);
 }
 

@@ -14,11 +14,13 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
                    std::function<void(const std::optional<std::string>& error)> done) {
   // The worker holds the relay until it ends, so a queued progress call always has a live
   // receiver; the last holder hands it back to the GUI thread for deletion.
-  std::shared_ptr<ProgressRelay> relay(new ProgressRelay, [](ProgressRelay* r) { r->deleteLater(); });
+  std::shared_ptr<ProgressRelay> relay(new ProgressRelay,
+                                       [](ProgressRelay* r) { r->deleteLater(); });
   QObject::connect(relay.get(), &ProgressRelay::Progress, owner, std::move(progress));
   RunOnWorker<std::optional<std::string>>(
       owner,
-      [url = std::move(url), target = std::move(target), abort, relay]() -> std::optional<std::string> {
+      [url = std::move(url), target = std::move(target), abort,
+       relay]() -> std::optional<std::string> {
         std::int64_t posted = -1;
         const auto onProgress = [&](std::int64_t received, std::int64_t expected) {
           if (received == posted) return;  // libcurl also calls while nothing arrives

@@ -11,8 +11,8 @@ QMessageBox* OpenMessage(QWidget* parent, const QString& caption, const QString&
 }
 
 QMessageBox* OpenQuestion(QWidget* parent, const QString& caption, const QString& text) {
-  auto* box =
-      new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+  auto* box = new QMessageBox(QMessageBox::Question, caption, text,
+                              QMessageBox::Yes | QMessageBox::No, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
   return box;

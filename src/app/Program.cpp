@@ -49,11 +49,10 @@ void Program::StartPracticeServer() {
   practice_ = std::make_unique<sim::SimServer>(options);
   practice_->Start();
   const std::string base = practice_->BaseUrl();
-  for (std::string* host :
-       {&context_.hosts.loginHost, &context_.hosts.captchaHost, &context_.hosts.gameCgiHost,
-        &context_.hosts.staticCatalogueHost, &context_.hosts.makerApiHost,
-        &context_.hosts.makerAdHost, &context_.hosts.farmStaticHost,
-        &context_.hosts.imageCacheHost}) {
+  for (std::string* host : {&context_.hosts.loginHost, &context_.hosts.captchaHost,
+                            &context_.hosts.gameCgiHost, &context_.hosts.staticCatalogueHost,
+                            &context_.hosts.makerApiHost, &context_.hosts.makerAdHost,
+                            &context_.hosts.farmStaticHost, &context_.hosts.imageCacheHost}) {
     *host = base;
   }
   std::string note = "练习服务器帐号与密码：";

@@ -1,7 +1,9 @@
 #include "app/ProgramIcon.h"
 
 // The pictures live in a static library, where nothing else would pull them into the program.
-static void InitIconResources() { Q_INIT_RESOURCE(vandri); }
+static void InitIconResources() {
+  Q_INIT_RESOURCE(vandri);
+}
 
 namespace vandri::app {
 

@@ -94,9 +94,8 @@ TFormCard::~TFormCard() = default;
 void TFormCard::ConnectMenu() {
   connect(menu_.UserLogin, &QAction::triggered, this, &TFormCard::UserLoginClick);
   connect(menu_.CloseSystem, &QAction::triggered, this, &QWidget::close);
-  connect(menu_.VdSet, &QAction::triggered, this, [this] {
-    OpenMessage(this, kCaptionNotice, "1.0.1版本中实现。");
-  });
+  connect(menu_.VdSet, &QAction::triggered, this,
+          [this] { OpenMessage(this, kCaptionNotice, "1.0.1版本中实现。"); });
   connect(menu_.MenuCardSet, &QAction::triggered, this, [this] { OpenCardSettings("魔卡设置"); });
   connect(menu_.MenuCardNum, &QAction::triggered, this, [this] { OpenCardSettings("魔卡数控"); });
   connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
@@ -122,8 +121,9 @@ void TFormCard::CheckUpdate() {
     busy_ = new BusyWindow("正在检测软件更新...");
     busy_->show();
   }
-  FetchUpdateManifest(this, context_,
-                      [this](const ManifestOutcome<UpdateManifest>& outcome) { OnManifest(outcome); });
+  FetchUpdateManifest(this, context_, [this](const ManifestOutcome<UpdateManifest>& outcome) {
+    OnManifest(outcome);
+  });
 }
 
 void TFormCard::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
@@ -173,8 +173,8 @@ void TFormCard::UserLoginClick() {
     login_->activateWindow();
     return;
   }
-  auto service = std::make_shared<CoreLoginService>(context_.dataFolder, context_.Channel(),
-                                                    *context_.clock);
+  auto service =
+      std::make_shared<CoreLoginService>(context_.dataFolder, context_.Channel(), *context_.clock);
   std::vector<std::string> offered = context_.offeredAccounts;
   login_ = new TFormLogin(std::move(service), offered,
                           QString::fromStdString(context_.accountsNote), this);
@@ -273,11 +273,17 @@ void TFormCard::ButtonCardStartClick() {
   }
 }
 
-void TFormCard::N1Click() { pages_.CardLog->clear(); }
+void TFormCard::N1Click() {
+  pages_.CardLog->clear();
+}
 
-void TFormCard::AddLog(const QString& line) { pages_.CardLog->appendPlainText(line); }
+void TFormCard::AddLog(const QString& line) {
+  pages_.CardLog->appendPlainText(line);
+}
 
-void TFormCard::ShowStatus(const QString& text) { status_[1]->setText(text); }
+void TFormCard::ShowStatus(const QString& text) {
+  status_[1]->setText(text);
+}
 
 void TFormCard::ShowTrayTip(const QString& title, const QString& text) {
   SysTray_->ShowBalloon(title, text);

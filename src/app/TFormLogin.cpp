@@ -116,19 +116,25 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
   connect(QQUser_, &QComboBox::activated, this, [this] { QQUserExit(); });
 
   try {
-    for (const std::string& qq : service_->ListedAccounts()) QQUser_->addItem(QString::fromStdString(qq));
+    for (const std::string& qq : service_->ListedAccounts())
+      QQUser_->addItem(QString::fromStdString(qq));
   } catch (const std::exception& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
   for (const std::string& qq : offered) {
-    if (QQUser_->findText(QString::fromStdString(qq)) < 0) QQUser_->addItem(QString::fromStdString(qq));
+    if (QQUser_->findText(QString::fromStdString(qq)) < 0)
+      QQUser_->addItem(QString::fromStdString(qq));
   }
   QQUser_->setCurrentIndex(-1);
   QQUser_->clearEditText();
 }
 
-std::string TFormLogin::Qq() const { return QQUser_->currentText().toStdString(); }
-bool TFormLogin::PlayCard() const { return CheckCard_->isChecked(); }
+std::string TFormLogin::Qq() const {
+  return QQUser_->currentText().toStdString();
+}
+bool TFormLogin::PlayCard() const {
+  return CheckCard_->isChecked();
+}
 
 bool TFormLogin::eventFilter(QObject* watched, QEvent* event) {
   if (watched == QQUser_->lineEdit()) {

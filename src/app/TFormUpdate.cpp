@@ -97,9 +97,9 @@ void TFormUpdate::HTTPWork(qint64 received, qint64 expected) {
 // Success is told only for a file that arrived whole and took its name.
 void TFormUpdate::Downloaded(const std::optional<std::string>& error) {
   downloading_ = false;
-  QMessageBox* box =
-      OpenMessage(this, kCaptionNotice,
-                  error ? "QQVandri提示:软件更新源错误，请稍候再试。" : "QQVandri提示:软件更新成功。");
+  QMessageBox* box = OpenMessage(
+      this, kCaptionNotice,
+      error ? "QQVandri提示:软件更新源错误，请稍候再试。" : "QQVandri提示:软件更新成功。");
   const int result = error ? Rejected : Accepted;
   connect(box, &QMessageBox::finished, this, [this, result] { done(result); });
 }

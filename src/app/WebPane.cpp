@@ -34,6 +34,8 @@ void WebPane::Open(const std::string& url, const std::atomic<bool>* abort) {
       });
 }
 
-QVariant WebPane::loadResource(int, const QUrl&) { return {}; }
+QVariant WebPane::loadResource(int, const QUrl&) {
+  return {};
+}
 
 }  // namespace vandri::app

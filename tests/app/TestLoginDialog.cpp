@@ -1,9 +1,9 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -65,7 +65,8 @@ TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
     QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
     QWidget* expected[] = {Dialog().QQUser(), Dialog().QQPASS(), Dialog().QQRANDOM()};
     QWidget* has = Dialog().focusWidget();  // the offscreen desktop activates no window
-    EXPECT_TRUE(has == expected[focus] || (has != nullptr && has->parentWidget() == expected[focus]))
+    EXPECT_TRUE(has == expected[focus] ||
+                (has != nullptr && has->parentWidget() == expected[focus]))
         << (has ? has->objectName().toStdString() : "none");
   }
   EXPECT_EQ(Count("/login"), 0);

@@ -70,8 +70,9 @@ TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
       entries << (entry->isSeparator() ? QString("-") : entry->text());
     menus << top->text() + ":" + entries.join(",");
   }
-  EXPECT_EQ(menus, QStringList({"QQVandri:用户登录,-,关闭软件", "软件设置:Vandri设置,魔卡设置,魔卡数控",
-                                "帮助中心:软件版本,检测更新,访问网站"}));
+  EXPECT_EQ(menus,
+            QStringList({"QQVandri:用户登录,-,关闭软件", "软件设置:Vandri设置,魔卡设置,魔卡数控",
+                         "帮助中心:软件版本,检测更新,访问网站"}));
   EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), window->Menu().rightEnd);
   EXPECT_EQ(window->Menu().OtherSoft->text(), "其他软件");
   EXPECT_EQ(window->Menu().FarmSoft->text(), "QQ农牧Vandri");
@@ -79,8 +80,7 @@ TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   const int widths[] = {200, 200, 200, 200, 50};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
   window->ShowStatus("读取主人信息中...");
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(window->StatusPanel(i)->text().isEmpty(), i != 1) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->text().isEmpty(), i != 1) << i;
 }
 
 TEST_F(MainWindow, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
@@ -194,7 +194,9 @@ TEST_F(MainWindow, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
 }
 
 TEST_F(MainWindow, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
-  server->ServeFile("/card.html", "<html><body><p>魔卡广告</p><script>document.write('x')</script></body></html>");
+  server->ServeFile(
+      "/card.html",
+      "<html><body><p>魔卡广告</p><script>document.write('x')</script></body></html>");
   StartUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().CardWeb->IsLoading(); }, kWaitMs));
   EXPECT_TRUE(window->Pages().CardWeb->toPlainText().contains("魔卡广告"));

@@ -1,6 +1,6 @@
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -43,8 +43,9 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   ASSERT_NE(about, nullptr);
   SaveScreenshot(*about, "about-box");
 
-  ServeManifest("<soft><FileVer>1.0.1</FileVer><FileUrl>QQVandri_1.0.1.zip</FileUrl>"
-                "<FileOther>1</FileOther></soft>");
+  ServeManifest(
+      "<soft><FileVer>1.0.1</FileVer><FileUrl>QQVandri_1.0.1.zip</FileUrl>"
+      "<FileOther>1</FileOther></soft>");
   StartUp();
   auto* update = window->findChild<TFormUpdate*>();
   ASSERT_NE(update, nullptr);

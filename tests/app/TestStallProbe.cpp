@@ -1,6 +1,6 @@
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,9 +28,8 @@ TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   qint64 longest = 0;
   QTimer probe;
   probe.setInterval(5);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    longest = std::max(longest, clockSinceTick.restart());
-  });
+  QObject::connect(&probe, &QTimer::timeout,
+                   [&] { longest = std::max(longest, clockSinceTick.restart()); });
   QElapsedTimer total;
   total.start();
   clockSinceTick.start();

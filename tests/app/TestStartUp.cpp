@@ -36,7 +36,8 @@ TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLate
   EXPECT_EQ(window->LoginTimer()->interval(), 500);
   EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
   EXPECT_GE(shown.elapsed(), 400);
   EXPECT_FALSE(window->LoginTimer()->isActive());  // it fired once and is gone
   EXPECT_EQ(window->findChildren<TFormLogin*>().size(), 1);
@@ -123,7 +124,8 @@ TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
   QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
   EXPECT_FALSE(update->ButtonCancel()->isEnabled());
   EXPECT_TRUE(update->DownProgress()->isVisible());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Message("QQVandri提示:软件更新成功。") != nullptr; }, kWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Message("QQVandri提示:软件更新成功。") != nullptr; }, kWaitMs));
   EXPECT_GT(update->DownProgress()->maximum(), 0);
   EXPECT_EQ(update->DownProgress()->value(), update->DownProgress()->maximum());
   Dismiss("QQVandri提示:软件更新成功。");
@@ -159,14 +161,16 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
     window->Farm()->FarmSoftClick();
     Dismiss(expected);
   };
-  server->ServeFile("/vd/farm.xml", "<soft><FileVer>2.0.1</FileVer><FileUrl>f.zip</FileUrl>"
-                                    "<FileStatus>0</FileStatus></soft>");
+  server->ServeFile("/vd/farm.xml",
+                    "<soft><FileVer>2.0.1</FileVer><FileUrl>f.zip</FileUrl>"
+                    "<FileStatus>0</FileStatus></soft>");
   offer("QQVandri提醒您：QQ农牧Vandri正在开发中。");
   server->ServeFile("/vd/farm.xml", "not a manifest");
   offer("QQVandri提示您：获取软件源失败。");
 
-  server->ServeFile("/vd/farm.xml", "<soft><FileVer>2.0.1</FileVer><FileUrl>x/f.zip</FileUrl>"
-                                    "<FileStatus>1</FileStatus></soft>");
+  server->ServeFile("/vd/farm.xml",
+                    "<soft><FileVer>2.0.1</FileVer><FileUrl>x/f.zip</FileUrl>"
+                    "<FileStatus>1</FileStatus></soft>");
   server->ServeFile("/vd/x/f.zip", "farm");
   window->Farm()->FarmSoftClick();
   QMessageBox* ask = nullptr;

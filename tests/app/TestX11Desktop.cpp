@@ -46,13 +46,15 @@ TEST_F(X11Desktop, TheTrayTakesTheMinimisedWindowWithABalloonAndADoubleClickBrin
   EXPECT_TRUE(window->SysTray()->Icon()->isVisible());
 
   emit window->SysTray()->Icon()->activated(QSystemTrayIcon::DoubleClick);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible() && !window->isMinimized(); }, kWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->isVisible() && !window->isMinimized(); }, kWaitMs));
 }
 
 TEST_F(X11Desktop, TheBossKeyHidesWindowAndTrayAndOnlyItsExactKeyBringsThemBack) {
   StartUp();
   ASSERT_TRUE(window->isVisible());
-  ASSERT_TRUE(window->ArmBossKey(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_B)));
+  ASSERT_TRUE(
+      window->ArmBossKey(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_B)));
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->SysTray()->IsShown());
   EXPECT_FALSE(window->SysTray()->Icon()->isVisible());
@@ -93,7 +95,8 @@ TEST_F(X11Desktop, AKeyThatAnotherProgramHoldsFailsWithTheRegistrationMessage) {
                                         code.get()[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
   ASSERT_EQ(error, nullptr);
 
-  EXPECT_FALSE(window->ArmBossKey(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K)));
+  EXPECT_FALSE(
+      window->ArmBossKey(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K)));
   Dismiss("QQVandri提示您：注册老板键失败，请重新设置后使用。");
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->SysTray()->IsShown());

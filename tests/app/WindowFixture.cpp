@@ -20,10 +20,10 @@ WindowFixture::WindowFixture() {
   server = std::make_unique<sim::SimServer>(options);
   server->Start();
   const std::string base = server->BaseUrl();
-  for (std::string* host : {&context.hosts.loginHost, &context.hosts.captchaHost,
-                            &context.hosts.gameCgiHost, &context.hosts.staticCatalogueHost,
-                            &context.hosts.makerApiHost, &context.hosts.makerAdHost,
-                            &context.hosts.farmStaticHost, &context.hosts.imageCacheHost}) {
+  for (std::string* host :
+       {&context.hosts.loginHost, &context.hosts.captchaHost, &context.hosts.gameCgiHost,
+        &context.hosts.staticCatalogueHost, &context.hosts.makerApiHost, &context.hosts.makerAdHost,
+        &context.hosts.farmStaticHost, &context.hosts.imageCacheHost}) {
     *host = base;
   }
   context.dataFolder = data.path();
@@ -44,18 +44,18 @@ WindowFixture::~WindowFixture() {
 TFormCard& WindowFixture::MakeWindow() {
   window.reset();
   context.closing = false;  // an earlier window of the test may have ended "the program"
-  window = std::make_unique<TFormCard>(context, [this](const std::string& qq,
-                                                       const std::string& cookie)
-                                                       -> std::unique_ptr<EngineSession> {
-    handedOver.emplace_back(qq, cookie);
-    if (realEngine) {
-      return std::make_unique<CardEngine>(*window, context.dataFolder, clock, context.Channel(), qq,
-                                          cookie);
-    }
-    auto engine = std::make_unique<RecordingEngine>();
-    engines.push_back(engine.get());
-    return std::unique_ptr<EngineSession>(std::move(engine));
-  });
+  window = std::make_unique<TFormCard>(
+      context,
+      [this](const std::string& qq, const std::string& cookie) -> std::unique_ptr<EngineSession> {
+        handedOver.emplace_back(qq, cookie);
+        if (realEngine) {
+          return std::make_unique<CardEngine>(*window, context.dataFolder, clock, context.Channel(),
+                                              qq, cookie);
+        }
+        auto engine = std::make_unique<RecordingEngine>();
+        engines.push_back(engine.get());
+        return std::unique_ptr<EngineSession>(std::move(engine));
+      });
   QObject::connect(window.get(), &TFormCard::EndRequested, [this] { ended = true; });
   return *window;
 }
@@ -91,7 +91,8 @@ void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
     dialog->QQRANDOM()->setText(QString::fromStdString(server->LastCaptchaCode()));
   }
   bool handed = false;
-  auto connection = QObject::connect(window.get(), &TFormCard::LoginHandedOver, [&] { handed = true; });
+  auto connection =
+      QObject::connect(window.get(), &TFormCard::LoginHandedOver, [&] { handed = true; });
   QTest::mouseClick(dialog->ButtonLogin(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
   QObject::disconnect(connection);
@@ -119,7 +120,9 @@ std::vector<std::string> WindowFixture::JournalPaths() const {
   return paths;
 }
 
-void WindowFixture::ServeManifest(const std::string& body) { server->ServeFile("/vd/card.xml", body); }
+void WindowFixture::ServeManifest(const std::string& body) {
+  server->ServeFile("/vd/card.xml", body);
+}
 
 void SaveScreenshot(QWidget& widget, const QString& name) {
   QDir().mkpath(VANDRI_SCREENSHOT_DIR);

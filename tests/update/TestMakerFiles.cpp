@@ -32,9 +32,9 @@ TEST_F(MakerFiles, ThePracticeServersManifestIsCurrentAndNamesADownload) {
 
   const auto target = folder.path() / manifest.localName;
   std::vector<std::pair<std::int64_t, std::int64_t>> progress;
-  DownloadFile(DownloadUrl(hosts, manifest.fileUrl), target,
-               [&](std::int64_t now, std::int64_t total) { progress.emplace_back(now, total); },
-               nullptr);
+  DownloadFile(
+      DownloadUrl(hosts, manifest.fileUrl), target,
+      [&](std::int64_t now, std::int64_t total) { progress.emplace_back(now, total); }, nullptr);
   EXPECT_EQ(ReadWholeFile(target), "PK practice download of " + manifest.fileUrl);
   EXPECT_FALSE(std::filesystem::exists(PartialPath(target)));
   ASSERT_FALSE(progress.empty());

@@ -24,18 +24,20 @@ TEST(UpdateManifest, OnlyTheExactVersionTextIsCurrent) {
       {"1.0.0", true}, {"1.0.1", false}, {"0.9.9", false}, {"1.0.0 ", false}, {" 1.0.0", false},
   };
   for (const auto& [version, current] : cases) {
-    const UpdateManifest manifest = ReadUpdateManifest(Manifest(
-        std::string("<FileVer>") + version + "</FileVer><FileUrl>a.zip</FileUrl><FileOther>0</FileOther>"));
+    const UpdateManifest manifest =
+        ReadUpdateManifest(Manifest(std::string("<FileVer>") + version +
+                                    "</FileVer><FileUrl>a.zip</FileUrl><FileOther>0</FileOther>"));
     EXPECT_EQ(manifest.IsCurrent(), current) << '"' << version << '"';
   }
 }
 
 TEST(UpdateManifest, FileOtherShowsTheSiblingOnlyForOne) {
-  const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}};
+  const std::pair<const char*, bool> cases[] = {
+      {"1", true}, {"0", false}, {"", false}, {"yes", false}};
   for (const auto& [other, shows] : cases) {
-    const UpdateManifest manifest = ReadUpdateManifest(Manifest(
-        std::string("<FileVer>1.0.0</FileVer><FileUrl>a.zip</FileUrl><FileOther>") + other +
-        "</FileOther>"));
+    const UpdateManifest manifest = ReadUpdateManifest(
+        Manifest(std::string("<FileVer>1.0.0</FileVer><FileUrl>a.zip</FileUrl><FileOther>") +
+                 other + "</FileOther>"));
     EXPECT_EQ(manifest.ShowsOtherSoftware(), shows) << '"' << other << '"';
   }
 }
@@ -56,9 +58,9 @@ TEST(UpdateManifest, AManifestThatCannotBeUsedIsUnreadable) {
   const char* cases[] = {
       "not xml at all",
       "",
-      "<soft><FileVer>1.0.0</FileVer><FileUrl>a.zip</FileUrl></soft>",    // no FileOther
-      "<soft><FileUrl>a.zip</FileUrl><FileOther>1</FileOther></soft>",    // no FileVer
-      "<FileVer>1.0.0</FileVer>",                                          // only the root
+      "<soft><FileVer>1.0.0</FileVer><FileUrl>a.zip</FileUrl></soft>",  // no FileOther
+      "<soft><FileUrl>a.zip</FileUrl><FileOther>1</FileOther></soft>",  // no FileVer
+      "<FileVer>1.0.0</FileVer>",                                       // only the root
       "<soft><FileVer>1.0.0</FileVer><FileUrl></FileUrl><FileOther>1</FileOther></soft>",
       "<soft><FileVer>1.0.0</FileVer><FileUrl>dir/</FileUrl><FileOther>1</FileOther></soft>",
       "<soft><FileVer>1.0.0</FileVer><FileUrl>a/..</FileUrl><FileOther>1</FileOther></soft>",
@@ -70,14 +72,15 @@ TEST(UpdateManifest, AManifestThatCannotBeUsedIsUnreadable) {
 }
 
 TEST(UpdateManifest, TheSiblingManifestTellsWhetherItIsReleased) {
-  const FarmManifest released = ReadFarmManifest(
-      Manifest("<FileVer>2.0.1</FileVer><FileUrl>x/QQFarm.zip</FileUrl><FileStatus>1</FileStatus>"));
+  const FarmManifest released = ReadFarmManifest(Manifest(
+      "<FileVer>2.0.1</FileVer><FileUrl>x/QQFarm.zip</FileUrl><FileStatus>1</FileStatus>"));
   EXPECT_TRUE(released.IsReleased());
   EXPECT_EQ(released.localName, "QQFarm.zip");
   const FarmManifest pending = ReadFarmManifest(
       Manifest("<FileVer>2.0.1</FileVer><FileUrl>QQFarm.zip</FileUrl><FileStatus>0</FileStatus>"));
   EXPECT_FALSE(pending.IsReleased());
-  EXPECT_THROW(ReadFarmManifest(Manifest("<FileVer>2</FileVer><FileUrl>a</FileUrl>")), ManifestError);
+  EXPECT_THROW(ReadFarmManifest(Manifest("<FileVer>2</FileVer><FileUrl>a</FileUrl>")),
+               ManifestError);
 }
 
 }  // namespace

@@ -12,18 +12,19 @@ namespace vandri::app {
 namespace {
 
 // The lock modifiers that a grab must not depend on: Caps Lock and Num Lock (Mod2).
-constexpr std::array<std::uint16_t, 4> kLockVariants{
-    0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr std::array<std::uint16_t, 4> kLockVariants{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                                     XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
 xcb_connection_t* X11Connection() {
-  auto* x11 = qGuiApp == nullptr ? nullptr
-                                 : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 =
+      qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 == nullptr ? nullptr : x11->connection();
 }
 
 // The X key symbol of a Qt key, for the keys a boss key is made of; 0 for others.
 xcb_keysym_t KeySym(int key) {
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z)) return static_cast<xcb_keysym_t>(key - Qt::Key_A + 'a');
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z))
+    return static_cast<xcb_keysym_t>(key - Qt::Key_A + 'a');
   if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space)
     return static_cast<xcb_keysym_t>(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return 0xffbe + (key - Qt::Key_F1);
@@ -62,7 +63,9 @@ xcb_keycode_t KeyCode(xcb_connection_t* connection, xcb_keysym_t sym) {
 
 BossKey::BossKey(QObject* parent) : QObject(parent) {}
 
-BossKey::~BossKey() { Disarm(); }
+BossKey::~BossKey() {
+  Disarm();
+}
 
 std::uint16_t BossKey::ModifierFlags(Qt::KeyboardModifiers modifiers) {
   std::uint16_t flags = 0;

@@ -39,10 +39,16 @@ void InWindowNotice::Show(const QString& title, const QString& text, int millise
   timer_->start(milliseconds);
 }
 
-QString InWindowNotice::Title() const { return title_->text(); }
-QString InWindowNotice::Text() const { return text_->text(); }
+QString InWindowNotice::Title() const {
+  return title_->text();
+}
+QString InWindowNotice::Text() const {
+  return text_->text();
+}
 
-void InWindowNotice::mousePressEvent(QMouseEvent*) { hide(); }
+void InWindowNotice::mousePressEvent(QMouseEvent*) {
+  hide();
+}
 
 void InWindowNotice::Place() {
   setFixedWidth(kWidth);

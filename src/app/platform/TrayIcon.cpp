@@ -54,9 +54,9 @@ void TrayIcon::ShowOnDesktop(const QString& title, const QString& text) {
     return;
   }
   lastRoute_ = Route::kDesktop;
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-      "org.freedesktop.Notifications", "Notify");
+  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                     "/org/freedesktop/Notifications",
+                                                     "org.freedesktop.Notifications", "Notify");
   call << window_->windowTitle() << 0u << QString("dialog-information") << title << text
        << QStringList() << QVariantMap() << kBalloonMs;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

@@ -30,7 +30,9 @@ std::string FarmManifestUrl(const HostAddresses& hosts) {
 std::string UpdatePageUrl(const HostAddresses& hosts) {
   return hosts.makerApiHost + "/vd/card.html";
 }
-std::string AdvertPageUrl(const HostAddresses& hosts) { return hosts.makerAdHost + "/card.html"; }
+std::string AdvertPageUrl(const HostAddresses& hosts) {
+  return hosts.makerAdHost + "/card.html";
+}
 std::string DownloadUrl(const HostAddresses& hosts, const std::string& fileUrl) {
   return hosts.makerApiHost + "/vd/" + fileUrl;
 }
@@ -64,7 +66,8 @@ void DownloadFile(const std::string& url, const std::filesystem::path& target,
     WriteWhole(part, client.Get(url).body);
     std::error_code renameError;
     std::filesystem::rename(part, target, renameError);
-    if (renameError) throw FileError("cannot rename " + part.string() + ": " + renameError.message());
+    if (renameError)
+      throw FileError("cannot rename " + part.string() + ": " + renameError.message());
   } catch (...) {
     std::error_code ec;
     std::filesystem::remove(part, ec);

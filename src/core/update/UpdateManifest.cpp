@@ -6,8 +6,8 @@ namespace vandri {
 namespace {
 
 void Parse(pugi::xml_document& doc, const std::string& body) {
-  const pugi::xml_parse_result parsed = doc.load_buffer(body.data(), body.size(), pugi::parse_default,
-                                                        pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed || !doc.document_element())
     throw ManifestError(std::string("the manifest is no XML: ") + parsed.description());
 }
@@ -16,6 +16,13 @@ std::string Required(const pugi::xml_document& doc, std::string_view name) {
   auto text = FindElementText(doc, name);
   if (!text) throw ManifestError("the manifest has no " + std::string(name));
   return std::move(*text);
+}
+
+void ReadPublishedFile(pugi::xml_document& doc, const std::string& body, PublishedFile& file) {
+  Parse(doc, body);
+  file.fileVer = Required(doc, "FileVer");
+  file.fileUrl = Required(doc, "FileUrl");
+  file.localName = LocalFileName(file.fileUrl);
 }
 
 }  // namespace
@@ -31,7 +38,8 @@ std::optional<std::string> FindElementText(const pugi::xml_document& doc, std::s
 
 std::string LocalFileName(std::string_view fileUrl) {
   const std::size_t slash = fileUrl.find_last_of("/\\");
-  const std::string_view last = slash == std::string_view::npos ? fileUrl : fileUrl.substr(slash + 1);
+  const std::string_view last =
+      slash == std::string_view::npos ? fileUrl : fileUrl.substr(slash + 1);
   if (last.empty() || last.find_first_not_of('.') == std::string_view::npos)
     throw ManifestError("the manifest's FileUrl names no file: \"" + std::string(fileUrl) + "\"");
   return std::string(last);
@@ -39,23 +47,17 @@ std::string LocalFileName(std::string_view fileUrl) {
 
 UpdateManifest ReadUpdateManifest(const std::string& body) {
   pugi::xml_document doc;
-  Parse(doc, body);
   UpdateManifest manifest;
-  manifest.fileVer = Required(doc, "FileVer");
-  manifest.fileUrl = Required(doc, "FileUrl");
+  ReadPublishedFile(doc, body, manifest);
   manifest.fileOther = Required(doc, "FileOther");
-  manifest.localName = LocalFileName(manifest.fileUrl);
   return manifest;
 }
 
 FarmManifest ReadFarmManifest(const std::string& body) {
   pugi::xml_document doc;
-  Parse(doc, body);
   FarmManifest manifest;
-  manifest.fileVer = Required(doc, "FileVer");
-  manifest.fileUrl = Required(doc, "FileUrl");
+  ReadPublishedFile(doc, body, manifest);
   manifest.fileStatus = Required(doc, "FileStatus");
-  manifest.localName = LocalFileName(manifest.fileUrl);
   return manifest;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <pugixml.hpp>
 #include <optional>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,22 +24,23 @@ std::optional<std::string> FindElementText(const pugi::xml_document& doc, std::s
 // leaves no usable name (empty, "." or "..") is a ManifestError.
 std::string LocalFileName(std::string_view fileUrl);
 
-// The maker's update manifest, "/vd/card.xml".
-struct UpdateManifest {
+// What both manifests say of a published file.
+struct PublishedFile {
   std::string fileVer;
   std::string fileUrl;
-  std::string fileOther;
   std::string localName;  // LocalFileName(fileUrl)
+};
+
+// The maker's update manifest, "/vd/card.xml".
+struct UpdateManifest : PublishedFile {
+  std::string fileOther;
   bool IsCurrent() const { return fileVer == kCurrentVersion; }
   bool ShowsOtherSoftware() const { return fileOther == "1"; }
 };
 
 // The sibling product's manifest, "/vd/farm.xml".
-struct FarmManifest {
-  std::string fileVer;
-  std::string fileUrl;
+struct FarmManifest : PublishedFile {
   std::string fileStatus;
-  std::string localName;
   bool IsReleased() const { return fileStatus != "0"; }
 };
 
