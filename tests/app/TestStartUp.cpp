@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,6 +30,11 @@ TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLate
   MakeWindow();
   window->FormCreate();
   EXPECT_FALSE(window->isVisible());  // not before the check has passed
+  QWidget* busy = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == "BusyWindow" && top->isVisible()) busy = top;
+  }
+  EXPECT_NE(busy, nullptr) << "a small window says that the check runs";
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, kWaitMs));
   QElapsedTimer shown;
   shown.start();
@@ -43,6 +50,30 @@ TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLate
   EXPECT_EQ(window->findChildren<TFormLogin*>().size(), 1);
   EXPECT_TRUE(window->findChild<TFormLogin*>()->isVisible());
   EXPECT_FALSE(ended);
+}
+
+TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSignedIn) {
+  TFormLogin& first = OpenLogin();
+  QTest::mouseClick(first.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() == nullptr; }, kWaitMs));
+  window->Menu().SoftUpdate->trigger();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+
+  SignIn("10001", "vandri01");
+  window->Menu().SoftUpdate->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsCheckingUpdate(); }, kWaitMs));
+  EXPECT_FALSE(window->LoginTimer()->isActive());
+
+  // A version published meanwhile ends the running program through the update dialog.
+  ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
+  window->Menu().SoftUpdate->trigger();
+  TFormUpdate* update = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (update = window->findChild<TFormUpdate*>()) != nullptr; }, kWaitMs));
+  QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+  EXPECT_TRUE(ended);
 }
 
 TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
