@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,6 +33,8 @@ TEST_F(EngineHandOver, ALoginOf10001MakesAPausedEngineWhoseFirstReadsArriveInThe
   for (const auto& entry : server->Journal()) {
     EXPECT_EQ(entry.path.find("card_stove_refine"), std::string::npos);  // nothing played yet
   }
+  window->Pages().PageCard->setCurrentIndex(3);  // "统计&&日志"
+  SaveScreenshot(*window, "main-window-signed-in");
 }
 
 TEST_F(EngineHandOver, StartAndStopDriveTheEngineAndClosingWaitsForItToStop) {
