@@ -88,8 +88,8 @@ TEST_F(Interrupt, CtrlCAtTheCodeQuestionEndsTheProgramWithinASecond) {
       << R"(","makerAdHost":")" << base << R"(","farmStaticHost":")" << base
       << R"(","imageCacheHost":")" << base << R"("})";
   const SettingsFiles files(folder.path());
-  files.SaveCardSet("10001", TCardSet{});
-  files.SaveCardNum("10001", TCardNum{});
+  files.SaveCardSet("10001", NewCardSet());
+  files.SaveCardNum("10001", NewCardNum());
   server->SetVerifyPolicy(sim::VerifyPolicy{1});
 
   TerminalChild child({VANDRI_CLI_PATH, "--home", folder.path().string(), "run", "10001",

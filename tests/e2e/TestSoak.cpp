@@ -137,3 +137,45 @@ TEST_F(Soak, SevenDaysOfPlay) {
 
 }  // namespace
 }  // namespace vandri::test
+
+namespace vandri::test {
+namespace {
+
+// Theme 12 has a recipe that names one basic card twice: the set is made and handed in all the
+// same, without refines the game refuses.
+TEST_F(Soak, ASetWhoseRecipeNamesACardTwiceIsHandedIn) {
+  TCardSet sets = settings.CardSet();
+  sets.card_theme_0 = sets.card_theme_1 = 12;
+  sets.card_gift_0 = sets.card_gift_1 = 2;
+  sets.CheckTwoCard = false;
+  sets.Friend_0 = "20001";
+  sets.Friend_1 = "20002";
+  settings.SaveCardSet(sets);
+  settings.SaveCardNum(settings.CardNum());
+
+  TCardThread engine(Context(), "10001", cookie);
+  const std::int64_t end = kStart + kDays * 86400;
+  host.everyCycle = [&](int) {
+    if (clock.UnixNow() >= end) engine.Post(commands::Pause{});
+  };
+  host.Attach(engine);
+  engine.Launch();
+  engine.Post(commands::Start{});
+  host.WaitForPaused([&] { return clock.UnixNow() >= end; });
+  engine.Quit();
+
+  std::vector<std::string> submissions;
+  for (const auto& e : server->Journal()) {
+    if (e.path == "/cgi-bin/card_collection_add") submissions.push_back(e.body);
+  }
+  ASSERT_FALSE(submissions.empty());
+  EXPECT_EQ(submissions.front(), "theme=12&themetype=0&giftid=2");
+  const auto texts = host.Texts();
+  EXPECT_GE(Count(texts, "[魔卡]提交卡片成功"), 1);
+  // The doubled recipe was never sent with one copy: no refine or steal was refused.
+  EXPECT_EQ(Count(texts, "[魔卡]炼卡失败。"), 0);
+  EXPECT_EQ(Count(texts, "[魔卡]偷好友炉子失败。"), 0);
+}
+
+}  // namespace
+}  // namespace vandri::test

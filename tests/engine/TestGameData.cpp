@@ -183,3 +183,41 @@ TEST_F(GameData, RefreshReadsTheMainPageAgainWhilePaused) {
 
 }  // namespace
 }  // namespace vandri::test
+
+namespace vandri::test {
+namespace {
+
+class UnreadMainPage : public EngineHarness {};
+
+// A first main page refused by the game leaves the engine without the player's boxes: nothing
+// is bought, refined, sold or exchanged on empty tables, and the first cycle reads it again.
+TEST_F(UnreadMainPage, NothingIsBoughtOnTablesThatWereNeverRead) {
+  TCardSet sets = settings.CardSet();
+  sets.card_theme_0 = sets.card_theme_1 = 11;
+  sets.CheckTwoCard = false;
+  settings.SaveCardSet(sets);
+  server->AddFault("/cgi-bin/card_user_mainpage", Fault{FaultKind::kCode, -2001, "系统繁忙"});
+  TCardThread engine(Context(), "10001", cookie);
+  host.OnCycle(1, [&] { engine.RequestQuit(); });
+  host.Attach(engine);
+  engine.Launch();
+  engine.Post(commands::Start{});
+  host.WaitForCycles(1);
+  engine.Quit();
+
+  std::vector<std::string> scripts;
+  for (const auto& entry : server->Journal()) {
+    if (entry.path.starts_with("/cgi-bin/")) scripts.push_back(entry.path.substr(9));
+  }
+  const auto second = std::find(scripts.begin() + 2, scripts.end(), "card_user_mainpage");
+  ASSERT_NE(second, scripts.end());
+  EXPECT_EQ(scripts[0], "card_user_list");
+  EXPECT_EQ(scripts[1], "card_user_mainpage");
+  EXPECT_EQ(second - scripts.begin(), 2);  // the cycle's first request
+  const auto texts = host.Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "系统繁忙"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "[魔卡]获取主人炼卡信息成功。"), texts.end());
+}
+
+}  // namespace
+}  // namespace vandri::test

@@ -72,3 +72,68 @@ TEST_F(Market, AMarketTimeOfFifteenGivesTheShortCycle) {
 
 }  // namespace
 }  // namespace vandri::test
+
+namespace vandri::test {
+namespace {
+
+struct NoReading {
+  const char* what;
+  bool checkRead;
+  std::optional<Fault> fault;
+  const char* line;
+  bool asks;  // a code is asked (the game then keeps asking at every request)
+  int lost;
+};
+
+class MarketWithoutReading : public StepHarness, public ::testing::WithParamInterface<NoReading> {};
+
+// A market read that is switched off, fails or is refused leaves the cycle as one without a
+// market window: every other step still runs. The market's refusals are read by their code.
+TEST_P(MarketWithoutReading, TheFullCycleRunsAndRefusalsGoByTheirCode) {
+  const NoReading& c = GetParam();
+  Choose(11, 1, 11, 1, false);  // theme 11 lacks its basic cards; a basic card of 13 is spare
+  Boxes({1301}, {});
+  TCardSet sets = settings.CardSet();
+  sets.CheckRead = c.checkRead;
+  settings.SaveCardSet(sets);
+  if (c.fault) server->AddFault("/cgi-bin/card_market_npc_exchange_read", *c.fault);
+
+  TCardThread engine(Context(), "10001", cookie);
+  host.OnCycle(1, [&] { engine.RequestQuit(); });
+  host.onSessionLost = [&] { engine.Post(commands::Start{}); };
+  host.Attach(engine);
+  engine.Launch();
+  engine.Post(commands::Start{});
+  host.WaitForCycles(1);
+  engine.Quit();
+
+  const auto texts = StepTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), c.line), texts.end());
+  EXPECT_EQ(host.Prompts() > 0, c.asks);
+  EXPECT_EQ(host.SessionsLost(), c.lost);
+  const auto statuses = host.Statuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "检查获取随机卡片中..."), 1);
+  // After a lost session the same read goes again and succeeds.
+  const bool read =
+      std::find(texts.begin(), texts.end(), "[魔卡]读取卡片信息成功。") != texts.end();
+  EXPECT_EQ(read, c.lost == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarketWithoutReading,
+    ::testing::Values(
+        NoReading{"SwitchedOff", false, std::nullopt, "[系统]系统设置为不自动读取商店卡片信息。",
+                  false, 0},
+        NoReading{"AnErrorPage", true, Fault{FaultKind::kHtmlPage}, "[魔卡]读取商卡片信息失败。",
+                  false, 0},
+        NoReading{"ARefusal", true, Fault{FaultKind::kCode, -2001, "系统繁忙"},
+                  "[魔卡]读取商卡片信息失败。", false, 0},
+        NoReading{"ACodeWantedAndCancelled", true,
+                  Fault{FaultKind::kCode, -1103, "请输入验证码"},
+                  "[魔卡]读取商城卡片信息需要输入验证码。", true, 0},
+        NoReading{"ALostSession", true, Fault{FaultKind::kCode, -1001, "登录超时"},
+                  "[魔卡]系统提示:需要重新打开软件重新登录。", false, 1}),
+    [](const ::testing::TestParamInfo<NoReading>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace vandri::test

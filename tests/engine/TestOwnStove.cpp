@@ -34,6 +34,28 @@ TEST_F(OwnStove, RefineChoosesTheSafeBoxFirstAndEmptiesTheSources) {
   EXPECT_EQ(Held(true)[0], 0);
 }
 
+TEST_F(OwnStove, ARecipeThatNamesACardTwiceTakesTwoSlots) {
+  // Theme 12's 1213 is made from 1210 and 1203 twice.
+  Boxes({1210, 1203}, {});
+  RunStep([](StepEngine& e) { e.RefineCard(1213); });
+  EXPECT_TRUE(Requests("card_stove_refine").empty());  // one 1203 is not enough
+
+  Boxes({1210, 1203}, {1203});
+  RunStep([](StepEngine& e) {
+    e.RefineCard(1213);
+    EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 1213);
+    EXPECT_EQ(e.Tables().storebox.At(0).record.CardId, 0);
+    EXPECT_EQ(e.Tables().changebox.At(1).record.CardId, 0);
+  });
+  const auto sent = Requests("card_stove_refine");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body,
+            "ver=1&targetid=1213&themeid=12&targettype=1&slot1=0&slottype1=0&slot2=0&slottype2=1&"
+            "slot3=1&slottype3=0");
+  EXPECT_EQ(Held(true)[0], 0);  // the server took both copies
+  EXPECT_EQ(Held(false)[1], 0);
+}
+
 TEST_F(OwnStove, ARefusedRefineLogsTheMessageAndChangesNothing) {
   Boxes({1101, 1102, 1103}, {});
   server->AddFault("/cgi-bin/card_stove_refine", Fault{FaultKind::kCode, -2001, "炼卡炉已满"});

@@ -12,7 +12,7 @@ namespace {
 struct Example {
   enum : std::int32_t { E = 101, F, G, C, D, B, A };
   GameTables tables;
-  TCardSet sets;
+  TCardSet sets = NewCardSet();
 
   Example() {
     const std::pair<std::int32_t, std::int32_t> cards[] = {{E, 10}, {F, 10}, {G, 10}, {C, 10},
@@ -94,6 +94,22 @@ TEST(Progress, SetOneCapsARefinedCardAtItsNeedSetTwoPassesAll) {
   EXPECT_EQ(x.Row(1, Example::F).Have, 2);  // only the capped two passed on
   EXPECT_EQ(x.Row(2, Example::B).Have, 3);
   EXPECT_EQ(x.Row(2, Example::F).Have, 3);
+}
+
+TEST(Progress, ARecipeThatNamesACardTwiceNeedsTwoCopies) {
+  Example x;
+  x.tables.Comb.FindId(Example::B)->record.From3 = Example::F;  // B from E, F and F again
+  x.Hold(x.tables.changebox, 2, Example::F);
+  x.Plan(1);
+  const TCardProgress& b = x.Row(1, Example::B);
+  EXPECT_EQ(std::tie(b.From1Stored, b.From2Stored, b.From3Stored), std::make_tuple(1, 1, 0));
+  EXPECT_EQ(x.Row(1, Example::F).Need, 1 + 2 * 2);  // its own and twice for each B
+  EXPECT_FALSE(RefineScan(x.tables.Card_1));
+
+  x.Hold(x.tables.changebox, 3, Example::F);
+  x.Plan(1);
+  EXPECT_EQ(x.Row(1, Example::B).From3Stored, 1);
+  EXPECT_EQ(RefineScan(x.tables.Card_1), Example::B);
 }
 
 TEST(Progress, AThemeOfZeroLeavesTheListAsItWas) {

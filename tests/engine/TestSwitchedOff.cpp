@@ -34,7 +34,7 @@ TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
        "card_collection_add", "[系统]魔卡设置不自动提交提交卡片组。"},
   };
   for (const auto& c : cases) {
-    TCardSet sets;
+    TCardSet sets = NewCardSet();
     sets.*c.setting = false;
     settings.SaveCardSet(sets);
     server->ClearJournal();

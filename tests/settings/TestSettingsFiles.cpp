@@ -23,7 +23,7 @@ class SettingsFilesTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
-  files.SaveCardSet(kQQ, TCardSet{});
+  files.SaveCardSet(kQQ, NewCardSet());
   EXPECT_EQ(Get(folder.path() / "card" / kQQ / "card.xml"),
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardSet>"
             "<CheckRead>True</CheckRead><CheckChange>True</CheckChange>"
@@ -37,7 +37,7 @@ TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
             "<Check_card_colleaction_add>True</Check_card_colleaction_add>"
             "<check_user_money_draw>True</check_user_money_draw></CardSet>");
 
-  TCardNum num;
+  TCardNum num = NewCardNum();
   num.CardMusic = "C:\\Sound\\a b.wav";
   files.SaveCardNum(kQQ, num);
   EXPECT_EQ(Get(folder.path() / "card" / kQQ / "num.xml"),
@@ -47,7 +47,7 @@ TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
             "<CardChangeNum>1</CardChangeNum><CardMusic>C%3A%5CSound%5Ca+b.wav</CardMusic>"
             "</CardNum>");
 
-  TConfig config;
+  TConfig config = NewConfig();
   config.CloseTime = {23, 30, 0};
   files.SaveConfig(kQQ, config);
   EXPECT_EQ(Get(folder.path() / "vd" / "12345678.xml"),
@@ -63,7 +63,7 @@ TEST_F(SettingsFilesTest, MissingFilesGiveNewAccountDefaultsAndWriteNothing) {
   set.CheckRead = false;
   set.card_theme_0 = 7;
   files.LoadCardSet(kQQ, set);
-  EXPECT_EQ(set, TCardSet{});
+  EXPECT_EQ(set, NewCardSet());
   EXPECT_TRUE(set.CheckTwoCard);
 
   TCardNum num;
@@ -75,7 +75,7 @@ TEST_F(SettingsFilesTest, MissingFilesGiveNewAccountDefaultsAndWriteNothing) {
   TConfig config;
   config.CheckReplay = false;
   files.LoadConfig(kQQ, config);
-  EXPECT_EQ(config, TConfig{});
+  EXPECT_EQ(config, NewConfig());
   EXPECT_EQ(config.LogClean, 4);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "card"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "vd"));

@@ -93,6 +93,7 @@ void TCardThread::SellCheck(bool force) {
 
 void TCardThread::SellCard(std::int32_t SellSlot) {
   ShowStatus("执行卖卡中...");
+  if (stateStale_) return;
   if (!tables_.changebox.Has(SellSlot)) return;
   const std::vector<std::string> items{
       "uin=" + Uin, "slot_no=" + std::to_string(SellSlot), "type=0",
@@ -120,6 +121,7 @@ void TCardThread::OnSellAnswer(const pugi::xml_document& answer, std::int32_t Se
 
 void TCardThread::BuyCard(std::int32_t BuyCardId) {
   ShowStatus("购买卡片中...");
+  if (stateStale_) return;
   if (!MakeRoom(false)) return;
   const auto* card = tables_.card.FindId(BuyCardId);
   if (card == nullptr) return;

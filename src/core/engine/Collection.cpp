@@ -29,10 +29,17 @@ void TCardThread::CountProgress(int set) {
 }
 
 void TCardThread::RebuildProgress() {
-  BuildProgress(1);
-  CountProgress(1);
-  BuildProgress(2);
-  CountProgress(2);
+  const TCardSet sets = ctx_.settings.CardSet();
+  for (int set : {1, 2}) {
+    vandri::BuildProgress(tables_, set, sets);
+    vandri::CountProgress(tables_, set, sets);
+  }
+}
+
+void TCardThread::CountBoth() {
+  const TCardSet sets = ctx_.settings.CardSet();
+  vandri::CountProgress(tables_, 1, sets);
+  vandri::CountProgress(tables_, 2, sets);
 }
 
 void TCardThread::SubmitCheck() {

@@ -60,6 +60,7 @@ bool TCardThread::StealFromList(const Table<TCardProgress>& list) {
 
 void TCardThread::StealStove(std::int32_t StealCardId) {
   ShowStatus("偷好友炉子中...");
+  if (stateStale_) return;
   const TCardSet sets = ctx_.settings.CardSet();
   std::string StealFriendUin = sets.Friend_0;
   if (values_.RedVip) {

@@ -79,12 +79,19 @@ void TCardThread::ReadGifts() {
 }
 
 void TCardThread::ReadMainPage() {
+  bool read = false;
   RunAction(
       ActionTexts("[魔卡]获取用户信息失败。", "[魔卡]获取主人信息需要输入验证码。", "", ""),
       [this](const std::string& code) {
         return SendGame("card_user_mainpage", {"code=" + code, "uin=" + Uin});
       },
-      [this](const pugi::xml_document& answer) { OnMainPageAnswer(answer); });
+      [&](const pugi::xml_document& answer) {
+        OnMainPageAnswer(answer);
+        read = true;
+      });
+  // Refused or unanswered, the tables are not the player's: nothing is bought, refined, sold or
+  // exchanged on them until a later read succeeds.
+  if (!read) stateStale_ = true;
 }
 
 void TCardThread::OnMainPageAnswer(const pugi::xml_document& answer) {

@@ -60,7 +60,9 @@ void TCardThread::MarketCheck() {
   for (const Table<TBoxSlot>* box : {&tables_.storebox, &tables_.changebox}) {
     for (const auto& row : *box) {
       if (row.record.CardId > 0 && row.record.Price == 10 && !isProtected(row.record.ThemeId)) {
-        ReadMarket();
+        // Without a reading (switched off, failed or cancelled) the cycle goes on as when no
+        // market window is open, rather than stopping every other step.
+        if (!ReadMarket()) values_.Interval = kNoMarketInterval;
         return;
       }
     }
@@ -68,44 +70,65 @@ void TCardThread::MarketCheck() {
   skip("[魔卡]暂时没有要换的卡片。");
 }
 
-void TCardThread::ReadMarket() {
+bool TCardThread::ReadMarket() {
   ShowStatus("获取商店卡片中...");
+  bool read = false;
   SwitchableAction(ctx_.settings.CardSet().CheckRead, "[系统]系统设置为不自动读取商店卡片信息。",
-                   "获取商城卡片信息完毕.", [this] {
-                     const ActionTexts texts("[魔卡]读取商卡片信息失败。",
-                                             "[魔卡]读取商城卡片信息需要输入验证码。");
-                     std::string code;  // the typed code of a retry
-                     for (;;) {
-                       std::string url =
-                           ctx_.channel.hosts.gameCgiHost +
-                           "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
-                           std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
-                       if (!code.empty()) url += "&code=" + code;
-                       std::string body;
-                       try {
-                         HttpClient client;
-                         PrepareRequest(client, RequestCookie(), ctx_.channel, Compressor);
-                         body = client.Get(url).body;
-                       } catch (const TransportError&) {
-                         if (quitting_) throw EngineQuit{};
-                         AddLog(texts.failure);
-                         break;
-                       }
-                       static const Regex object("{(.*)}");
-                       const auto match = object.FirstMatch(body);
-                       if (!match || OnMarketAnswer(match->Group(0))) break;
-                       // An answer the engine cannot use is taken as the game asking for a code.
-                       const auto typed = AskForCode(texts);
-                       if (!typed) break;
-                       captchaCookies_ = typed->captchaCookies;
-                       code = typed->code;
-                     }
-                     captchaCookies_.clear();
-                   });
+                   "获取商城卡片信息完毕.", [&] { read = ReadMarketOffers(); });
+  return read;
 }
 
-bool TCardThread::OnMarketAnswer(std::string_view objectText) {
+bool TCardThread::ReadMarketOffers() {
+  const ActionTexts texts("[魔卡]读取商卡片信息失败。", "[魔卡]读取商城卡片信息需要输入验证码。");
+  std::string code;  // the typed code of a retry
+  struct ClearCaptcha {
+    std::string& cookies;
+    ~ClearCaptcha() { cookies.clear(); }
+  } clear{captchaCookies_};
+  for (;;) {
+    std::string url = ctx_.channel.hosts.gameCgiHost +
+                      "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
+                      std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
+    if (!code.empty()) url += "&code=" + code;
+    std::string body;
+    try {
+      HttpClient client;
+      PrepareRequest(client, RequestCookie(), ctx_.channel, Compressor);
+      body = client.Get(url).body;
+    } catch (const TransportError&) {
+      if (quitting_) throw EngineQuit{};
+      AddLog(texts.failure);
+      return false;
+    }
+    static const Regex object("{(.*)}");
+    const auto match = object.FirstMatch(body);
+    if (!match) return false;
+    const std::optional<int> refusal = OnMarketAnswer(match->Group(0));
+    if (!refusal) return true;
+    if (*refusal == Envelope::kSessionLost) {
+      captchaCookies_.clear();
+      code.clear();
+      RequireRelogin();
+      continue;
+    }
+    if (*refusal != Envelope::kNeedCode) {
+      AddLog(texts.failure);
+      return false;
+    }
+    const auto typed = AskForCode(texts);
+    if (!typed) return false;
+    captchaCookies_ = typed->captchaCookies;
+    code = typed->code;
+  }
+}
+
+std::optional<int> TCardThread::OnMarketAnswer(std::string_view objectText) {
   const nlohmann::json MarketJson = nlohmann::json::parse(objectText, nullptr, false);
+  // The market speaks JSON with the game's codes: a refusal names its code and carries no data.
+  if (MarketJson.is_object() && MarketJson.contains("code") && MarketJson.at("code").is_number()) {
+    const int refusal = static_cast<int>(std::lround(MarketJson.at("code").get<double>()));
+    if (refusal != 0) return refusal;
+  }
   try {
     tables_.ShopCard1.Clear();
     if (!MarketJson.is_object()) throw MarketError("the market sent no JSON object");
@@ -127,12 +150,13 @@ bool TCardThread::OnMarketAnswer(std::string_view objectText) {
     }
     values_.Interval = Whole(MarketJson, "time");
   } catch (const MarketError&) {
+    // An answer the engine cannot use is taken as the game asking for a code.
     PublishSnapshot();
-    return false;
+    return Envelope::kNeedCode;
   }
   AddLog("[魔卡]读取卡片信息成功。");
   PublishSnapshot();
-  return true;
+  return std::nullopt;
 }
 
 void TCardThread::ExchangeCheck() {
@@ -141,13 +165,13 @@ void TCardThread::ExchangeCheck() {
   const bool set1 = MissingBasic(tables_.Card_1);
   Table<TCardProgress>& list = set1 ? tables_.Card_1 : tables_.Card_2;
   const std::int32_t theme = set1 ? sets.card_theme_0 : sets.card_theme_1;
-  const std::int32_t cardMax = ctx_.settings.CardNum().CardMax;
+  const TCardNum num = ctx_.settings.CardNum();
 
   std::vector<std::int32_t> wanted;
   for (const auto& offer : tables_.ShopCard1) {
     if (offer.record.ThemeId != theme) continue;
     const auto* row = list.FindId(offer.record.CardId);
-    if (row && row->record.Have < row->record.Need && row->record.Stored < cardMax)
+    if (row && row->record.Have < row->record.Need && row->record.Stored < num.CardMax)
       wanted.push_back(offer.record.CardId);
   }
   if (wanted.empty()) return;
@@ -166,8 +190,7 @@ void TCardThread::ExchangeCheck() {
   }
   std::int32_t ExchangeBatch =
       static_cast<std::int32_t>((spare.size() + wanted.size() - 1) / wanted.size());
-  const std::int32_t perExchange = ctx_.settings.CardNum().CardChangeNum;
-  if (perExchange < ExchangeBatch) ExchangeBatch = perExchange;
+  if (num.CardChangeNum < ExchangeBatch) ExchangeBatch = num.CardChangeNum;
 
   for (const std::int32_t target : wanted) {
     const auto* row = list.FindId(target);
@@ -186,6 +209,7 @@ void TCardThread::ExchangeCheck() {
 void TCardThread::ExchangeCards(std::int32_t ExchangeTarget,
                                 const std::vector<std::string>& ExchangeSources) {
   ShowStatus("和商城换卡中...");
+  if (stateStale_) return;
   if (ExchangeSources.empty()) return;
   const auto* card = tables_.card.FindId(ExchangeTarget);
   std::string sources;

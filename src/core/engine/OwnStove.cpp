@@ -1,4 +1,5 @@
 // Own stove: a recipe card goes into a free own stove, a finished card comes off it.
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "core/data/CardViews.h"
@@ -32,14 +33,16 @@ bool TCardThread::ChooseSourceSlots(const TCombInfo& recipe, std::vector<std::st
     auto choose = [&](const Table<TBoxSlot>& box, const char* kind) {
       for (const auto& row : box) {
         if (row.record.CardId != sources[i]) continue;
+        const std::string token = std::to_string(row.record.Slot) + "_" + kind;
+        // A doubled source takes a second copy from another slot: the game wants two cards.
+        if (std::find(slots.begin(), slots.end(), token) != slots.end()) continue;
         items.push_back("slot" + n + "=" + std::to_string(row.record.Slot));
         items.push_back("slottype" + n + "=" + kind);
-        slots.push_back(std::to_string(row.record.Slot) + "_" + kind);
+        slots.push_back(token);
         return true;
       }
       return false;
     };
-    // Earlier sources' slots are not excluded: a doubled source names its slot twice.
     if (!choose(tables_.storebox, "1") && !choose(tables_.changebox, "0")) return false;
   }
   return true;
@@ -61,6 +64,7 @@ void TCardThread::EmptySourceSlots(const std::vector<std::string>& slots) {
 
 void TCardThread::RefineCard(std::int32_t RefineCardId) {
   ShowStatus("主人家炼炉中...");
+  if (stateStale_) return;
   // The guest slot's card takes one stove's place while it refines. A count below zero (every
   // own stove busy as well) ends the step just as zero does.
   if (FreeOwnStoves(true) <= 0) return;

@@ -1,5 +1,6 @@
 #include "core/engine/ProgressLists.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/data/CardViews.h"
@@ -89,10 +90,16 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
          {&r.From3Stored, &r.From3Refining}}};
     const auto sources = Sources(r);
     for (std::size_t i = 0; i < 3; ++i) {
-      if (const auto* s = list.FindId(sources[i])) {
-        *counts[i].first = s->record.Stored;
-        *counts[i].second = s->record.Refining;
-      }
+      const auto* s = list.FindId(sources[i]);
+      if (s == nullptr) continue;
+      // A recipe that names one card twice needs two copies: its second place counts only the
+      // copies beyond the first, so that "every source stored" means enough of them.
+      const std::int32_t earlier = static_cast<std::int32_t>(
+          std::count(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(i), sources[i]));
+      const std::int32_t stored = std::max(0, s->record.Stored - earlier);
+      const std::int32_t held = std::max(0, s->record.Stored + s->record.Refining - earlier);
+      *counts[i].first = stored;
+      *counts[i].second = held - stored;
     }
     r.Have = r.Stored + r.Refining;
   }

@@ -144,10 +144,7 @@ class TCardThread {
   // Progress lists, on the engine's tables with the settings as they are now.
   void BuildProgress(int set);
   void CountProgress(int set);
-  void CountBoth() {
-    CountProgress(1);
-    CountProgress(2);
-  }
+  void CountBoth();
   void RebuildProgress();
 
   // Own stove: refine and take-down.
@@ -185,9 +182,12 @@ class TCardThread {
                     std::int32_t MoveSafeSlot);
 
   // The market and the exchange with it.
-  void ReadMarket();
-  // Applies the market's JSON object; false when it is not an answer the engine can use.
-  bool OnMarketAnswer(std::string_view objectText);
+  // Answers whether the offers were read.
+  bool ReadMarket();
+  bool ReadMarketOffers();
+  // Applies the market's JSON object; nothing when it was read, else the game's code (-1103 for
+  // an answer the engine cannot use).
+  std::optional<int> OnMarketAnswer(std::string_view objectText);
   void ExchangeCheck();
   void ExchangeCards(std::int32_t ExchangeTarget, const std::vector<std::string>& ExchangeSources);
   void OnExchangeAnswer(std::int32_t ExchangeTarget,
@@ -231,7 +231,9 @@ class TCardThread {
   vandri::Compressor Compressor;  // one decoder for every game answer
   GameTables tables_;
   EngineValues values_;
-  // A game request failed without a readable outcome; the next cycle reads the main page first.
+  // A game request failed without a readable outcome, or the main page could not be read: the
+  // tables are not to be trusted. No purchase, refine, sale or exchange goes out, and the next
+  // cycle reads the main page first.
   bool stateStale_ = false;
 
  private:

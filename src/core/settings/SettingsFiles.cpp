@@ -44,7 +44,7 @@ void LoadRecord(const std::filesystem::path& path, const std::array<KeyRow<R>, N
                 R& record) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    record = R{};
+    record = NewAccountRecord(keys);
     return;
   }
   pugi::xml_document doc;

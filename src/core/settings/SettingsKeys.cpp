@@ -106,38 +106,38 @@ pugi::xml_node FindChild(pugi::xml_node root, std::string_view name) {
 // Writer order and spelling of each file; reading matches the names without regard to case.
 const std::array<KeyRow<TCardSet>, 18>& CardSetKeys() {
   static const std::array<KeyRow<TCardSet>, 18> keys{{
-      {"CheckRead", BoolKey<TCardSet>{&TCardSet::CheckRead, true}},
-      {"CheckChange", BoolKey<TCardSet>{&TCardSet::CheckChange, true}},
-      {"Check_User_Get", BoolKey<TCardSet>{&TCardSet::Check_User_Get, true}},
-      {"Check_Stove_Refine", BoolKey<TCardSet>{&TCardSet::Check_Stove_Refine, true}},
-      {"Check_Stove_Steal", BoolKey<TCardSet>{&TCardSet::Check_Stove_Steal, true}},
-      {"Check_Card_get", BoolKey<TCardSet>{&TCardSet::Check_Card_Get, true}},
-      {"CheckBuy", BoolKey<TCardSet>{&TCardSet::CheckBuy, true}},
-      {"CheckSale", BoolKey<TCardSet>{&TCardSet::CheckSale, true}},
-      {"Check_stove_pin", BoolKey<TCardSet>{&TCardSet::Check_Stove_pin, true}},
-      {"CheckTwoCard", BoolKey<TCardSet>{&TCardSet::CheckTwoCard, false}},
-      {"card_theme_0", IntKey<TCardSet>{&TCardSet::card_theme_0, 0}},
-      {"Card_gift_0", IntKey<TCardSet>{&TCardSet::card_gift_0, 0}},
-      {"card_theme_1", IntKey<TCardSet>{&TCardSet::card_theme_1, 0}},
-      {"card_gift_1", IntKey<TCardSet>{&TCardSet::card_gift_1, 0}},
+      {"CheckRead", BoolKey<TCardSet>{&TCardSet::CheckRead, true, true}},
+      {"CheckChange", BoolKey<TCardSet>{&TCardSet::CheckChange, true, true}},
+      {"Check_User_Get", BoolKey<TCardSet>{&TCardSet::Check_User_Get, true, true}},
+      {"Check_Stove_Refine", BoolKey<TCardSet>{&TCardSet::Check_Stove_Refine, true, true}},
+      {"Check_Stove_Steal", BoolKey<TCardSet>{&TCardSet::Check_Stove_Steal, true, true}},
+      {"Check_Card_get", BoolKey<TCardSet>{&TCardSet::Check_Card_Get, true, true}},
+      {"CheckBuy", BoolKey<TCardSet>{&TCardSet::CheckBuy, true, true}},
+      {"CheckSale", BoolKey<TCardSet>{&TCardSet::CheckSale, true, true}},
+      {"Check_stove_pin", BoolKey<TCardSet>{&TCardSet::Check_Stove_pin, true, true}},
+      {"CheckTwoCard", BoolKey<TCardSet>{&TCardSet::CheckTwoCard, true, false}},
+      {"card_theme_0", IntKey<TCardSet>{&TCardSet::card_theme_0, 0, 0}},
+      {"Card_gift_0", IntKey<TCardSet>{&TCardSet::card_gift_0, 0, 0}},
+      {"card_theme_1", IntKey<TCardSet>{&TCardSet::card_theme_1, 0, 0}},
+      {"card_gift_1", IntKey<TCardSet>{&TCardSet::card_gift_1, 0, 0}},
       {"Friend_0", FriendKey<TCardSet>{&TCardSet::Friend_0}},
       {"Friend_1", FriendKey<TCardSet>{&TCardSet::Friend_1}},
       {"Check_card_colleaction_add",
-       BoolKey<TCardSet>{&TCardSet::Check_card_colleaction_add, true}},
-      {"check_user_money_draw", BoolKey<TCardSet>{&TCardSet::check_user_money_draw, true}},
+       BoolKey<TCardSet>{&TCardSet::Check_card_colleaction_add, true, true}},
+      {"check_user_money_draw", BoolKey<TCardSet>{&TCardSet::check_user_money_draw, true, true}},
   }};
   return keys;
 }
 
 const std::array<KeyRow<TCardNum>, 8>& CardNumKeys() {
   static const std::array<KeyRow<TCardNum>, 8> keys{{
-      {"GetCardType", IntKey<TCardNum>{&TCardNum::GetCardType, 0}},
-      {"CardNumMin", IntKey<TCardNum>{&TCardNum::CardNumMin, 0}},
-      {"CardNumMax", IntKey<TCardNum>{&TCardNum::CardNumMax, 0}},
-      {"CardTimeMin", IntKey<TCardNum>{&TCardNum::CardTimeMin, 0}},
-      {"CardTimeMax", IntKey<TCardNum>{&TCardNum::CardTimeMax, 0}},
-      {"CardMax", IntKey<TCardNum>{&TCardNum::CardMax, 9}},
-      {"CardChangeNum", IntKey<TCardNum>{&TCardNum::CardChangeNum, 1}},
+      {"GetCardType", IntKey<TCardNum>{&TCardNum::GetCardType, 0, 0}},
+      {"CardNumMin", IntKey<TCardNum>{&TCardNum::CardNumMin, 0, 0}},
+      {"CardNumMax", IntKey<TCardNum>{&TCardNum::CardNumMax, 0, 0}},
+      {"CardTimeMin", IntKey<TCardNum>{&TCardNum::CardTimeMin, 0, 0}},
+      {"CardTimeMax", IntKey<TCardNum>{&TCardNum::CardTimeMax, 0, 0}},
+      {"CardMax", IntKey<TCardNum>{&TCardNum::CardMax, 9, 9}},
+      {"CardChangeNum", IntKey<TCardNum>{&TCardNum::CardChangeNum, 1, 1}},
       {"CardMusic", PathKey<TCardNum>{&TCardNum::CardMusic}},
   }};
   return keys;
@@ -145,17 +145,33 @@ const std::array<KeyRow<TCardNum>, 8>& CardNumKeys() {
 
 const std::array<KeyRow<TConfig>, 9>& ConfigKeys() {
   static const std::array<KeyRow<TConfig>, 9> keys{{
-      {"CheckAction", BoolKey<TConfig>{&TConfig::CheckAction, false}},
-      {"CheckPlay", BoolKey<TConfig>{&TConfig::CheckPlay, false}},
-      {"CheckReplay", BoolKey<TConfig>{&TConfig::CheckReplay, false}},
-      {"CheckPopo", BoolKey<TConfig>{&TConfig::CheckPopo, false}},
-      {"CheckTime", BoolKey<TConfig>{&TConfig::CheckTime, false}},
-      {"Action", IntKey<TConfig>{&TConfig::Action, 0}},
-      {"CloseAction", IntKey<TConfig>{&TConfig::CloseAction, 0}},
+      {"CheckAction", BoolKey<TConfig>{&TConfig::CheckAction, false, false}},
+      {"CheckPlay", BoolKey<TConfig>{&TConfig::CheckPlay, false, false}},
+      {"CheckReplay", BoolKey<TConfig>{&TConfig::CheckReplay, true, false}},
+      {"CheckPopo", BoolKey<TConfig>{&TConfig::CheckPopo, true, false}},
+      {"CheckTime", BoolKey<TConfig>{&TConfig::CheckTime, false, false}},
+      {"Action", IntKey<TConfig>{&TConfig::Action, 0, 0}},
+      {"CloseAction", IntKey<TConfig>{&TConfig::CloseAction, 0, 0}},
       {"CloseTime", TimeKey<TConfig>{&TConfig::CloseTime}},
-      {"LogClean", IntKey<TConfig>{&TConfig::LogClean, 4}},
+      {"LogClean", IntKey<TConfig>{&TConfig::LogClean, 4, 4}},
   }};
   return keys;
 }
 
 }  // namespace vandri::settings_detail
+
+namespace vandri {
+
+TCardSet NewCardSet() {
+  return settings_detail::NewAccountRecord(settings_detail::CardSetKeys());
+}
+
+TCardNum NewCardNum() {
+  return settings_detail::NewAccountRecord(settings_detail::CardNumKeys());
+}
+
+TConfig NewConfig() {
+  return settings_detail::NewAccountRecord(settings_detail::ConfigKeys());
+}
+
+}  // namespace vandri

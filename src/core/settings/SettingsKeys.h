@@ -16,14 +16,18 @@
 
 namespace vandri::settings_detail {
 
+// Each key's two defaults side by side: the value of a new account (no file yet) and the value
+// read when the file lacks the key or holds no valid value for it.
 template <class R>
 struct BoolKey {
   bool R::*member;
+  bool newAccount;
   bool readDefault;
 };
 template <class R>
 struct IntKey {
   std::int32_t R::*member;
+  std::int32_t newAccount;
   std::int32_t readDefault;
 };
 // A friend's QQ number, held cut to its fixed field.
@@ -84,6 +88,23 @@ void ReadKey(const KeyRow<R>& row, std::string_view text, bool present, R& recor
         }
       },
       row.key);
+}
+
+// The record of an account that has no file yet.
+template <class R, std::size_t N>
+R NewAccountRecord(const std::array<KeyRow<R>, N>& keys) {
+  R record{};
+  for (const auto& row : keys) {
+    std::visit(
+        [&](const auto& key) {
+          using K = std::decay_t<decltype(key)>;
+          if constexpr (std::is_same_v<K, BoolKey<R>> || std::is_same_v<K, IntKey<R>>) {
+            record.*key.member = key.newAccount;
+          }
+        },
+        row.key);
+  }
+  return record;
 }
 
 template <class R>

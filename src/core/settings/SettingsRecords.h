@@ -13,21 +13,21 @@ struct TimeOfDay {
   friend bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
 };
 
-// Card strategy switches and the chosen sets ("card.xml"). The member initialisers are the
-// values of an account that has no file yet.
+// Card strategy switches and the chosen sets ("card.xml"). A new account's values come from
+// NewCardSet(); the members start empty.
 struct TCardSet {
-  bool CheckRead = true;
-  bool CheckChange = true;
-  bool Check_User_Get = true;
-  bool Check_Stove_Refine = true;
-  bool Check_Stove_Steal = true;
-  bool Check_Card_Get = true;
-  bool CheckBuy = true;
-  bool CheckSale = true;
-  bool Check_Stove_pin = true;
-  bool CheckTwoCard = true;
-  bool Check_card_colleaction_add = true;
-  bool check_user_money_draw = true;
+  bool CheckRead = false;
+  bool CheckChange = false;
+  bool Check_User_Get = false;
+  bool Check_Stove_Refine = false;
+  bool Check_Stove_Steal = false;
+  bool Check_Card_Get = false;
+  bool CheckBuy = false;
+  bool CheckSale = false;
+  bool Check_Stove_pin = false;
+  bool CheckTwoCard = false;
+  bool Check_card_colleaction_add = false;
+  bool check_user_money_draw = false;
   std::int32_t card_theme_0 = 0;
   std::int32_t card_theme_1 = 0;
   std::int32_t card_gift_0 = 0;
@@ -44,8 +44,8 @@ struct TCardNum {
   std::int32_t CardNumMax = 0;
   std::int32_t CardTimeMin = 0;
   std::int32_t CardTimeMax = 0;
-  std::int32_t CardMax = 9;
-  std::int32_t CardChangeNum = 1;
+  std::int32_t CardMax = 0;
+  std::int32_t CardChangeNum = 0;
   std::string CardMusic;  // path of the alert sound, UTF-8
   friend bool operator==(const TCardNum&, const TCardNum&) = default;
 };
@@ -54,15 +54,21 @@ struct TCardNum {
 struct TConfig {
   bool CheckAction = false;
   bool CheckPlay = false;
-  bool CheckReplay = true;
+  bool CheckReplay = false;
   std::int32_t Action = 0;
-  bool CheckPopo = true;
+  bool CheckPopo = false;
   bool CheckTime = false;
   std::int32_t CloseAction = 0;
   TimeOfDay CloseTime;
-  std::int32_t LogClean = 4;
+  std::int32_t LogClean = 0;
   friend bool operator==(const TConfig&, const TConfig&) = default;
 };
+
+// The records of an account that has no settings file yet, from the same table as the values
+// read for a key a file lacks.
+TCardSet NewCardSet();
+TCardNum NewCardNum();
+TConfig NewConfig();
 
 // Friend numbers are fixed fields of 11 characters in the game client's records.
 inline constexpr std::size_t kFriendFieldBytes = 11;

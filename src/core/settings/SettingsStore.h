@@ -49,9 +49,9 @@ class SettingsStore {
   mutable std::mutex mutex_;
   std::map<int, std::shared_ptr<const std::function<void()>>> listeners_;
   int lastSubscription_ = 0;
-  TCardSet cardSet_;
-  TCardNum cardNum_;
-  TConfig config_;
+  TCardSet cardSet_ = NewCardSet();
+  TCardNum cardNum_ = NewCardNum();
+  TConfig config_ = NewConfig();
 };
 
 }  // namespace vandri
