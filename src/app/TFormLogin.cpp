@@ -140,7 +140,12 @@ bool TFormLogin::eventFilter(QObject* watched, QEvent* event) {
   if (watched == QQUser_->lineEdit()) {
     if (event->type() == QEvent::KeyPress && TypesNonDigit(static_cast<QKeyEvent*>(event)))
       return true;
-    if (event->type() == QEvent::FocusOut) QQUserExit();
+    // Leaving the field, not the window: switching to another program or opening the list
+    // keeps what was typed.
+    if (event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+      if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) QQUserExit();
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

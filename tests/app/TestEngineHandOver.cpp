@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "WindowFixture.h"

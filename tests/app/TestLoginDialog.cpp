@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,19 @@ TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
   EXPECT_TRUE(Dialog().CheckCard()->isChecked());
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckCar")->isVisible());
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckClothe")->isEnabled());
+}
+
+TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
+  QLineEdit* field = Dialog().QQUser()->lineEdit();
+  field->setText("10001");
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(field, &away);
+  EXPECT_FALSE(Dialog().IsChecking());
+  QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field, &tab);
+  EXPECT_TRUE(Dialog().IsChecking());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
+  EXPECT_EQ(Count("/check"), 1);
 }
 
 TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
