@@ -45,7 +45,15 @@ TEST_F(X11Desktop, TheTrayTakesTheMinimisedWindowWithABalloonAndADoubleClickBrin
   SaveScreenshot(*Balloon(), "tray-balloon");
   EXPECT_TRUE(window->SysTray()->Icon()->isVisible());
 
-  emit window->SysTray()->Icon()->activated(QSystemTrayIcon::DoubleClick);
+  // A real double click on the icon that the tray host shows.
+  const QRect icon = window->SysTray()->Icon()->geometry();
+  ASSERT_FALSE(icon.isEmpty());
+  QProcess xdotool;
+  xdotool.start("xdotool", {"mousemove", QString::number(icon.center().x()),
+                            QString::number(icon.center().y()), "click", "--repeat", "2", "--delay",
+                            "80", "1"});
+  ASSERT_TRUE(xdotool.waitForFinished(5000));
+  ASSERT_EQ(xdotool.exitCode(), 0);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->isVisible() && !window->isMinimized(); }, kWaitMs));
 }
