@@ -193,6 +193,11 @@ void SimServer::SetManifestVersion(std::string version) {
   options_.manifestVersion = std::move(version);
 }
 
+void SimServer::ServeFile(const std::string& path, std::string body) {
+  std::lock_guard lock(mutex_);
+  servedFiles_[path] = std::move(body);
+}
+
 std::string SimServer::LastCaptchaCode() const {
   std::lock_guard lock(mutex_);
   return login_.LastCaptchaCode();
@@ -320,6 +325,10 @@ SimServer::Reply SimServer::Route(const httplib::Request& request, const std::st
   if (path == "/login") {
     return fromLogin(
         login_.Login(world_, params, ParseCookies(request.get_header_value("Cookie"))));
+  }
+  if (const auto served = servedFiles_.find(path); served != servedFiles_.end()) {
+    const bool page = path.ends_with(".html");
+    return Reply{200, served->second, page ? "text/html; charset=utf-8" : kXml};
   }
   if (path == "/card/mk/card_info.xml") return Reply{200, CardInfoXml(world_.catalogue)};
   if (path == "/card/mk/props.xml") return Reply{200, PropsXml(world_.catalogue)};

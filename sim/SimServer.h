@@ -100,6 +100,9 @@ class SimServer {
   void SetVerifyPolicy(VerifyPolicy policy);
   void SetCompression(Compression compression);
   void SetManifestVersion(std::string version);
+  // Answers GET `path` with `body` from now on, before the built-in maker files: a test's own
+  // manifest, page or download.
+  void ServeFile(const std::string& path, std::string body);
   std::string LastCaptchaCode() const;
   // Signs `qq` in without the login exchange; answers the cookie string a client would hold.
   std::string OpenSession(const std::string& qq);
@@ -122,6 +125,7 @@ class SimServer {
   LoginService login_;
   std::vector<JournalEntry> journal_;
   std::map<std::string, std::deque<Fault>> faults_;
+  std::map<std::string, std::string> servedFiles_;
   int rotate_ = 0;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

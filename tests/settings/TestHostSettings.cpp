@@ -21,6 +21,8 @@ TEST(HostSettings, ReadsWhatItWritesAndKeepsDefaultsForKeysLeftOut) {
   HostSettings custom;
   custom.gameCgiHost = "https://game.example";
   custom.promptAccount = "123";
+  custom.makerName = "魔卡作者";
+  custom.makerSite = "https://maker.example/vandri/";
   WriteFileAtomically(HostSettingsPath(folder.path()), HostSettingsJson(custom));
   EXPECT_EQ(LoadHostSettings(folder.path()), custom);
 
@@ -38,6 +40,7 @@ TEST(HostSettings, AMalformedFileIsAClearError) {
       {R"({"gameCgiHost": "ftp://x"})", "gameCgiHost"},
       {R"({"gameCgiHost": "http://x/cgi-bin"})", "gameCgiHost"},
       {R"({"gameCgiHost": 8780})", "gameCgiHost"},
+      {R"({"makerEmail": 1})", "makerEmail"},
       {R"({"promptAccount": "12a"})", "promptAccount"},
   };
   TempFolder folder;

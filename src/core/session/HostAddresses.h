@@ -19,6 +19,10 @@ struct HostAddresses {
   std::string farmStaticHost = kPracticeServerUrl;
   std::string imageCacheHost = kPracticeServerUrl;
   std::string promptAccount = "10000";
+  // The maker as the about box names it.
+  std::string makerName = "Vandri工作室";
+  std::string makerEmail = "vandri@example.org";
+  std::string makerSite = "https://vandri.example.org/";
   friend bool operator==(const HostAddresses&, const HostAddresses&) = default;
 };
 

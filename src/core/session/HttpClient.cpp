@@ -18,7 +18,7 @@ struct HttpTransfer {
 
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
-    if (t->body.size() + size * count > HttpClient::kMaxBody) {
+    if (t->body.size() + size * count > t->client->bodyLimit_) {
       t->tooLarge = true;
       return 0;  // ends the transfer with an error
     }
@@ -50,9 +50,11 @@ struct HttpTransfer {
     return size * count;
   }
 
-  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* abort = static_cast<HttpTransfer*>(self)->client->abort_;
-    return abort != nullptr && abort->load() ? 1 : 0;
+  static int OnProgress(void* self, curl_off_t expected, curl_off_t received, curl_off_t,
+                        curl_off_t) {
+    const HttpClient* client = static_cast<HttpTransfer*>(self)->client;
+    if (client->progress_) client->progress_(received, expected);
+    return client->abort_ != nullptr && client->abort_->load() ? 1 : 0;
   }
 
   void SetCookie(std::string_view name, std::string_view value) {
@@ -169,7 +171,7 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
 
   const CURLcode rc = RunTransfer(h, abort_);
   if (transfer.tooLarge)
-    throw TransportError("answer larger than " + std::to_string(kMaxBody) + " bytes");
+    throw TransportError("answer larger than " + std::to_string(bodyLimit_) + " bytes");
   if (rc != CURLE_OK)
     throw TransportError(std::string("HTTP transfer failed: ") + curl_easy_strerror(rc));
   HttpResponse response;

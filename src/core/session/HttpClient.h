@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,12 @@ class HttpClient {
   void SetCompressor(const Compressor* compressor) { compressor_ = compressor; }
   // A transfer in progress stops as soon as this flag turns true (the program is closing).
   void SetAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+  // Bytes received so far and the size the answer announced (0 when it names none), called on
+  // the transferring thread while the body arrives.
+  using Progress = std::function<void(std::int64_t received, std::int64_t expected)>;
+  void SetProgress(Progress progress) { progress_ = std::move(progress); }
+  // The largest body accepted; kMaxBody unless set (a program download is larger).
+  void SetBodyLimit(std::size_t limit) { bodyLimit_ = limit; }
 
   HttpResponse Get(const std::string& url);
   // A form POST of `body` as it stands (no encoding), content type x-www-form-urlencoded.
@@ -54,6 +62,8 @@ class HttpClient {
   std::chrono::milliseconds timeout_{0};
   const Compressor* compressor_ = nullptr;
   const std::atomic<bool>* abort_ = nullptr;
+  Progress progress_;
+  std::size_t bodyLimit_ = kMaxBody;
   std::vector<std::pair<std::string, std::string>> cookies_;
 };
 

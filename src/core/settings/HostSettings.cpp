@@ -29,6 +29,13 @@ const std::array<HostKey, 8> kHostKeys{{
 
 constexpr const char* kPromptAccountKey = "promptAccount";
 
+// Texts shown as they stand.
+const std::array<HostKey, 3> kTextKeys{{
+    {"makerName", &HostSettings::makerName},
+    {"makerEmail", &HostSettings::makerEmail},
+    {"makerSite", &HostSettings::makerSite},
+}};
+
 // "http://host[:port]" with an optional trailing slash; nothing after the authority.
 std::optional<std::string> BaseUrl(std::string value) {
   std::size_t start = 0;
@@ -80,6 +87,13 @@ HostSettings LoadHostSettings(const std::filesystem::path& dataFolder) {
       hosts.promptAccount = value.get<std::string>();
       continue;
     }
+    const auto text = std::find_if(kTextKeys.begin(), kTextKeys.end(),
+                                   [&](const HostKey& k) { return key == k.name; });
+    if (text != kTextKeys.end()) {
+      if (!value.is_string()) fail(key + " must be a text");
+      hosts.*(text->member) = value.get<std::string>();
+      continue;
+    }
     const auto row = std::find_if(kHostKeys.begin(), kHostKeys.end(),
                                   [&](const HostKey& k) { return key == k.name; });
     if (row == kHostKeys.end()) fail("unknown key \"" + key + "\"");
@@ -94,6 +108,7 @@ std::string HostSettingsJson(const HostSettings& hosts) {
   nlohmann::ordered_json json;
   for (const auto& key : kHostKeys) json[key.name] = hosts.*(key.member);
   json[kPromptAccountKey] = hosts.promptAccount;
+  for (const auto& key : kTextKeys) json[key.name] = hosts.*(key.member);
   return json.dump(2) + "\n";
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/session/Clock.h"
+#include "core/session/GameRequest.h"
+#include "core/settings/HostSettings.h"
+
+class QUrl;
+
+namespace vandri::app {
+
+// What every window of the program shares: where its files live, the hosts it talks to and
+// the flag that ends every transfer when the program closes. Made once by the program (or a
+// test) and outliving every window.
+struct AppContext {
+  std::filesystem::path dataFolder;
+  // Where downloads land: the running executable's folder; tests point it elsewhere.
+  std::filesystem::path programFolder;
+  HostSettings hosts;
+  std::atomic<bool> closing{false};
+  const Clock* clock = nullptr;
+  // Opens a web page or a mail address outside the program; tests record instead.
+  std::function<void(const QUrl&)> openUrl;
+  // Extra accounts offered by the login dialog and a line under its list (the practice mode).
+  std::vector<std::string> offeredAccounts;
+  std::string accountsNote;
+
+  ChannelOptions Channel() const {
+    ChannelOptions options;
+    options.hosts = hosts;
+    options.abort = &closing;
+    return options;
+  }
+};
+
+}  // namespace vandri::app

@@ -1,0 +1,46 @@
+#include "app/CardEngine.h"
+
+#include "app/QtHost.h"
+#include "app/TFormCard.h"
+
+namespace vandri::app {
+
+CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolder, Clock& clock,
+                       ChannelOptions channel, const std::string& qq, const std::string& cookie)
+    : host_(std::make_unique<QtHost>()), settings_(SettingsFiles(dataFolder), qq) {
+  settings_.Load();
+  QtHost* host = host_.get();
+  QObject::connect(host, &QtHost::LogAdded, &window,
+                   [&window](const QString& line) { window.AddLog(line); });
+  QObject::connect(host, &QtHost::StatusShown, &window, &TFormCard::ShowStatus);
+  QObject::connect(host, &QtHost::TrayTipShown, &window, &TFormCard::ShowTrayTip);
+  QObject::connect(host, &QtHost::SnapshotArrived, host,
+                   [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
+  engine_ = std::make_unique<TCardThread>(
+      TCardThread::Context{*host, clock, settings_, std::move(channel)}, qq, cookie);
+  engine_->Launch();
+}
+
+// The window released it after Stopped(), so the join returns at once; a session dropped
+// without RequestQuit (the program ends) aborts its transfers first.
+CardEngine::~CardEngine() {
+  engine_->RequestQuit();
+  engine_->Join();
+}
+
+void CardEngine::Start() {
+  engine_->Post(commands::Start{});
+}
+void CardEngine::Stop() {
+  engine_->Post(commands::Pause{});
+}
+bool CardEngine::IsPaused() const {
+  return engine_->IsPaused();
+}
+
+void CardEngine::RequestQuit(std::function<void()> stopped) {
+  QObject::connect(host_.get(), &QtHost::EngineStopped, host_.get(), std::move(stopped));
+  engine_->RequestQuit();
+}
+
+}  // namespace vandri::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/EngineSession.h"
+#include "core/engine/EngineSnapshot.h"
+#include "core/engine/UnitCardThread.h"
+#include "core/session/ChannelOptions.h"
+#include "core/settings/SettingsStore.h"
+
+namespace vandri::app {
+
+class QtHost;
+class TFormCard;
+
+// The engine of one signed-in account with its settings store and its host. Launched at once:
+// its first reads run on the engine thread and their log lines reach the window through the
+// host; it then waits, paused, for "开始".
+class CardEngine : public EngineSession {
+ public:
+  CardEngine(TFormCard& window, const std::filesystem::path& dataFolder, Clock& clock,
+             ChannelOptions channel, const std::string& qq, const std::string& cookie);
+  ~CardEngine() override;
+
+  void Start() override;
+  void Stop() override;
+  bool IsPaused() const override;
+  void RequestQuit(std::function<void()> stopped) override;
+
+  QtHost& Host() { return *host_; }
+  std::shared_ptr<const EngineSnapshot> Snapshot() const { return snapshot_; }
+
+ private:
+  std::unique_ptr<QtHost> host_;
+  SettingsStore settings_;
+  std::unique_ptr<TCardThread> engine_;
+  std::shared_ptr<const EngineSnapshot> snapshot_;
+};
+
+}  // namespace vandri::app

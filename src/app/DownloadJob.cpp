@@ -1,0 +1,40 @@
+#include "app/DownloadJob.h"
+
+#include <memory>
+
+#include "app/ProgressRelay.h"
+#include "app/Worker.h"
+#include "core/update/MakerFiles.h"
+
+namespace vandri::app {
+
+void StartDownload(QObject* owner, std::string url, std::filesystem::path target,
+                   const std::atomic<bool>* abort,
+                   std::function<void(qint64 received, qint64 expected)> progress,
+                   std::function<void(const std::optional<std::string>& error)> done) {
+  // The worker holds the relay until it ends, so a queued progress call always has a live
+  // receiver; the last holder hands it back to the GUI thread for deletion.
+  std::shared_ptr<ProgressRelay> relay(new ProgressRelay,
+                                       [](ProgressRelay* r) { r->deleteLater(); });
+  QObject::connect(relay.get(), &ProgressRelay::Progress, owner, std::move(progress));
+  RunOnWorker<std::optional<std::string>>(
+      owner,
+      [url = std::move(url), target = std::move(target), abort,
+       relay]() -> std::optional<std::string> {
+        std::int64_t posted = -1;
+        const auto onProgress = [&](std::int64_t received, std::int64_t expected) {
+          if (received == posted) return;  // libcurl also calls while nothing arrives
+          posted = received;
+          relay->Post(received, expected);
+        };
+        try {
+          DownloadFile(url, target, onProgress, abort);
+          return std::nullopt;
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      },
+      std::move(done));
+}
+
+}  // namespace vandri::app

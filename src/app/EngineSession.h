@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vandri::app {
+
+// The signed-in account's engine as the window drives it: created paused, started by "开始",
+// paused by "停止" or by itself when the session is lost.
+class EngineSession {
+ public:
+  // Destroying a session whose engine has not stopped waits for it: ask RequestQuit first.
+  virtual ~EngineSession() = default;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+  virtual bool IsPaused() const = 0;
+  // Returns at once; `stopped` runs on the GUI thread once the engine has ended, after which the
+  // session is released without waiting.
+  virtual void RequestQuit(std::function<void()> stopped) = 0;
+};
+
+// Makes the engine of a confirmed login.
+using EngineFactory =
+    std::function<std::unique_ptr<EngineSession>(const std::string& qq, const std::string& cookie)>;
+
+}  // namespace vandri::app

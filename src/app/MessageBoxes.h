@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace vandri::app {
+
+inline const QString kCaptionNotice = QStringLiteral("提示");
+inline const QString kCaptionFriendly = QStringLiteral("友情提示");
+
+// A message box opened without a nested event loop: it is window-modal to `parent`, deletes
+// itself when closed, and the caller connects to its finished() signal for what comes after.
+QMessageBox* OpenMessage(QWidget* parent, const QString& caption, const QString& text,
+                         QMessageBox::Icon icon = QMessageBox::Information);
+// The same with the buttons Yes and No; finished() carries QMessageBox::Yes or No.
+QMessageBox* OpenQuestion(QWidget* parent, const QString& caption, const QString& text);
+
+}  // namespace vandri::app

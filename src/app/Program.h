@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "app/AppContext.h"
+#include "app/AppOptions.h"
+#include "core/session/Clock.h"
+
+class QApplication;
+
+namespace sim {
+class SimServer;
+}
+
+namespace vandri::app {
+
+class TFormCard;
+
+// The running program: its context, the practice server of the practice mode, and the main
+// window, made in that order and released in the reverse one.
+class Program {
+ public:
+  Program(QApplication& app, const AppOptions& options);
+  ~Program();
+
+  TFormCard& Window() { return *window_; }
+  AppContext& Context() { return context_; }
+
+ private:
+  void StartPracticeServer();
+
+  SystemClock clock_;
+  AppContext context_;
+  std::unique_ptr<sim::SimServer> practice_;
+  std::unique_ptr<TFormCard> window_;
+};
+
+// main(): the options, the program, the event loop.
+int RunProgram(int argc, char** argv);
+
+}  // namespace vandri::app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace vandri::app {
+
+// The application's icon in every size it ships.
+QIcon ProgramIcon();
+
+}  // namespace vandri::app

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CardPages.h"
+#include "app/EngineSession.h"
+#include "app/MainMenu.h"
+#include "app/UpdateCheck.h"
+#include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsRecords.h"
+
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace vandri::app {
+
+struct AppContext;
+class BossKey;
+class BusyWindow;
+class FarmOffer;
+class InWindowNotice;
+class TFormLogin;
+class TrayIcon;
+
+// The main window "QQ魔法Vandri": start-up (update check, then login), the signed-in account's
+// settings and engine, the log pane, the status bar, the tray icon and the boss key.
+class TFormCard : public QMainWindow {
+  Q_OBJECT
+ public:
+  TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* parent = nullptr);
+  ~TFormCard() override;
+
+  // The start-up: the advert page and the update check. The window shows itself once the
+  // check has passed.
+  void FormCreate();
+
+  // What the engine's host hands over, on the GUI thread.
+  void AddLog(const QString& line);
+  void ShowStatus(const QString& text);
+  void ShowTrayTip(const QString& title, const QString& text);
+
+  // The boss key from the settings dialog's "隐"; true when the window is hidden now (the
+  // dialog then closes as if confirmed).
+  bool ArmBossKey(QKeyCombination key);
+
+  void UserLoginClick();
+  void ButtonCardStartClick();
+  void CheckUpdate();
+  void N1Click();  // "清理日志"
+
+  bool LoggedIn() const { return LoggedIn_; }
+  const CardPages& Pages() const { return pages_; }
+  const MainMenu& Menu() const { return menu_; }
+  QLabel* StatusPanel(int index) const { return status_[index]; }
+  QTimer* LoginTimer() const { return LoginTimer_; }
+  QMenu* LogMenu() const { return logMenu_; }
+  TrayIcon* SysTray() const { return SysTray_; }
+  InWindowNotice* Notice() const { return notice_; }
+  BossKey* HotKey() const { return bossKey_; }
+  FarmOffer* Farm() const { return farm_; }
+  EngineSession* Engine() const { return engine_.get(); }
+  bool IsCheckingUpdate() const { return checkingUpdate_; }
+
+ signals:
+  // The program is to end (an unreadable manifest, a forced update, "关闭软件").
+  void EndRequested();
+  void LoginHandedOver();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ConnectMenu();
+  void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
+  void ShowFirstTime();
+  void OnLoginConfirmed(const TFormLogin& dialog);
+  void ReplaceEngine(const std::string& qq, const std::string& cookie);
+  void CreateEngine(const std::string& qq, const std::string& cookie);
+  void LoadConfig();
+  void OpenCardSettings(const QString& which);
+  void RestoreFromTray();
+  void EndProgram();
+
+  AppContext& context_;
+  EngineFactory makeEngine_;
+  SettingsFiles files_;
+  TConfig config_;
+  TCardSet cardSet_;
+  TCardNum cardNum_;
+  std::unique_ptr<EngineSession> engine_;
+  std::optional<std::pair<std::string, std::string>> pendingLogin_;  // qq, cookie
+  bool quitting_ = false;
+  bool LoggedIn_ = false;
+  bool shownOnce_ = false;
+  bool checkingUpdate_ = false;
+  CardPages pages_;
+  MainMenu menu_;
+  QLabel* status_[5] = {};
+  QTimer* LoginTimer_;
+  QMenu* logMenu_;
+  InWindowNotice* notice_;
+  TrayIcon* SysTray_;
+  BossKey* bossKey_;
+  FarmOffer* farm_;
+  BusyWindow* busy_ = nullptr;
+  TFormLogin* login_ = nullptr;
+};
+
+}  // namespace vandri::app

@@ -1,0 +1,82 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "app/CardEngine.h"
+#include "app/QtHost.h"
+#include "core/settings/SettingsFiles.h"
+
+namespace vandri::app::test {
+namespace {
+
+class EngineHandOver : public WindowFixture {
+ protected:
+  EngineHandOver() { realEngine = true; }
+  CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(window->Engine()); }
+  bool LogHas(const QString& text) const {
+    return window->Pages().CardLog->toPlainText().contains(text);
+  }
+};
+
+TEST_F(EngineHandOver, ALoginOf10001MakesAPausedEngineWhoseFirstReadsArriveInTheLog) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  ASSERT_NE(window->Engine(), nullptr);
+  // The reads run on the engine thread; their lines come through the host.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
+  EXPECT_TRUE(LogHas("[魔卡]用户信息获取成功。"));
+  EXPECT_TRUE(window->Engine()->IsPaused());
+  EXPECT_EQ(window->Pages().ButtonCardStart->text(), "开始");
+  for (const auto& entry : server->Journal()) {
+    EXPECT_EQ(entry.path.find("card_stove_refine"), std::string::npos);  // nothing played yet
+  }
+  window->Pages().PageCard->setCurrentIndex(3);  // "统计&&日志"
+  SaveScreenshot(*window, "main-window-signed-in");
+}
+
+TEST_F(EngineHandOver, StartAndStopDriveTheEngineAndClosingWaitsForItToStop) {
+  OpenLogin();
+  SettingsFiles files(data.path());
+  files.SaveCardSet("10001", TCardSet{});
+  files.SaveCardNum("10001", TCardNum{});
+  SignIn("10001", "vandri01");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
+  bool paused = true;
+  QObject::connect(&Engine().Host(), &QtHost::PauseChanged, [&](bool p) { paused = p; });
+
+  QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
+  EXPECT_EQ(window->Pages().ButtonCardStart->text(), "停止");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !paused; }, kWaitMs));
+  QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
+  EXPECT_EQ(window->Pages().ButtonCardStart->text(), "开始");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paused; }, kWaitMs));
+
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+  EXPECT_EQ(window->Engine(), nullptr);
+}
+
+TEST_F(EngineHandOver, ASecondLoginEndsTheFirstEngineBeforeTheNextOneStarts) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
+  bool firstStopped = false;
+  bool stoppedBeforeNext = false;
+  QObject::connect(&Engine().Host(), &QtHost::EngineStopped, [&] { firstStopped = true; });
+  QObject::connect(window.get(), &TFormCard::LoginHandedOver,
+                   [&] { stoppedBeforeNext = firstStopped; });
+  SignIn("10002", "vandri02");
+  EXPECT_TRUE(stoppedBeforeNext);
+  ASSERT_NE(window->Engine(), nullptr);
+  EXPECT_EQ(handedOver.back().first, "10002");
+  EXPECT_TRUE(window->Engine()->IsPaused());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]用户信息获取成功。"); }, kWaitMs));
+  EXPECT_EQ(window->Pages().UserQQ->text(), "10002");
+}
+
+}  // namespace
+}  // namespace vandri::app::test

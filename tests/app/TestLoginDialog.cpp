@@ -1,0 +1,203 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "app/TFormLogin.h"
+#include "core/session/AccountsFile.h"
+#include "core/session/QQDigest.h"
+
+namespace vandri::app::test {
+namespace {
+
+class LoginDialog : public WindowFixture {
+ protected:
+  TFormLogin& Dialog() {
+    if (dialog == nullptr) dialog = &OpenLogin();
+    return *dialog;
+  }
+  void Check(const std::string& qq) {
+    Dialog().QQUser()->setEditText(QString::fromStdString(qq));
+    Dialog().QQUserExit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
+  }
+  int Count(const std::string& path) const {
+    int n = 0;
+    for (const std::string& p : JournalPaths()) n += p == path;
+    return n;
+  }
+  TFormLogin* dialog = nullptr;
+};
+
+TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
+  QLineEdit* field = Dialog().QQUser()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, "1a0b0c0-1 2");
+  EXPECT_EQ(field->text(), "100012");
+  QTest::keyClick(field, Qt::Key_Backspace);
+  EXPECT_EQ(field->text(), "10001");
+  EXPECT_EQ(Dialog().windowTitle(), "QQ魔法Vandri - 用户登录");
+  EXPECT_TRUE(Dialog().CheckCard()->isChecked());
+  EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckCar")->isVisible());
+  EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckClothe")->isEnabled());
+}
+
+TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
+  QLineEdit* field = Dialog().QQUser()->lineEdit();
+  field->setText("10001");
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(field, &away);
+  EXPECT_FALSE(Dialog().IsChecking());
+  QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field, &tab);
+  EXPECT_TRUE(Dialog().IsChecking());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
+  EXPECT_EQ(Count("/check"), 1);
+}
+
+TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
+  const std::tuple<const char*, const char*, const char*, const char*, int> cases[] = {
+      {"1234", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。", 0},
+      {"12345", "short", "ABCD", "QQVandri提醒您:QQ密码格式错误。", 1},
+      {"12345", "sixsix", "ABC", "QQVandri提醒您:随机码错误。", 2},
+  };
+  for (const auto& [qq, password, code, message, focus] : cases) {
+    SCOPED_TRACE(message);
+    Dialog().QQUser()->setEditText(qq);
+    Dialog().QQPASS()->setText(password);
+    Dialog().QQRANDOM()->setText(code);
+    Dialog().ButtonLoginClick();
+    QMessageBox* box = Message(message);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "提示");
+    QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    QWidget* expected[] = {Dialog().QQUser(), Dialog().QQPASS(), Dialog().QQRANDOM()};
+    QWidget* has = Dialog().focusWidget();  // the offscreen desktop activates no window
+    EXPECT_TRUE(has == expected[focus] ||
+                (has != nullptr && has->parentWidget() == expected[focus]))
+        << (has ? has->objectName().toStdString() : "none");
+  }
+  EXPECT_EQ(Count("/login"), 0);
+}
+
+TEST_F(LoginDialog, ANumberWithLettersAroundFiveDigitsPassesTheValidation) {
+  Dialog().QQUser()->setEditText("qq10001x");
+  Dialog().QQPASS()->setText("vandri01");
+  Dialog().QQRANDOM()->setText("ABCD");
+  Dialog().ButtonLoginClick();
+  EXPECT_EQ(Message("QQVandri提醒您:QQ号码格式错误。"), nullptr);
+  EXPECT_TRUE(Dialog().IsLoggingIn());
+}
+
+TEST_F(LoginDialog, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
+  Check("10001");
+  EXPECT_FALSE(Dialog().QQRANDOM()->isEnabled());
+  EXPECT_EQ(Dialog().QQRANDOM()->text().size(), 4);
+  EXPECT_TRUE(Dialog().QQRANDOM()->text().startsWith('!'));  // the practice server's own code
+  EXPECT_EQ(Count("/check"), 1);
+  EXPECT_EQ(Count("/getimage"), 0);
+  EXPECT_TRUE(Dialog().RandomImage()->pixmap().isNull());
+}
+
+TEST_F(LoginDialog, Account10002GetsACaptchaPicture) {
+  Check("10002");
+  EXPECT_TRUE(Dialog().QQRANDOM()->isEnabled());
+  EXPECT_TRUE(Dialog().QQRANDOM()->text().isEmpty());
+  EXPECT_EQ(Count("/getimage"), 1);
+  EXPECT_FALSE(Dialog().RandomImage()->pixmap().isNull());
+  EXPECT_EQ(Dialog().RandomImage()->pixmap().width(), 120);
+}
+
+TEST_F(LoginDialog, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) {
+  Check("10001");
+  Dialog().QQPASS()->setText("not-the-password");
+  QTest::mouseClick(Dialog().ButtonLogin(), Qt::LeftButton);
+  EXPECT_EQ(Dialog().ButtonLogin()->text(), "登录中..");
+  EXPECT_FALSE(Dialog().ButtonLogin()->isEnabled());
+  Dismiss("QQVandri提醒您:您输入的帐号或密码不正确，请重新输入。");
+  EXPECT_EQ(Dialog().ButtonLogin()->text(), "登录");
+  EXPECT_TRUE(Dialog().ButtonLogin()->isEnabled());
+  EXPECT_TRUE(Dialog().isVisible());
+  EXPECT_FALSE(window->LoggedIn());
+  EXPECT_TRUE(handedOver.empty());
+}
+
+TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAccount) {
+  Dialog();
+  Dialog().CheckUser()->setChecked(true);
+  Dialog().CheckPass()->setChecked(true);
+  SignIn("10001", "vandri01");
+  EXPECT_TRUE(window->LoggedIn());
+  EXPECT_EQ(window->Pages().UserQQ->text(), "10001");
+  ASSERT_EQ(handedOver.size(), 1u);
+  EXPECT_EQ(handedOver[0].first, "10001");
+  EXPECT_NE(handedOver[0].second.find("skey="), std::string::npos);
+  ASSERT_EQ(engines.size(), 1u);
+  EXPECT_TRUE(engines[0]->IsPaused());
+  EXPECT_EQ(engines[0]->starts, 0);
+  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);  // released after use
+
+  AccountsFile accounts(data.path());
+  EXPECT_EQ(accounts.ListedAccounts(), std::vector<std::string>{"10001"});
+  const auto saved = accounts.Load("10001");
+  ASSERT_TRUE(saved && saved->digest);
+  EXPECT_EQ(*saved->digest, QQPassDigest("vandri01"));
+
+  // The next dialog lists the account and puts its digest back; the digest signs in as it is.
+  window->UserLoginClick();
+  auto* again = window->findChild<TFormLogin*>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->QQUser()->itemText(0), "10001");
+  again->QQUser()->setEditText("10001");
+  again->QQUserExit();
+  EXPECT_EQ(again->QQPASS()->text().toStdString(), QQPassDigest("vandri01"));
+  EXPECT_TRUE(again->CheckPass()->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !again->IsChecking(); }, kWaitMs));
+  QTest::mouseClick(again->ButtonLogin(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 2; }, kWaitMs));
+}
+
+TEST_F(LoginDialog, AClickThatLeavesTheNumberWaitsForItsCheck) {
+  Dialog().QQUser()->setEditText("10001");
+  Dialog().QQUserExit();
+  Dialog().QQPASS()->setText("vandri01");
+  ASSERT_TRUE(Dialog().IsChecking());
+  Dialog().ButtonLoginClick();  // the check is still under way: its code is not there yet
+  EXPECT_EQ(Message("QQVandri提醒您:随机码错误。"), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 1; }, kWaitMs));
+}
+
+TEST_F(LoginDialog, WithoutTheCardGameNoEngineIsMade) {
+  Dialog().CheckCard()->setChecked(false);
+  SignIn("10001", "vandri01");
+  EXPECT_TRUE(window->LoggedIn());
+  EXPECT_TRUE(engines.empty());
+  EXPECT_FALSE(window->Pages().SysPage->isTabVisible(0));
+}
+
+TEST_F(LoginDialog, CancelChangesNothingAndTheTimerDoesNotFireAgain) {
+  QTest::mouseClick(Dialog().findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+  EXPECT_FALSE(window->LoggedIn());
+  EXPECT_FALSE(window->LoginTimer()->isActive());
+}
+
+TEST_F(LoginDialog, ThePracticeModeListsItsAccountsWithALineOfPasswords) {
+  context.offeredAccounts = {"10001", "10002"};
+  context.accountsNote = "练习服务器帐号与密码： 10001 / vandri01 10002 / vandri02";
+  EXPECT_EQ(Dialog().QQUser()->count(), 2);
+  EXPECT_EQ(Dialog().QQUser()->itemText(1), "10002");
+  auto* note = Dialog().findChild<QLabel*>("AccountsNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->text().contains("vandri02"));
+}
+
+}  // namespace
+}  // namespace vandri::app::test

@@ -1,0 +1,228 @@
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "app/FarmOffer.h"
+#include "app/TFormLogin.h"
+#include "app/TFormUpdate.h"
+#include "core/session/AtomicFile.h"
+#include "core/update/MakerFiles.h"
+
+namespace vandri::app::test {
+namespace {
+
+const QString kUnreadable = "QQVandri提示您：获取软件更新源失败。";
+
+std::string Manifest(const std::string& version, const std::string& url, const std::string& other) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soft><FileVer>" + version +
+         "</FileVer><FileUrl>" + url + "</FileUrl><FileOther>" + other + "</FileOther></soft>";
+}
+
+using StartUpCheck = WindowFixture;
+
+TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLater) {
+  MakeWindow();
+  window->FormCreate();
+  EXPECT_FALSE(window->isVisible());  // not before the check has passed
+  QWidget* busy = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == "BusyWindow" && top->isVisible()) busy = top;
+  }
+  EXPECT_NE(busy, nullptr) << "a small window says that the check runs";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, kWaitMs));
+  QElapsedTimer shown;
+  shown.start();
+  EXPECT_TRUE(window->LoginTimer()->isActive());
+  EXPECT_TRUE(window->LoginTimer()->isSingleShot());
+  EXPECT_EQ(window->LoginTimer()->interval(), 500);
+  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+  EXPECT_GE(shown.elapsed(), 400);
+  EXPECT_FALSE(window->LoginTimer()->isActive());  // it fired once and is gone
+  EXPECT_EQ(window->findChildren<TFormLogin*>().size(), 1);
+  EXPECT_TRUE(window->findChild<TFormLogin*>()->isVisible());
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSignedIn) {
+  TFormLogin& first = OpenLogin();
+  QTest::mouseClick(first.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() == nullptr; }, kWaitMs));
+  window->Menu().SoftUpdate->trigger();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+
+  SignIn("10001", "vandri01");
+  window->Menu().SoftUpdate->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsCheckingUpdate(); }, kWaitMs));
+  EXPECT_FALSE(window->LoginTimer()->isActive());
+
+  // A version published meanwhile ends the running program through the update dialog.
+  ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
+  window->Menu().SoftUpdate->trigger();
+  TFormUpdate* update = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (update = window->findChild<TFormUpdate*>()) != nullptr; }, kWaitMs));
+  QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
+  const std::string cases[] = {
+      "this is no XML",
+      "<soft><FileVer>1.0.0</FileVer><FileUrl>a.zip</FileUrl></soft>",
+      Manifest("1.0.0", "../", "1"),
+  };
+  for (const std::string& body : cases) {
+    SCOPED_TRACE(body);
+    ServeManifest(body);
+    ended = false;
+    MakeWindow();
+    window->FormCreate();
+    Dismiss(kUnreadable);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+  }
+}
+
+TEST_F(StartUpCheck, AnUnreachableMakerEndsTheProgramToo) {
+  server->Stop();
+  MakeWindow();
+  window->FormCreate();
+  Dismiss(kUnreadable);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(StartUpCheck, ANewerOrOtherVersionForcesTheUpdateDialogAndCancelEndsTheProgram) {
+  for (const char* version : {"1.0.1", "0.9.9", "1.0.0 "}) {
+    SCOPED_TRACE(version);
+    ServeManifest(Manifest(version, "QQVandri_new.zip", "1"));
+    ended = false;
+    StartUp();
+    TFormUpdate* update = window->findChild<TFormUpdate*>();
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(update->windowTitle(), "软件更新");
+    EXPECT_EQ(update->SoftVersion()->text(), "1.0.0");
+    EXPECT_EQ(update->NewVersion()->text(), QString(version));
+    EXPECT_FALSE(update->DownProgress()->isVisible());
+    QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(std::filesystem::exists(program.path() / "QQVandri_new.zip"));
+    EXPECT_FALSE(window->isVisible());
+  }
+}
+
+TEST_F(StartUpCheck, FileOtherShowsOrHidesTheSiblingEntriesAndANestedVersionIsRead) {
+  const std::pair<std::string, bool> cases[] = {
+      {Manifest("1.0.0", "a.zip", "0"), false},
+      {Manifest("1.0.0", "a.zip", "1"), true},
+      {"<soft><a><b><FILEVER>1.0.0</FILEVER></b></a><fileurl>a.zip</fileurl>"
+       "<c><FileOther>1</FileOther></c></soft>",
+       true},
+  };
+  for (const auto& [body, shown] : cases) {
+    SCOPED_TRACE(body);
+    ServeManifest(body);
+    StartUp();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Menu().rightEnd->isVisible(), shown);
+    EXPECT_EQ(window->Menu().OtherSoft->isVisible(), shown);
+    EXPECT_FALSE(window->Menu().OtherSoft->isEnabled());
+  }
+}
+
+TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
+  ServeManifest(Manifest("1.0.1", "../sub/QQVandri_1.0.1.zip", "1"));
+  // libcurl resolves the dot segment of "/vd/../sub/..." before it asks.
+  const std::string payload(300000, 'z');
+  server->ServeFile("/sub/QQVandri_1.0.1.zip", payload);
+  StartUp();
+  TFormUpdate* update = window->findChild<TFormUpdate*>();
+  ASSERT_NE(update, nullptr);
+  QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
+  EXPECT_FALSE(update->ButtonCancel()->isEnabled());
+  EXPECT_TRUE(update->DownProgress()->isVisible());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Message("QQVandri提示:软件更新成功。") != nullptr; }, kWaitMs));
+  EXPECT_GT(update->DownProgress()->maximum(), 0);
+  EXPECT_EQ(update->DownProgress()->value(), update->DownProgress()->maximum());
+  Dismiss("QQVandri提示:软件更新成功。");
+  EXPECT_EQ(ReadWholeFile(program.path() / "QQVandri_1.0.1.zip"), payload);
+  EXPECT_FALSE(std::filesystem::exists(program.path().parent_path() / "sub"));
+  EXPECT_FALSE(std::filesystem::exists(PartialPath(program.path() / "QQVandri_1.0.1.zip")));
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage) {
+  ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
+  server->ServeFile("/vd/QQVandri_1.0.1.zip", std::string(300000, 'z'));
+  server->AddFault("/vd/QQVandri_1.0.1.zip", sim::Fault(sim::FaultKind::kDrop));
+  StartUp();
+  TFormUpdate* update = window->findChild<TFormUpdate*>();
+  ASSERT_NE(update, nullptr);
+  QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
+  QMessageBox* failure = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (failure = Message("QQVandri提示:软件更新源错误，请稍候再试。")) != nullptr; },
+      kWaitMs));
+  EXPECT_EQ(Message("QQVandri提示:软件更新成功。"), nullptr);
+  EXPECT_EQ(failure->windowTitle(), "提示");
+  EXPECT_FALSE(std::filesystem::exists(program.path() / "QQVandri_1.0.1.zip"));
+  EXPECT_FALSE(std::filesystem::exists(PartialPath(program.path() / "QQVandri_1.0.1.zip")));
+  QTest::mouseClick(failure->buttons().first(), Qt::LeftButton);
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
+  StartUp();
+  const auto offer = [&](const QString& expected) {
+    window->Farm()->FarmSoftClick();
+    Dismiss(expected);
+  };
+  server->ServeFile("/vd/farm.xml",
+                    "<soft><FileVer>2.0.1</FileVer><FileUrl>f.zip</FileUrl>"
+                    "<FileStatus>0</FileStatus></soft>");
+  offer("QQVandri提醒您：QQ农牧Vandri正在开发中。");
+  server->ServeFile("/vd/farm.xml", "not a manifest");
+  offer("QQVandri提示您：获取软件源失败。");
+
+  server->ServeFile("/vd/farm.xml",
+                    "<soft><FileVer>2.0.1</FileVer><FileUrl>x/f.zip</FileUrl>"
+                    "<FileStatus>1</FileStatus></soft>");
+  server->ServeFile("/vd/x/f.zip", "farm");
+  window->Farm()->FarmSoftClick();
+  QMessageBox* ask = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
+      kWaitMs));
+  QTest::mouseClick(ask->button(QMessageBox::Yes), Qt::LeftButton);
+  Dismiss("QQ农牧Vandri提醒你：QQ农牧Vandri下载完毕");
+  EXPECT_EQ(ReadWholeFile(program.path() / "f.zip"), "farm");
+
+  std::filesystem::remove(program.path() / "f.zip");
+  server->AddFault("/vd/x/f.zip", sim::Fault(sim::FaultKind::kDrop));
+  window->Farm()->FarmSoftClick();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
+      kWaitMs));
+  QTest::mouseClick(ask->button(QMessageBox::Yes), Qt::LeftButton);
+  Dismiss("QQ农牧Vandri提醒您：QQ农牧Vandri源文件不存在。");
+  EXPECT_FALSE(std::filesystem::exists(program.path() / "f.zip"));
+  EXPECT_FALSE(ended);  // the program goes on in every case
+}
+
+}  // namespace
+}  // namespace vandri::app::test

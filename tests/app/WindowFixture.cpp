@@ -1,0 +1,133 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/CardEngine.h"
+#include "app/TFormLogin.h"
+
+namespace vandri::app::test {
+
+WindowFixture::WindowFixture() {
+  sim::SimOptions options;
+  options.clockMs = [this] { return clock.VirtualNowMs(); };
+  server = std::make_unique<sim::SimServer>(options);
+  server->Start();
+  const std::string base = server->BaseUrl();
+  for (std::string* host :
+       {&context.hosts.loginHost, &context.hosts.captchaHost, &context.hosts.gameCgiHost,
+        &context.hosts.staticCatalogueHost, &context.hosts.makerApiHost, &context.hosts.makerAdHost,
+        &context.hosts.farmStaticHost, &context.hosts.imageCacheHost}) {
+    *host = base;
+  }
+  context.dataFolder = data.path();
+  context.programFolder = program.path();
+  context.clock = &clock;
+  context.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+}
+
+WindowFixture::~WindowFixture() {
+  window.reset();
+  // Whatever the test left open goes before the next one starts.
+  QList<QPointer<QWidget>> left;
+  for (QWidget* top : QApplication::topLevelWidgets()) left.append(top);
+  for (const QPointer<QWidget>& top : left) delete top.data();
+  QCoreApplication::processEvents();
+}
+
+TFormCard& WindowFixture::MakeWindow() {
+  window.reset();
+  context.closing = false;  // an earlier window of the test may have ended "the program"
+  window = std::make_unique<TFormCard>(
+      context,
+      [this](const std::string& qq, const std::string& cookie) -> std::unique_ptr<EngineSession> {
+        handedOver.emplace_back(qq, cookie);
+        if (realEngine) {
+          return std::make_unique<CardEngine>(*window, context.dataFolder, clock, context.Channel(),
+                                              qq, cookie);
+        }
+        auto engine = std::make_unique<RecordingEngine>();
+        engines.push_back(engine.get());
+        return std::unique_ptr<EngineSession>(std::move(engine));
+      });
+  QObject::connect(window.get(), &TFormCard::EndRequested, [this] { ended = true; });
+  return *window;
+}
+
+void WindowFixture::StartUp() {
+  MakeWindow();
+  window->FormCreate();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window->IsCheckingUpdate(); }, kWaitMs));
+}
+
+TFormLogin& WindowFixture::OpenLogin() {
+  StartUp();
+  EXPECT_TRUE(window->isVisible());
+  TFormLogin* dialog = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog = window->findChild<TFormLogin*>()) != nullptr && dialog->isVisible(); },
+      kWaitMs));
+  return *dialog;
+}
+
+void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
+  TFormLogin* dialog = window->findChild<TFormLogin*>();
+  if (dialog == nullptr) {
+    window->UserLoginClick();
+    dialog = window->findChild<TFormLogin*>();
+  }
+  ASSERT_NE(dialog, nullptr);
+  dialog->QQUser()->setEditText(QString::fromStdString(qq));
+  dialog->QQUserExit();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsChecking(); }, kWaitMs));
+  dialog->QQPASS()->setText(QString::fromStdString(password));
+  if (dialog->QQRANDOM()->isEnabled()) {
+    dialog->QQRANDOM()->setText(QString::fromStdString(server->LastCaptchaCode()));
+  }
+  bool handed = false;
+  auto connection =
+      QObject::connect(window.get(), &TFormCard::LoginHandedOver, [&] { handed = true; });
+  QTest::mouseClick(dialog->ButtonLogin(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
+  QObject::disconnect(connection);
+}
+
+QMessageBox* WindowFixture::Message(const QString& text) const {
+  for (QWidget* top : QApplication::allWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(top);
+    if (box != nullptr && box->isVisible() && box->text() == text) return box;
+  }
+  return nullptr;
+}
+
+void WindowFixture::Dismiss(const QString& text) {
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (box = Message(text)) != nullptr; }, kWaitMs))
+      << text.toStdString();
+  QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
+std::vector<std::string> WindowFixture::JournalPaths() const {
+  std::vector<std::string> paths;
+  for (const auto& entry : server->Journal()) paths.push_back(entry.path);
+  return paths;
+}
+
+void WindowFixture::ServeManifest(const std::string& body) {
+  server->ServeFile("/vd/card.xml", body);
+}
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+  QDir().mkpath(VANDRI_SCREENSHOT_DIR);
+  const QString path = QString(VANDRI_SCREENSHOT_DIR) + "/" + name + ".png";
+  ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+}  // namespace vandri::app::test

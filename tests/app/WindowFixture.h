@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SimServer.h"
+#include "app/AppContext.h"
+#include "app/TFormCard.h"
+#include "core/session/Clock.h"
+#include "support/TempFolder.h"
+
+namespace vandri::app::test {
+
+// An engine that does what the window asks and tells what it was asked.
+class RecordingEngine : public EngineSession {
+ public:
+  void Start() override {
+    ++starts;
+    paused = false;
+  }
+  void Stop() override {
+    ++stops;
+    paused = true;
+  }
+  bool IsPaused() const override { return paused; }
+  // Ends like an engine thread: the answer comes later, on the GUI thread.
+  void RequestQuit(std::function<void()> stopped) override {
+    ++quits;
+    QTimer::singleShot(0, std::move(stopped));
+  }
+  int quits = 0;
+  bool paused = true;
+  int starts = 0;
+  int stops = 0;
+};
+
+// The real main window against the in-process practice server, its files in a fresh folder.
+class WindowFixture : public ::testing::Test {
+ protected:
+  WindowFixture();
+  ~WindowFixture() override;
+
+  // Builds the window (not yet FormCreate), with engines that record unless `realEngine`.
+  TFormCard& MakeWindow();
+  // FormCreate, and waits until the update check has ended.
+  void StartUp();
+  // Start-up through to an open login dialog.
+  TFormLogin& OpenLogin();
+  // Signs `qq` in through the dialog; the engines made so far.
+  void SignIn(const std::string& qq, const std::string& password);
+
+  // The visible message box with this text, or null.
+  QMessageBox* Message(const QString& text) const;
+  // Waits for it (5 s) and closes it with its first button.
+  void Dismiss(const QString& text);
+  std::vector<std::string> JournalPaths() const;
+  void ServeManifest(const std::string& body);
+
+  VirtualClock clock{1'700'000'000'000};
+  std::unique_ptr<sim::SimServer> server;
+  TempFolder data;
+  TempFolder program;
+  AppContext context;
+  std::vector<QUrl> opened;
+  std::unique_ptr<TFormCard> window;
+  bool ended = false;
+  bool realEngine = false;
+  std::vector<RecordingEngine*> engines;  // owned by the window, the last is the live one
+  std::vector<std::pair<std::string, std::string>> handedOver;  // qq, cookie
+};
+
+// Saves the widget's picture as build/screenshots/<name>.png.
+void SaveScreenshot(QWidget& widget, const QString& name);
+
+constexpr int kWaitMs = 10000;
+
+}  // namespace vandri::app::test
