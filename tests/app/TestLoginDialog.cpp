@@ -86,13 +86,15 @@ TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
   EXPECT_EQ(Count("/login"), 0);
 }
 
-TEST_F(LoginDialog, ANumberWithLettersAroundFiveDigitsPassesTheValidation) {
+TEST_F(LoginDialog, ANumberWithLettersAroundFiveDigitsIsRefused) {
+  // The whole field must be the number: letters around five digits never reach a login URL.
   Dialog().QQUser()->setEditText("qq10001x");
   Dialog().QQPASS()->setText("vandri01");
   Dialog().QQRANDOM()->setText("ABCD");
   Dialog().ButtonLoginClick();
-  EXPECT_EQ(Message("QQVandri提醒您:QQ号码格式错误。"), nullptr);
-  EXPECT_TRUE(Dialog().IsLoggingIn());
+  EXPECT_NE(Message("QQVandri提醒您:QQ号码格式错误。"), nullptr);
+  EXPECT_FALSE(Dialog().IsLoggingIn());
+  EXPECT_EQ(Count("/login"), 0);
 }
 
 TEST_F(LoginDialog, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
