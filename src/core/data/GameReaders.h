@@ -28,7 +28,8 @@ struct PlayerFacts {
   std::int32_t regTime = 0;
 };
 PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables);
-// `box` is "changebox" or "storebox"; `table` the matching table.
+// `box` is "changebox" or "storebox"; `table` the matching table. A `cur` outside 0 to
+// kMaxBoxSlots is an AnswerError, and the table stays as it was.
 void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& table,
              const GameTables& tables);
 // Fills the eight stove positions; answers LastOwnStove and, when position 6 names a second card
@@ -43,5 +44,7 @@ void SelectActiveProp(const pugi::xml_document& doc, GameTables& tables);
 void FillSecondFriendStove(const pugi::xml_document& doc, GameTables& tables);
 
 inline constexpr std::size_t kStovePositions = 8;
+// More places than any box or stove row of the game has; a larger `cur` is refused.
+inline constexpr std::int32_t kMaxBoxSlots = 1000;
 
 }  // namespace vandri

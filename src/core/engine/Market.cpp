@@ -6,6 +6,7 @@
 #include "core/data/CardViews.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/Regex.h"
+#include "core/session/TextScan.h"
 
 namespace vandri {
 namespace {
@@ -88,9 +89,8 @@ void TCardThread::ReadMarket(const std::string& code) {
     ShowStatus("获取商城卡片信息完毕.");
     return;
   }
-  static const Regex object("{(.*)}");
-  if (const auto match = object.FirstMatch(body)) {
-    MarketJson = nlohmann::json::parse(match->Group(0), nullptr, false);  // discarded when invalid
+  if (const auto object = OutermostBraces(body)) {
+    MarketJson = nlohmann::json::parse(*object, nullptr, false);  // discarded when invalid
     OnMarketAnswer();
   }
   ShowStatus("获取商城卡片信息完毕.");
