@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -76,7 +77,8 @@ std::optional<FaultKind> FaultKindByName(const std::string& name) {
   static const std::map<std::string, FaultKind> kinds = {
       {"code", FaultKind::kCode},     {"html", FaultKind::kHtmlPage},
       {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
-      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop}};
+      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
+      {"trickle", FaultKind::kTrickle}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
 }
@@ -290,6 +292,23 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   if (truncate) body.resize(body.size() / 2);
   if (!encoding.empty()) response.set_header("Content-Encoding", encoding);
   auto shared = std::make_shared<std::string>(std::move(body));
+  if (fault && fault->kind == FaultKind::kTrickle) {
+    // A slow line that never stalls: each piece comes a short while after the one before.
+    const std::size_t piece = std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) /
+                                                           kTricklePieces);
+    const auto pause = std::chrono::milliseconds(fault->delayMs);
+    response.set_chunked_content_provider(
+        reply.contentType, [shared, piece, pause](std::size_t offset, httplib::DataSink& sink) {
+          if (offset >= shared->size()) {
+            sink.done();
+            return true;
+          }
+          std::this_thread::sleep_for(pause);
+          const std::size_t length = std::min(piece, shared->size() - offset);
+          return sink.write(shared->data() + offset, length);
+        });
+    return;
+  }
   response.set_content_provider(
       shared->size(), reply.contentType,
       [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

@@ -30,7 +30,11 @@ SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPas
   SignedIn signedIn = Exchange(qq, field);
   const bool keepPassword = rememberPassword || (saved && saved->rememberPassword.value_or(false));
   try {
-    accounts.Save(qq, true, keepPassword, field);
+    if (const auto aside =
+            accounts.SaveSettingDamagedAside(qq, true, keepPassword, field, clock_.UnixNow())) {
+      messages_ << "vandri-cli: the accounts file was damaged; it is kept as " << aside->string()
+                << " and a new one is begun\n";
+    }
   } catch (const std::exception& e) {
     messages_ << "vandri-cli: signed in, but the account was not remembered: " << e.what() << "\n";
   }

@@ -16,13 +16,16 @@ Terminal::~Terminal() {
 
 std::optional<std::string> Terminal::ReadLine(const std::string& prompt, bool echo) {
   if (fd_ < 0) return std::nullopt;
-  if (write(fd_, prompt.data(), prompt.size()) < 0) return std::nullopt;
   termios saved{};
   const bool quiet = !echo && tcgetattr(fd_, &saved) == 0;
   if (quiet) {
     termios silent = saved;
     silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
     tcsetattr(fd_, TCSAFLUSH, &silent);
+  }
+  if (write(fd_, prompt.data(), prompt.size()) < 0) {
+    if (quiet) tcsetattr(fd_, TCSAFLUSH, &saved);
+    return std::nullopt;
   }
   std::string line;
   char c = 0;

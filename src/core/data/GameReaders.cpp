@@ -139,7 +139,10 @@ void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTabl
 }
 
 std::int64_t ReadServerTime(const pugi::xml_document& doc) {
-  return TimeAttribute(RequiredChild(doc.document_element(), "hello"), "time");
+  const pugi::xml_node hello = RequiredChild(doc.document_element(), "hello");
+  // Without it the clock would be set to 1970.
+  if (!hello.attribute("time")) throw AnswerError("the answer's hello has no time");
+  return TimeAttribute(hello, "time");
 }
 
 PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {

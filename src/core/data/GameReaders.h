@@ -22,6 +22,7 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables);
 void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables);
 
 // The main page, step by step (the engine logs between the steps).
+// The `hello` time; an AnswerError when it is missing or not a time a server may give.
 std::int64_t ReadServerTime(const pugi::xml_document& doc);
 struct PlayerFacts {
   bool redVip = false;

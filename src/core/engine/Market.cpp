@@ -5,6 +5,7 @@
 
 #include "core/data/CardViews.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/FormEncoding.h"
 #include "core/session/Regex.h"
 #include "core/session/TextScan.h"
 
@@ -77,7 +78,7 @@ void TCardThread::ReadMarket(const std::string& code) {
   std::string url = ctx_.channel.hosts.gameCgiHost +
                     "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
                     std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
-  if (!code.empty()) url += "&code=" + code;
+  if (!code.empty()) url += "&code=" + FormEncode(code);
   std::string body;
   try {
     HttpClient client;

@@ -1,5 +1,6 @@
 #include "core/session/AccountsFile.h"
 
+#include <ctime>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -92,6 +93,9 @@ std::optional<SavedAccount> AccountsFile::Load(const std::string& qq) const {
 
 void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberPassword,
                         const std::string& passwordField) const {
+  if (qq.size() < 5 || qq.size() > 11 || !IsAllDigits(qq)) {
+    throw AccountsError("\"" + qq + "\" is no QQ number; the account is not remembered");
+  }
   pugi::xml_document doc;
   if (!ReadDocument(path_, doc)) {
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
@@ -126,6 +130,38 @@ void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberP
   } catch (const FileError& e) {
     throw AccountsError(e.what());
   }
+}
+
+std::optional<std::filesystem::path> AccountsFile::SaveSettingDamagedAside(
+    const std::string& qq, bool rememberUser, bool rememberPassword,
+    const std::string& passwordField, std::int64_t unixNow) const {
+  std::optional<std::filesystem::path> asideAs;
+  try {
+    pugi::xml_document doc;
+    ReadDocument(path_, doc);
+  } catch (const AccountsError&) {
+    asideAs = SetAside(unixNow);
+  }
+  Save(qq, rememberUser, rememberPassword, passwordField);
+  return asideAs;
+}
+
+std::filesystem::path AccountsFile::SetAside(std::int64_t unixNow) const {
+  const std::time_t seconds = static_cast<std::time_t>(unixNow);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = path_.filename().string() + ".damaged-" + stamp;
+  std::filesystem::path aside = path_.parent_path() / base;
+  std::error_code ec;
+  // A second damaged file within the same second gets a number, never the first one's place.
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+    aside = path_.parent_path() / (base + "-" + std::to_string(n));
+  }
+  std::filesystem::rename(path_, aside, ec);
+  if (ec) throw AccountsError("cannot set aside " + path_.string() + ": " + ec.message());
+  return aside;
 }
 
 }  // namespace vandri
