@@ -293,19 +293,17 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   if (!encoding.empty()) response.set_header("Content-Encoding", encoding);
   auto shared = std::make_shared<std::string>(std::move(body));
   if (fault && fault->kind == FaultKind::kTrickle) {
-    // A slow line that never stalls: each piece comes a short while after the one before.
+    // A slow line that never stalls: each piece comes a short while after the one before. The
+    // length is given, as for every answer: the HTTP library would compress (and so hold back)
+    // an answer of unknown length itself.
     const std::size_t piece = std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) /
                                                            kTricklePieces);
     const auto pause = std::chrono::milliseconds(fault->delayMs);
-    response.set_chunked_content_provider(
-        reply.contentType, [shared, piece, pause](std::size_t offset, httplib::DataSink& sink) {
-          if (offset >= shared->size()) {
-            sink.done();
-            return true;
-          }
+    response.set_content_provider(
+        shared->size(), reply.contentType,
+        [shared, piece, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
           std::this_thread::sleep_for(pause);
-          const std::size_t length = std::min(piece, shared->size() - offset);
-          return sink.write(shared->data() + offset, length);
+          return sink.write(shared->data() + offset, std::min(piece, length));
         });
     return;
   }

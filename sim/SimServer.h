@@ -39,7 +39,7 @@ enum class FaultKind {
   kTruncatedGzip,  // the real answer, gzip-compressed and cut in half
   kDelay,          // the real answer, after `delayMs`
   kDrop,           // the connection closes before the body
-  kTrickle,        // the real answer in kTricklePieces pieces, `delayMs` apart, chunked
+  kTrickle,        // the real answer in kTricklePieces pieces, each after a pause of `delayMs`
 };
 
 inline constexpr int kTricklePieces = 8;

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 
 // Anything but the settings error escaping is a finding.
-VANDRI_FUZZ_TARGET(hosts) {
+VANDRI_FUZZ_TARGET(hostsettings) {
   using namespace vandri;
   WriteFileAtomically(HostSettingsPath(fuzz::FuzzFolder()), fuzz::Text(data, size));
   try {

@@ -26,7 +26,7 @@ void LoadSaveLoad(const vandri::SettingsFiles& files, void (vandri::SettingsFile
 }  // namespace
 
 // The same text as each of the three files of an account.
-VANDRI_FUZZ_TARGET(settings) {
+VANDRI_FUZZ_TARGET(settingsfiles) {
   using namespace vandri;
   const std::string_view text = fuzz::Text(data, size);
   const SettingsFiles files(fuzz::FuzzFolder());

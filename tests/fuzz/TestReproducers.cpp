@@ -78,7 +78,7 @@ TEST(Reproducers, MainPagesWithImpossibleCountsOrTimesFailAndChangeNothingTheyCa
 TEST(Reproducers, BadHostValuesGiveTheSettingsErrorNamingFileAndKey) {
   for (const char* file : {"hosts_https_slash.json", "hosts_number_overflow.json"}) {
     TempFolder folder;
-    WriteFileAtomically(HostSettingsPath(folder.path()), Reproducer("hosts", file));
+    WriteFileAtomically(HostSettingsPath(folder.path()), Reproducer("hostsettings", file));
     try {
       LoadHostSettings(folder.path());
       ADD_FAILURE() << file << " was taken";
@@ -91,7 +91,7 @@ TEST(Reproducers, BadHostValuesGiveTheSettingsErrorNamingFileAndKey) {
 }
 
 TEST(Reproducers, ServerTextWithoutTheShapeSoughtIsNotFound) {
-  EXPECT_FALSE(ReadCheckAnswer(Reproducer("login", "qqlogin_check_quotes_40000.txt")));
+  EXPECT_FALSE(ReadCheckAnswer(Reproducer("loginanswers", "qqlogin_check_quotes_40000.txt")));
   const auto object = OutermostBraces(Reproducer("market", "market_braces_40000_newline.txt"));
   ASSERT_TRUE(object);
   EXPECT_TRUE(nlohmann::json::parse(*object, nullptr, false).is_discarded());
@@ -107,7 +107,7 @@ TEST(Reproducers, ServerTextWithoutTheShapeSoughtIsNotFound) {
 TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
   TempFolder folder;
   const SettingsFiles files(folder.path());
-  WriteFileAtomically(files.CardNumPath("10001"), Reproducer("settings", "settings_roundtrip_cardmax.xml"));
+  WriteFileAtomically(files.CardNumPath("10001"), Reproducer("settingsfiles", "settings_roundtrip_cardmax.xml"));
   TCardNum num;
   files.LoadCardNum("10001", num);
   EXPECT_EQ(num.CardMax, 99);
@@ -116,7 +116,7 @@ TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
   files.LoadCardNum("10001", again);
   EXPECT_EQ(again, num);
 
-  WriteFileAtomically(files.CardNumPath("10001"), Reproducer("settings", "settings_roundtrip_num.xml"));
+  WriteFileAtomically(files.CardNumPath("10001"), Reproducer("settingsfiles", "settings_roundtrip_num.xml"));
   files.LoadCardNum("10001", num);
   EXPECT_EQ(num.CardMusic, "?v");
   files.SaveCardNum("10001", num);
@@ -124,7 +124,7 @@ TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
   EXPECT_EQ(again, num);
 
   // "a" and "%" together are no sound path: the file is refused before and after alike.
-  const std::string broken = Reproducer("settings", "settings_save_breaks_load.xml");
+  const std::string broken = Reproducer("settingsfiles", "settings_save_breaks_load.xml");
   WriteFileAtomically(files.CardNumPath("10001"), broken);
   EXPECT_THROW(files.LoadCardNum("10001", num), SettingsError);
 }

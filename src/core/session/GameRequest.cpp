@@ -48,6 +48,12 @@ void PreparePromptClient(HttpClient& client, const std::string& cookie,
             cookie, options.loginTimeout, options.loginRequestCap, options, compressor);
 }
 
+void PreparePlainClient(HttpClient& client, const ChannelOptions& options) {
+  client.SetTimeout(options.gameTimeout);
+  client.SetRequestCap(options.gameRequestCap);
+  client.SetAbortFlag(options.abort);
+}
+
 std::string JoinItems(const std::vector<std::string>& items) {
   std::string body;
   for (const std::string& item : items) {
