@@ -78,7 +78,7 @@ std::optional<FaultKind> FaultKindByName(const std::string& name) {
       {"code", FaultKind::kCode},     {"html", FaultKind::kHtmlPage},
       {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
       {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
-      {"trickle", FaultKind::kTrickle}};
+      {"trickle", FaultKind::kTrickle}, {"body", FaultKind::kBody}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
 }
@@ -235,6 +235,9 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
     reply = Admin(request);
   } else if (fault && fault->kind == FaultKind::kHtmlPage) {
     reply = Reply{502, HtmlPage("502 Bad Gateway"), "text/html; charset=utf-8"};
+  } else if (fault && fault->kind == FaultKind::kBody) {
+    reply = Reply{200, fault->message, kXml};
+    reply.compressible = false;
   } else if (fault && fault->kind == FaultKind::kNotXml) {
     reply = Reply{200, "<QQHOME code=\"0\"><user money=\"1\"", kXml};
   } else if (fault && fault->kind == FaultKind::kCode) {

@@ -54,5 +54,32 @@ TEST(HostSettings, AMalformedFileIsAClearError) {
   }
 }
 
+TEST(HostSettings, EveryBadValueGivesTheErrorNamingFileAndKey) {
+  const struct {
+    const char* json;
+    const char* key;
+  } cases[] = {
+      {R"({"loginHost":"https://"})", "loginHost"},
+      {R"({"loginHost":"http:///"})", "loginHost"},
+      {R"({"gameCgiHost":1e999})", "gameCgiHost"},
+      {R"({"captchaHost":-1e999})", "captchaHost"},
+      {R"({"makerApiHost":null})", "makerApiHost"},
+      {R"({"imageCacheHost":"ftp://x"})", "imageCacheHost"},
+      {R"({"promptAccount":12})", "promptAccount"},
+  };
+  for (const auto& [json, key] : cases) {
+    TempFolder folder;
+    WriteFileAtomically(HostSettingsPath(folder.path()), json);
+    try {
+      LoadHostSettings(folder.path());
+      ADD_FAILURE() << json << " was taken";
+    } catch (const SettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(HostSettingsPath(folder.path()).string()), std::string::npos) << json;
+      EXPECT_NE(message.find(key), std::string::npos) << json << ": " << message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vandri
