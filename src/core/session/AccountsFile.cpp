@@ -28,7 +28,12 @@ bool IsPlainDigest(const std::string& text) {
 }  // namespace
 
 AccountsFile::AccountsFile(const std::filesystem::path& dataFolder)
-    : path_(VdFolder(dataFolder) / "user.xml"), box_(VdFolder(dataFolder) / "user.key") {}
+    : AccountsFile(dataFolder, DesktopSecretStore()) {}
+
+AccountsFile::AccountsFile(const std::filesystem::path& dataFolder,
+                           std::shared_ptr<SecretStore> store)
+    : path_(VdFolder(dataFolder) / "user.xml"),
+      box_(VdFolder(dataFolder) / "user.key", std::move(store)) {}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,9 @@ struct SavedAccount {
 // AccountsError for every call and is never overwritten.
 class AccountsFile {
  public:
+  // The key that seals the digests lives in the desktop's secret store where there is one.
   explicit AccountsFile(const std::filesystem::path& dataFolder);
+  AccountsFile(const std::filesystem::path& dataFolder, std::shared_ptr<SecretStore> store);
 
   // The numbers whose `user` is "1", in file order; none when there is no file.
   std::vector<std::string> ListedAccounts() const;
