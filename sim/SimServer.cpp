@@ -75,9 +75,9 @@ nlohmann::json AccountJson(const Account& a) {
 
 std::optional<FaultKind> FaultKindByName(const std::string& name) {
   static const std::map<std::string, FaultKind> kinds = {
-      {"code", FaultKind::kCode},     {"html", FaultKind::kHtmlPage},
-      {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
-      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
+      {"code", FaultKind::kCode},       {"html", FaultKind::kHtmlPage},
+      {"notxml", FaultKind::kNotXml},   {"truncated", FaultKind::kTruncatedGzip},
+      {"delay", FaultKind::kDelay},     {"drop", FaultKind::kDrop},
       {"trickle", FaultKind::kTrickle}, {"body", FaultKind::kBody}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
@@ -299,8 +299,8 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
     // A slow line that never stalls: each piece comes a short while after the one before. The
     // length is given, as for every answer: the HTTP library would compress (and so hold back)
     // an answer of unknown length itself.
-    const std::size_t piece = std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) /
-                                                           kTricklePieces);
+    const std::size_t piece =
+        std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) / kTricklePieces);
     const auto pause = std::chrono::milliseconds(fault->delayMs);
     response.set_content_provider(
         shared->size(), reply.contentType,

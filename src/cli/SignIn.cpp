@@ -31,7 +31,7 @@ SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPas
   const bool keepPassword = rememberPassword || (saved && saved->rememberPassword.value_or(false));
   try {
     if (const auto aside =
-            accounts.SaveSettingDamagedAside(qq, true, keepPassword, field, clock_.UnixNow())) {
+            accounts.SaveSettingAsideDamaged(qq, true, keepPassword, field, clock_.UnixNow())) {
       messages_ << "vandri-cli: the accounts file was damaged; it is kept as " << aside->string()
                 << " and a new one is begun\n";
     }

@@ -16,7 +16,8 @@ namespace {
 struct PseudoTerminal {
   PseudoTerminal() {
     master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("pty");
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+      throw std::runtime_error("pty");
     follower = open(ptsname(master), O_RDWR | O_NOCTTY);
     if (follower < 0) throw std::runtime_error("pts");
   }

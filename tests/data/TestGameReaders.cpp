@@ -196,8 +196,10 @@ TEST(MainPage, ABoxOrStoveCountNoGameHasIsRefusedAndTheTablesStay) {
 TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
   for (const char* value :
        {"-1", "4133980800", "9223372036854775807", "99999999999999999999", "12ab", ""}) {
-    const std::string xml = std::string("<r><hello time=\"") + value + "\"/><user nick=\"n\" "
-                            "lastrandti=\"" + value + "\"/></r>";
+    const std::string xml = std::string("<r><hello time=\"") + value +
+                            "\"/><user nick=\"n\" "
+                            "lastrandti=\"" +
+                            value + "\"/></r>";
     const auto doc = Parse(xml.c_str());
     GameTables tables;
     tables.player.UserLastRandti = "2023/11/15 06:00:00";

@@ -5,7 +5,8 @@ namespace {
 
 // Loads the file; one that reads must read the same after a save of what was read.
 template <class R>
-void LoadSaveLoad(const vandri::SettingsFiles& files, void (vandri::SettingsFiles::*load)(std::string_view, R&) const,
+void LoadSaveLoad(const vandri::SettingsFiles& files,
+                  void (vandri::SettingsFiles::*load)(std::string_view, R&) const,
                   void (vandri::SettingsFiles::*save)(std::string_view, const R&) const) {
   R first{};
   try {

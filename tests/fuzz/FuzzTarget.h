@@ -22,9 +22,9 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
 #define VANDRI_FUZZ_TARGET(name) \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 #else
-#define VANDRI_FUZZ_TARGET(name)                                                  \
-  static int FuzzEntry_##name(const std::uint8_t* data, std::size_t size);        \
-  [[maybe_unused]] static const bool kFuzzRegistered_##name =                     \
-      ::vandri::fuzz::Register(#name, FuzzEntry_##name);                          \
+#define VANDRI_FUZZ_TARGET(name)                                           \
+  static int FuzzEntry_##name(const std::uint8_t* data, std::size_t size); \
+  [[maybe_unused]] static const bool kFuzzRegistered_##name =              \
+      ::vandri::fuzz::Register(#name, FuzzEntry_##name);                   \
   static int FuzzEntry_##name(const std::uint8_t* data, std::size_t size)
 #endif

@@ -84,7 +84,8 @@ TEST(Reproducers, BadHostValuesGiveTheSettingsErrorNamingFileAndKey) {
       ADD_FAILURE() << file << " was taken";
     } catch (const SettingsError& e) {
       const std::string message = e.what();
-      EXPECT_NE(message.find(HostSettingsPath(folder.path()).string()), std::string::npos) << message;
+      EXPECT_NE(message.find(HostSettingsPath(folder.path()).string()), std::string::npos)
+          << message;
       EXPECT_NE(message.find("loginHost"), std::string::npos) << message;
     }
   }
@@ -107,7 +108,8 @@ TEST(Reproducers, ServerTextWithoutTheShapeSoughtIsNotFound) {
 TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
   TempFolder folder;
   const SettingsFiles files(folder.path());
-  WriteFileAtomically(files.CardNumPath("10001"), Reproducer("settingsfiles", "settings_roundtrip_cardmax.xml"));
+  WriteFileAtomically(files.CardNumPath("10001"),
+                      Reproducer("settingsfiles", "settings_roundtrip_cardmax.xml"));
   TCardNum num;
   files.LoadCardNum("10001", num);
   EXPECT_EQ(num.CardMax, 99);
@@ -116,7 +118,8 @@ TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
   files.LoadCardNum("10001", again);
   EXPECT_EQ(again, num);
 
-  WriteFileAtomically(files.CardNumPath("10001"), Reproducer("settingsfiles", "settings_roundtrip_num.xml"));
+  WriteFileAtomically(files.CardNumPath("10001"),
+                      Reproducer("settingsfiles", "settings_roundtrip_num.xml"));
   files.LoadCardNum("10001", num);
   EXPECT_EQ(num.CardMusic, "?v");
   files.SaveCardNum("10001", num);

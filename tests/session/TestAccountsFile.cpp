@@ -97,7 +97,7 @@ TEST(AccountsFile, ADamagedFileIsSetAsideSoThatLaterSavesGoOn) {
   WriteFileAtomically(path, "<users><u10001&u=2");
   AccountsFile accounts(folder.path());
   const std::int64_t now = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
-  const auto aside = accounts.SaveSettingDamagedAside("10002", true, false, "secret9", now);
+  const auto aside = accounts.SaveSettingAsideDamaged("10002", true, false, "secret9", now);
   ASSERT_TRUE(aside);
   EXPECT_EQ(*aside, folder.path() / "vd" / "user.xml.damaged-20231114-221320");
   EXPECT_EQ(ReadWholeFile(*aside), "<users><u10001&u=2");
@@ -105,10 +105,10 @@ TEST(AccountsFile, ADamagedFileIsSetAsideSoThatLaterSavesGoOn) {
 
   // A sound file is saved into as before, and a second damaged one in the same second gets a
   // place of its own.
-  EXPECT_FALSE(accounts.SaveSettingDamagedAside("10003", true, false, "secret9", now));
+  EXPECT_FALSE(accounts.SaveSettingAsideDamaged("10003", true, false, "secret9", now));
   EXPECT_EQ(accounts.ListedAccounts(), (std::vector<std::string>{"10002", "10003"}));
   WriteFileAtomically(path, "<broken");
-  EXPECT_EQ(accounts.SaveSettingDamagedAside("10004", true, false, "secret9", now),
+  EXPECT_EQ(accounts.SaveSettingAsideDamaged("10004", true, false, "secret9", now),
             folder.path() / "vd" / "user.xml.damaged-20231114-221320-2");
 }
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -50,8 +49,9 @@ std::set<std::string> Names(const std::filesystem::path& folder) {
 TEST(AtomicFile, TheNextSaveRemovesWhatKilledSavesLeftButNotWhatASaveStillWrites) {
   TempFolder folder;
   const auto path = folder.path() / "card.xml";
-  for (const char* name : {".card.xml.Ab12Cd", ".card.xml.zzzzzz", ".card.xml.busy01",
-                           ".card.xml.old", ".card.xml.Ab12Cd~", ".num.xml.Ab12Cd", "card.xml.Ab12Cd"}) {
+  for (const char* name :
+       {".card.xml.Ab12Cd", ".card.xml.zzzzzz", ".card.xml.busy01", ".card.xml.old",
+        ".card.xml.Ab12Cd~", ".num.xml.Ab12Cd", "card.xml.Ab12Cd"}) {
     WriteFileAtomically(folder.path() / name, "left over");
   }
   // A save under way in another process holds its temporary file locked.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-
 #include <thread>
 
 #include "core/session/Clock.h"
@@ -63,9 +62,9 @@ TEST(SystemClock, ReadsTheSystemTime) {
 TEST(Clock, AServerTimeNoServerGivesLeavesTheOffsetAsItWas) {
   VirtualClock clock(1'700'000'000'000);
   ASSERT_TRUE(clock.SetServerTime(1'700'000'100));
-  for (const std::int64_t t : {std::int64_t{-1}, std::int64_t{4'133'980'800},
-                               std::numeric_limits<std::int64_t>::max(),
-                               std::numeric_limits<std::int64_t>::min()}) {
+  for (const std::int64_t t :
+       {std::int64_t{-1}, std::int64_t{4'133'980'800}, std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min()}) {
     EXPECT_FALSE(clock.SetServerTime(t)) << t;
     EXPECT_EQ(clock.ServerOffsetSeconds(), 100) << t;
   }

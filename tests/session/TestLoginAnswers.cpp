@@ -32,7 +32,8 @@ TEST(LoginAnswers, TheLoginAnswerGivesTheOutcomeAndTheFifthField) {
   ASSERT_TRUE(ok);
   EXPECT_TRUE(ok->ok);
   EXPECT_EQ(ok->message, "登录成功！");
-  const auto refused = ReadLoginAnswer("ptuiCB('4','0','','0','您输入的验证码不正确，请重新输入。');");
+  const auto refused =
+      ReadLoginAnswer("ptuiCB('4','0','','0','您输入的验证码不正确，请重新输入。');");
   ASSERT_TRUE(refused);
   EXPECT_FALSE(refused->ok);
   EXPECT_EQ(refused->message, "您输入的验证码不正确，请重新输入。");

@@ -137,7 +137,7 @@ void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberP
   }
 }
 
-std::optional<std::filesystem::path> AccountsFile::SaveSettingDamagedAside(
+std::optional<std::filesystem::path> AccountsFile::SaveSettingAsideDamaged(
     const std::string& qq, bool rememberUser, bool rememberPassword,
     const std::string& passwordField, std::int64_t unixNow) const {
   std::optional<std::filesystem::path> asideAs;

@@ -44,11 +44,11 @@ class AccountsFile {
   // Save, except that a damaged file is first set aside (renamed to "user.xml.damaged-" and the
   // UTC time `unixNow` as yyyymmdd-hhmmss) and a new one begun, so that one damaged file does
   // not block every later save. Answers the name it was set aside under, when it was.
-  std::optional<std::filesystem::path> SaveSettingDamagedAside(const std::string& qq,
-                                                              bool rememberUser,
-                                                              bool rememberPassword,
-                                                              const std::string& passwordField,
-                                                              std::int64_t unixNow) const;
+  std::optional<std::filesystem::path> SaveSettingAsideDamaged(const std::string& qq,
+                                                               bool rememberUser,
+                                                               bool rememberPassword,
+                                                               const std::string& passwordField,
+                                                               std::int64_t unixNow) const;
 
   const std::filesystem::path& Path() const { return path_; }
 

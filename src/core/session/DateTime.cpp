@@ -53,9 +53,9 @@ CivilTime DecodeDateTime(TDateTime t) {
 }
 
 TDateTime UnixToBeijing(std::int64_t unixSeconds) {
-  const std::int64_t local =
-      std::clamp(unixSeconds, kFirstUnix - kBeijingOffsetSeconds, kLastUnix - kBeijingOffsetSeconds) +
-      kBeijingOffsetSeconds;
+  const std::int64_t local = std::clamp(unixSeconds, kFirstUnix - kBeijingOffsetSeconds,
+                                        kLastUnix - kBeijingOffsetSeconds) +
+                             kBeijingOffsetSeconds;
   // Whole days and the second of the day apart, so that large values keep their precision.
   const std::int64_t wholeDays = FloorDiv(local, 86400);
   const std::int64_t secondOfDay = local - wholeDays * 86400;

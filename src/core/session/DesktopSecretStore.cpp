@@ -37,8 +37,8 @@ class SecretService final : public SecretStore {
   std::optional<std::string> Lookup(const std::string& name) override {
     if (!SessionBusKnown()) return std::nullopt;
     GError* error = nullptr;
-    gchar* text = secret_password_lookup_sync(KeySchema(), nullptr, &error, "folder",
-                                              name.c_str(), nullptr);
+    gchar* text =
+        secret_password_lookup_sync(KeySchema(), nullptr, &error, "folder", name.c_str(), nullptr);
     if (error != nullptr) g_error_free(error);
     if (text == nullptr) return std::nullopt;
     // Kept as hex: the service holds text.

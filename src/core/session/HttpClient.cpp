@@ -95,7 +95,8 @@ std::string_view Trimmed(std::string_view body) {
 // whole seconds, so a stall right after the request was sent went unnoticed for five more.)
 int HttpClient::Run(void* handle, HttpTransfer& transfer) const {
   CURL* h = static_cast<CURL*>(handle);
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                              curl_multi_cleanup);
   if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
     throw TransportError("cannot start an HTTP transfer");
   }
@@ -183,8 +184,10 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, HttpTransfer::OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max<long>(1, static_cast<long>(timeout_.count())));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(requestCap_.count())));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   std::max<long>(1, static_cast<long>(timeout_.count())));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                   std::max<long>(1, static_cast<long>(requestCap_.count())));
   if (postBody != nullptr) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->c_str());
