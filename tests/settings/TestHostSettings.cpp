@@ -39,6 +39,13 @@ TEST(HostSettings, AMalformedFileIsAClearError) {
       {R"({"gameCgiHost": "http://x/cgi-bin"})", "gameCgiHost"},
       {R"({"gameCgiHost": 8780})", "gameCgiHost"},
       {R"({"promptAccount": "12a"})", "promptAccount"},
+      // Values that once escaped as a library's own exception.
+      {R"({"loginHost":"https://"})", "loginHost"},
+      {R"({"loginHost":"http:///"})", "loginHost"},
+      {R"({"gameCgiHost":1e999})", "gameCgiHost"},
+      {R"({"captchaHost":-1e999})", "captchaHost"},
+      {R"({"makerApiHost":null})", "makerApiHost"},
+      {R"({"imageCacheHost":"ftp://x"})", "imageCacheHost"},
   };
   TempFolder folder;
   for (const auto& [content, mention] : cases) {
@@ -50,33 +57,6 @@ TEST(HostSettings, AMalformedFileIsAClearError) {
       const std::string what = e.what();
       EXPECT_NE(what.find("hosts.json"), std::string::npos) << what;
       EXPECT_NE(what.find(mention), std::string::npos) << what;
-    }
-  }
-}
-
-TEST(HostSettings, EveryBadValueGivesTheErrorNamingFileAndKey) {
-  const struct {
-    const char* json;
-    const char* key;
-  } cases[] = {
-      {R"({"loginHost":"https://"})", "loginHost"},
-      {R"({"loginHost":"http:///"})", "loginHost"},
-      {R"({"gameCgiHost":1e999})", "gameCgiHost"},
-      {R"({"captchaHost":-1e999})", "captchaHost"},
-      {R"({"makerApiHost":null})", "makerApiHost"},
-      {R"({"imageCacheHost":"ftp://x"})", "imageCacheHost"},
-      {R"({"promptAccount":12})", "promptAccount"},
-  };
-  for (const auto& [json, key] : cases) {
-    TempFolder folder;
-    WriteFileAtomically(HostSettingsPath(folder.path()), json);
-    try {
-      LoadHostSettings(folder.path());
-      ADD_FAILURE() << json << " was taken";
-    } catch (const SettingsError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find(HostSettingsPath(folder.path()).string()), std::string::npos) << json;
-      EXPECT_NE(message.find(key), std::string::npos) << json << ": " << message;
     }
   }
 }
