@@ -32,16 +32,25 @@ inline bool LoadXml(std::string_view text, pugi::xml_document& doc) {
 // A data folder of this process for the readers of files; each input overwrites the files it
 // feeds. In memory where the system has a place for it, so that the saves' flushes cost nothing.
 inline const std::filesystem::path& FuzzFolder() {
-  static const std::filesystem::path folder = [] {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "vandri-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+  // Removed with everything in it when the program ends normally.
+  struct Folder {
+    Folder() {
+      std::error_code ec;
+      const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+      std::string pattern = (base / "vandri-fuzz-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) std::abort();
+      path = pattern;
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 }  // namespace vandri::fuzz
