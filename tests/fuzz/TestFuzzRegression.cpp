@@ -9,7 +9,8 @@
 namespace vandri::fuzz {
 namespace {
 
-// The bounds the hardening asked for: any input is read or refused at once, in little memory.
+// Any input is read or refused at once, in little memory: a generous bound for what takes
+// microseconds, far below what the quadratic and unbounded readers once took.
 constexpr auto kTimeBound = std::chrono::milliseconds(100);
 constexpr std::size_t kMemoryBound = 20 * 1024 * 1024;
 
