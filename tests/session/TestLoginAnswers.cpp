@@ -70,5 +70,15 @@ TEST_F(LoginUrls, EveryValueInALoginUrlIsFormEncoded) {
       << journal[2].query;
 }
 
+TEST_F(LoginUrls, ACheckAnsweredWithFortyThousandQuotesIsNotUnderstood) {
+  server->AddFault("/check", sim::Fault{sim::FaultKind::kBody, 0, std::string(40000, '\'')});
+  ChannelOptions options;
+  options.hosts.loginHost = server->BaseUrl();
+  const VirtualClock clock(kStart * 1000);
+  QQLogin login(options, clock);
+  EXPECT_FALSE(login.Check("10001"));
+  EXPECT_TRUE(login.Check("10001"));  // the next answer is the service's own
+}
+
 }  // namespace
 }  // namespace vandri
