@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -74,10 +75,11 @@ nlohmann::json AccountJson(const Account& a) {
 
 std::optional<FaultKind> FaultKindByName(const std::string& name) {
   static const std::map<std::string, FaultKind> kinds = {
-      {"code", FaultKind::kCode},     {"html", FaultKind::kHtmlPage},
-      {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
-      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
-      {"page", FaultKind::kWebPage}};
+      {"code", FaultKind::kCode},       {"html", FaultKind::kHtmlPage},
+      {"notxml", FaultKind::kNotXml},   {"truncated", FaultKind::kTruncatedGzip},
+      {"delay", FaultKind::kDelay},     {"drop", FaultKind::kDrop},
+      {"page", FaultKind::kWebPage},    {"trickle", FaultKind::kTrickle},
+      {"body", FaultKind::kBody}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
 }
@@ -242,6 +244,9 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   } else if (fault && fault->kind == FaultKind::kWebPage) {
     reply = Reply{200, "<html><head><title>Error</title></head><body><h1>Error</h1></body></html>",
                   "text/html; charset=utf-8"};
+  } else if (fault && fault->kind == FaultKind::kBody) {
+    reply = Reply{200, fault->message, kXml};
+    reply.compressible = false;
   } else if (fault && fault->kind == FaultKind::kNotXml) {
     reply = Reply{200, "<QQHOME code=\"0\"><user money=\"1\"", kXml};
   } else if (fault && fault->kind == FaultKind::kCode) {
@@ -299,6 +304,21 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   if (truncate) body.resize(body.size() / 2);
   if (!encoding.empty()) response.set_header("Content-Encoding", encoding);
   auto shared = std::make_shared<std::string>(std::move(body));
+  if (fault && fault->kind == FaultKind::kTrickle) {
+    // A slow line that never stalls: each piece comes a short while after the one before. The
+    // length is given, as for every answer: the HTTP library would compress (and so hold back)
+    // an answer of unknown length itself.
+    const std::size_t piece =
+        std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) / kTricklePieces);
+    const auto pause = std::chrono::milliseconds(fault->delayMs);
+    response.set_content_provider(
+        shared->size(), reply.contentType,
+        [shared, piece, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          std::this_thread::sleep_for(pause);
+          return sink.write(shared->data() + offset, std::min(piece, length));
+        });
+    return;
+  }
   response.set_content_provider(
       shared->size(), reply.contentType,
       [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

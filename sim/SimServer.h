@@ -40,7 +40,11 @@ enum class FaultKind {
   kTruncatedGzip,  // the real answer, gzip-compressed and cut in half
   kDelay,          // the real answer, after `delayMs`
   kDrop,           // the connection closes before the body
+  kTrickle,        // the real answer in kTricklePieces pieces, each after a pause of `delayMs`
+  kBody,           // `message` as the whole answer, byte for byte: a hostile or broken server
 };
+
+inline constexpr int kTricklePieces = 8;
 
 struct Fault {
   Fault(FaultKind k = FaultKind::kCode, int c = 0, std::string m = {}, int delay = 0, int n = 1)

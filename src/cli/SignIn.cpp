@@ -25,7 +25,10 @@ SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPas
   SignedIn signedIn = Again(qq, field);
   const bool keepPassword = rememberPassword || flow_.RemembersPassword(qq);
   try {
-    flow_.Remember(qq, field, keepPassword);
+    if (const auto aside = flow_.Remember(qq, field, keepPassword)) {
+      messages_ << "vandri-cli: the accounts file was damaged; it is kept as " << aside->string()
+                << " and a new one is begun\n";
+    }
   } catch (const std::exception& e) {
     messages_ << "vandri-cli: signed in, but the account was not remembered: " << e.what() << "\n";
   }

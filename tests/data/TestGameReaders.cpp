@@ -165,5 +165,57 @@ TEST(CardViews, RowRulesAndColours) {
   EXPECT_EQ(ThemeChoiceText(TThemeInfo{15, "生肖", 2, 0, true, 1}), "[2星][历史]生肖");
 }
 
+TEST(MainPage, ABoxOrStoveCountNoGameHasIsRefusedAndTheTablesStay) {
+  const struct {
+    const char* xml;
+    bool readable;
+  } cases[] = {
+      {"<r><changebox cur=\"1000\"/><stovebox cur=\"5\"/></r>", true},
+      {"<r><changebox cur=\"1001\"/><stovebox cur=\"5\"/></r>", false},
+      {"<r><changebox cur=\"-1\"/><stovebox cur=\"5\"/></r>", false},
+      {"<r><changebox cur=\"2147483647\"/><stovebox cur=\"5\"/></r>", false},
+      {"<r><changebox cur=\"3\"/><stovebox cur=\"-2147483648\"/></r>", false},
+      {"<r><changebox cur=\"3\"/><stovebox cur=\"2147483647\"/></r>", false},
+  };
+  for (const auto& [xml, readable] : cases) {
+    const auto doc = Parse(xml);
+    GameTables tables;
+    tables.changebox.Add("0", TBoxSlot{});
+    try {
+      FillBox(doc, "changebox", tables.changebox, tables);
+      const StoveFacts stoves = FillStoves(doc, tables);
+      EXPECT_TRUE(readable) << xml;
+      EXPECT_EQ(stoves.lastOwnStove, 2) << xml;
+    } catch (const AnswerError&) {
+      EXPECT_FALSE(readable) << xml;
+      EXPECT_LE(tables.changebox.Size(), 3u) << xml;
+    }
+  }
+}
+
+TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
+  for (const char* value :
+       {"-1", "4133980800", "9223372036854775807", "99999999999999999999", "12ab", ""}) {
+    const std::string xml = std::string("<r><hello time=\"") + value +
+                            "\"/><user nick=\"n\" "
+                            "lastrandti=\"" +
+                            value + "\"/></r>";
+    const auto doc = Parse(xml.c_str());
+    GameTables tables;
+    tables.player.UserLastRandti = "2023/11/15 06:00:00";
+    EXPECT_THROW(ReadServerTime(doc), AnswerError) << value;
+    EXPECT_THROW(FillPlayer(doc, tables), AnswerError) << value;
+    EXPECT_EQ(tables.player.UserLastRandti, "2023/11/15 06:00:00") << value;
+    EXPECT_EQ(tables.player.UserNick, "") << value;
+  }
+  const auto last = Parse("<r><hello time=\"4133980799\"/><user lastrandti=\"0\"/></r>");
+  EXPECT_EQ(ReadServerTime(last), 4'133'980'799);
+  GameTables tables;
+  FillPlayer(last, tables);
+  EXPECT_EQ(tables.player.UserLastRandti, "1970/01/01 08:00:00");
+  // Without a time the clock would go back to 1970.
+  EXPECT_THROW(ReadServerTime(Parse("<r><hello/></r>")), AnswerError);
+}
+
 }  // namespace
 }  // namespace vandri

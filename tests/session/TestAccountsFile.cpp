@@ -93,5 +93,37 @@ TEST(AccountsFile, ADigestSealedUnderAnotherKeyIsForgotten) {
   EXPECT_EQ(AccountsFile(second.path()).Load("10001")->digest, "");
 }
 
+TEST(AccountsFile, ANumberThatIsNoQQNumberIsNotWritten) {
+  TempFolder folder;
+  AccountsFile accounts(folder.path());
+  for (const char* qq : {"10001&u=20002", "abc12345", "1234", "123456789012", ""}) {
+    EXPECT_THROW(accounts.Save(qq, true, false, "secret9"), AccountsError) << qq;
+  }
+  EXPECT_FALSE(std::filesystem::exists(accounts.Path()));
+  accounts.Save("10001", true, false, "secret9");
+  EXPECT_EQ(accounts.ListedAccounts(), (std::vector<std::string>{"10001"}));
+}
+
+TEST(AccountsFile, ADamagedFileIsSetAsideSoThatLaterSavesGoOn) {
+  TempFolder folder;
+  const auto path = folder.path() / "vd" / "user.xml";
+  WriteFileAtomically(path, "<users><u10001&u=2");
+  AccountsFile accounts(folder.path());
+  const std::int64_t now = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
+  const auto aside = accounts.SaveSettingAsideDamaged("10002", true, false, "secret9", now);
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(*aside, folder.path() / "vd" / "user.xml.damaged-20231114-221320");
+  EXPECT_EQ(ReadWholeFile(*aside), "<users><u10001&u=2");
+  EXPECT_EQ(accounts.ListedAccounts(), (std::vector<std::string>{"10002"}));
+
+  // A sound file is saved into as before, and a second damaged one in the same second gets a
+  // place of its own.
+  EXPECT_FALSE(accounts.SaveSettingAsideDamaged("10003", true, false, "secret9", now));
+  EXPECT_EQ(accounts.ListedAccounts(), (std::vector<std::string>{"10002", "10003"}));
+  WriteFileAtomically(path, "<broken");
+  EXPECT_EQ(accounts.SaveSettingAsideDamaged("10004", true, false, "secret9", now),
+            folder.path() / "vd" / "user.xml.damaged-20231114-221320-2");
+}
+
 }  // namespace
 }  // namespace vandri

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "core/session/Clock.h"
@@ -56,6 +57,18 @@ TEST(SystemClock, ReadsTheSystemTime) {
   EXPECT_LE(std::abs(clock.UnixNow() - now), 1);
   clock.SetServerTime(now + 3600);
   EXPECT_LE(std::abs(clock.UnixNow() - (now + 3600)), 1);
+}
+
+TEST(Clock, AServerTimeNoServerGivesLeavesTheOffsetAsItWas) {
+  VirtualClock clock(1'700'000'000'000);
+  ASSERT_TRUE(clock.SetServerTime(1'700'000'100));
+  for (const std::int64_t t :
+       {std::int64_t{-1}, std::int64_t{4'133'980'800}, std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min()}) {
+    EXPECT_FALSE(clock.SetServerTime(t)) << t;
+    EXPECT_EQ(clock.ServerOffsetSeconds(), 100) << t;
+  }
+  EXPECT_EQ(clock.UnixNow(), 1'700'000'100);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/session/DateTime.h"
 
 namespace vandri {
@@ -40,6 +42,16 @@ TEST(FormatStamp, BothForms) {
   EXPECT_EQ(FormatStamp(t), "2011/01/20 09:05:03");
   // A reading a hair below the next second shows that second, not the one before.
   EXPECT_EQ(FormatStamp(TDateTime{t.days + 0.9999 / 86400.0}), "2011/01/20 09:05:04");
+}
+
+// Values from outside are held within the calendar, not carried into an overflow.
+TEST(DateTime, ExtremeValuesStayWithinTheCalendar) {
+  EXPECT_EQ(DecodeDateTime(UnixToBeijing(std::numeric_limits<std::int64_t>::max())).year, 9999);
+  EXPECT_EQ(DecodeDateTime(UnixToBeijing(std::numeric_limits<std::int64_t>::min())).year, 1);
+  EXPECT_EQ(DecodeDateTime(TDateTime{1e300}), (CivilTime{9999, 12, 31, 23, 59, 59, 999}));
+  EXPECT_EQ(DecodeDateTime(TDateTime{-1e300}), (CivilTime{1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(DecodeDateTime(TDateTime{std::numeric_limits<double>::quiet_NaN()}), CivilTime{});
+  EXPECT_EQ(FormatStamp(UnixToBeijing(9'999'999'999'999'991)), "9999/12/31 23:59:59");
 }
 
 }  // namespace

@@ -42,6 +42,13 @@ TEST(HostSettings, AMalformedFileIsAClearError) {
       {R"({"gameCgiHost": 8780})", "gameCgiHost"},
       {R"({"makerEmail": 1})", "makerEmail"},
       {R"({"promptAccount": "12a"})", "promptAccount"},
+      // Values that once escaped as a library's own exception.
+      {R"({"loginHost":"https://"})", "loginHost"},
+      {R"({"loginHost":"http:///"})", "loginHost"},
+      {R"({"gameCgiHost":1e999})", "gameCgiHost"},
+      {R"({"captchaHost":-1e999})", "captchaHost"},
+      {R"({"makerApiHost":null})", "makerApiHost"},
+      {R"({"imageCacheHost":"ftp://x"})", "imageCacheHost"},
   };
   TempFolder folder;
   for (const auto& [content, mention] : cases) {

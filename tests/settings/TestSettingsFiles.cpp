@@ -284,5 +284,25 @@ TEST_F(SettingsFilesTest, AnUnwritableFolderFailsTheSave) {
   EXPECT_THROW(files.SaveCardSet(kQQ, TCardSet{}), SettingsError);
 }
 
+TEST_F(SettingsFilesTest, AValueIsTheWholeTextAndASaveRewritesOnlyWhatItSets) {
+  Put(files.CardNumPath(kQQ),
+      "<CardNum><CardMax>1<!-- ten -->0</CardMax><CardNumMin>many</CardNumMin>"
+      "<CardNumMax><![CDATA[4]]>2</CardNumMax><CardChangeNum>01</CardChangeNum></CardNum>");
+  TCardNum num;
+  files.LoadCardNum(kQQ, num);
+  EXPECT_EQ(num.CardMax, 10);
+  EXPECT_EQ(num.CardNumMax, 42);
+  num.CardTimeMax = 5;
+  files.SaveCardNum(kQQ, num);
+  const std::string saved = Get(files.CardNumPath(kQQ));
+  // The values the record did not change keep their text, "many" and "01" included.
+  EXPECT_NE(saved.find("<CardNumMin>many</CardNumMin>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<CardChangeNum>01</CardChangeNum>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<CardTimeMax>5</CardTimeMax>"), std::string::npos) << saved;
+  TCardNum again;
+  files.LoadCardNum(kQQ, again);
+  EXPECT_EQ(again, num);
+}
+
 }  // namespace
 }  // namespace vandri

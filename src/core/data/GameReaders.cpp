@@ -7,7 +7,7 @@
 #include "core/session/Charset.h"
 #include "core/session/DateTime.h"
 #include "core/session/Entities.h"
-#include "core/session/Regex.h"
+#include "core/session/TextScan.h"
 
 namespace vandri {
 namespace {
@@ -21,25 +21,35 @@ std::string Name(const pugi::xml_node& node, std::size_t maxBytes) {
   return CutToGbkBytes(node.attribute("name").value(), maxBytes);
 }
 
+// A box or stove count: one row each, so a count no game reaches is an unreadable answer rather
+// than a table that fills the memory.
+std::int32_t BoundedCount(const pugi::xml_node& node, const char* what) {
+  const std::int32_t count = IntAttribute(node, "cur");
+  if (count < 0 || count > kMaxBoxSlots) {
+    throw AnswerError(std::string("the ") + what + " claims " + node.attribute("cur").value() +
+                      " places");
+  }
+  return count;
+}
+
 std::string Stamp(std::int64_t unixSeconds) {
   return FormatStamp(UnixToBeijing(unixSeconds));
 }
 
 TCombInfo ReadComb(const pugi::xml_node& node) {
-  static const Regex sources("(\\d+)\\,(\\d+)\\,(\\d+)");
   TCombInfo comb;
   comb.ThemeId = IntAttribute(node, "theme_id");
   comb.Id = IntAttribute(node, "id");
-  if (const auto match = sources.FirstMatch(node.attribute("from").value())) {
-    auto number = [&](int group) {
-      const std::string text = match->Group(static_cast<std::size_t>(group));
+  if (const auto runs = ScanDigitRuns(node.attribute("from").value(), ',', 3)) {
+    auto number = [&](std::size_t run) {
+      const std::string_view text = (*runs)[run];
       std::int32_t value = 0;
       std::from_chars(text.data(), text.data() + text.size(), value);
       return value;
     };
-    comb.From1 = number(1);
-    comb.From2 = number(2);
-    comb.From3 = number(3);
+    comb.From1 = number(0);
+    comb.From2 = number(1);
+    comb.From3 = number(2);
   }
   comb.Time = IntAttribute(node, "time");
   return comb;
@@ -129,18 +139,24 @@ void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTabl
 }
 
 std::int64_t ReadServerTime(const pugi::xml_document& doc) {
-  return Int64Attribute(RequiredChild(doc.document_element(), "hello"), "time");
+  const pugi::xml_node hello = RequiredChild(doc.document_element(), "hello");
+  // Without it the clock would be set to 1970.
+  if (!hello.attribute("time")) throw AnswerError("the answer's hello has no time");
+  return TimeAttribute(hello, "time");
 }
 
 PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
   const pugi::xml_node user = RequiredChild(doc.document_element(), "user");
+  // Read before anything is set: a time that cannot be read leaves every value as it was.
+  const std::int64_t lastRandti = TimeAttribute(user, "lastrandti");
+  const std::int64_t lastGetMoneyti = TimeAttribute(user, "lastgetmoneyti");
   PlayerValues& p = tables.player;
   p.UserNick = DecodeEntities(user.first_attribute().value());
   p.UserMoney = std::to_string(IntAttribute(user, "money"));
   p.UserExp = std::to_string(IntAttribute(user, "exp"));
   p.UserRandChance = std::to_string(IntAttribute(user, "randchance"));
-  p.UserLastRandti = Stamp(Int64Attribute(user, "lastrandti"));
-  p.UserLastGetMoneytTi = Stamp(Int64Attribute(user, "lastgetmoneyti"));
+  p.UserLastRandti = Stamp(lastRandti);
+  p.UserLastGetMoneytTi = Stamp(lastGetMoneyti);
   p.UserLv = std::to_string(IntAttribute(user, "lv"));
   const std::int32_t redvip = IntAttribute(user, "redvip");
   p.UserRedVip = std::to_string(redvip);
@@ -152,8 +168,8 @@ PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
 void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& table,
              const GameTables& tables) {
   const pugi::xml_node node = RequiredChild(doc.document_element(), box);
+  const std::int32_t slots = BoundedCount(node, box);
   table.Clear();
-  const std::int32_t slots = IntAttribute(node, "cur");
   for (std::int32_t i = 0; i < slots; ++i) {
     TBoxSlot slot;
     slot.Slot = i;
@@ -177,7 +193,7 @@ void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& ta
 StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables) {
   const pugi::xml_node node = RequiredChild(doc.document_element(), "stovebox");
   StoveFacts facts;
-  facts.lastOwnStove = IntAttribute(node, "cur") - 3;
+  facts.lastOwnStove = BoundedCount(node, "stovebox") - 3;
   Table<TStoveSlot>& stoves = tables.stovebox;
   stoves.Clear();
   for (std::size_t i = 0; i < kStovePositions; ++i) {
@@ -212,8 +228,9 @@ void SelectActiveProp(const pugi::xml_document& doc, GameTables& tables) {
   const pugi::xml_node info = RequiredChild(doc.document_element(), "info");
   const pugi::xml_node prop = info.first_child();
   if (!prop) throw AnswerError("the answer's info has no child");
+  const std::int64_t expire = TimeAttribute(prop, "expire");
   tables.UserProps.SelectValue(std::to_string(IntAttribute(prop, "id")));
-  tables.player.propsexpire = Stamp(Int64Attribute(prop, "expire"));
+  tables.player.propsexpire = Stamp(expire);
 }
 
 void FillSecondFriendStove(const pugi::xml_document& doc, GameTables& tables) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/session/DateTime.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {
@@ -25,6 +26,20 @@ std::int32_t IntAttribute(const pugi::xml_node& node, const char* name) {
 
 std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name) {
   return Number<std::int64_t>(node, name);
+}
+
+std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return 0;
+  const std::string_view text = attribute.value();
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !IsServerTime(value)) {
+    throw AnswerError(std::string("the time ") + name + "=\"" + node.attribute(name).value() +
+                      "\" is outside the years 1970-2100");
+  }
+  return value;
 }
 
 double FloatAttribute(const pugi::xml_node& node, const char* name) {

@@ -17,6 +17,9 @@ struct AnswerError : std::runtime_error {
 std::int32_t IntAttribute(const pugi::xml_node& node, const char* name);
 std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name);
 double FloatAttribute(const pugi::xml_node& node, const char* name);
+// A server time in Unix seconds: missing reads 0; a text that is no number, or a number outside
+// the years 1970-2100, is an AnswerError.
+std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name);
 
 // The first child element named `name` without regard to case.
 pugi::xml_node ChildNoCase(const pugi::xml_node& node, std::string_view name);

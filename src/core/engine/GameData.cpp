@@ -36,7 +36,7 @@ void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::
     if (gameProfile) {
       PrepareRequest(client, RequestCookie(), ctx_.channel, Compressor);
     } else {
-      client.SetAbortFlag(ctx_.channel.abort);  // otherwise the library's defaults
+      PreparePlainClient(client, ctx_.channel);
     }
     pugi::xml_document doc;
     LoadAnswer(doc, client.Get(url).body);

@@ -6,8 +6,10 @@
 
 #include "core/data/CardViews.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/FormEncoding.h"
 #include "core/session/GameRequest.h"
 #include "core/session/Regex.h"
+#include "core/session/TextScan.h"
 
 namespace vandri {
 namespace {
@@ -86,7 +88,7 @@ bool TCardThread::ReadMarketOffers() {
     std::string url = ctx_.channel.hosts.gameCgiHost +
                       "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
                       std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
-    if (!code.empty()) url += "&code=" + code;
+    if (!code.empty()) url += "&code=" + FormEncode(code);
     std::string body;
     try {
       HttpClient client;
@@ -97,10 +99,9 @@ bool TCardThread::ReadMarketOffers() {
       AddLog(texts.failure);
       return false;
     }
-    static const Regex object("{(.*)}");
-    const auto match = object.FirstMatch(body);
-    if (!match) return false;
-    const std::optional<int> refusal = OnMarketAnswer(match->Group(0));
+    const auto object = OutermostBraces(body);
+    if (!object) return false;
+    const std::optional<int> refusal = OnMarketAnswer(*object);
     if (!refusal) return true;
     if (*refusal == Envelope::kSessionLost) {
       captchaCookies_.clear();

@@ -133,7 +133,7 @@ void TCardThread::OnRandomCardAnswer(const pugi::xml_document& answer) {
   RefreshBoxRow(row, tables_);
   AddLog("[魔卡]获取随机卡片【" + row.subItems[0] + "】成功。");
   tables_.player.UserRandChance = std::to_string(RandomChances() - 1);
-  tables_.player.UserLastRandti = FormatStamp(UnixToBeijing(Int64Attribute(root, "lastrandti")));
+  tables_.player.UserLastRandti = FormatStamp(UnixToBeijing(TimeAttribute(root, "lastrandti")));
   PublishSnapshot();
 }
 

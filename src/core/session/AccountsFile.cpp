@@ -1,5 +1,6 @@
 #include "core/session/AccountsFile.h"
 
+#include <ctime>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -28,7 +29,12 @@ void RequireNumber(const std::string& qq) {
 }  // namespace
 
 AccountsFile::AccountsFile(const std::filesystem::path& dataFolder)
-    : path_(VdFolder(dataFolder) / "user.xml"), box_(VdFolder(dataFolder) / "user.key") {}
+    : AccountsFile(dataFolder, DesktopSecretStore()) {}
+
+AccountsFile::AccountsFile(const std::filesystem::path& dataFolder,
+                           std::shared_ptr<SecretStore> store)
+    : path_(VdFolder(dataFolder) / "user.xml"),
+      box_(VdFolder(dataFolder) / "user.key", std::move(store)) {}
 
 namespace {
 
@@ -129,6 +135,38 @@ void AccountsFile::Save(const std::string& qq, bool rememberUser, bool rememberP
   } catch (const FileError& e) {
     throw AccountsError(e.what());
   }
+}
+
+std::optional<std::filesystem::path> AccountsFile::SaveSettingAsideDamaged(
+    const std::string& qq, bool rememberUser, bool rememberPassword,
+    const std::string& passwordField, std::int64_t unixNow) const {
+  std::optional<std::filesystem::path> asideAs;
+  try {
+    pugi::xml_document doc;
+    ReadDocument(path_, doc);
+  } catch (const AccountsError&) {
+    asideAs = SetAside(unixNow);
+  }
+  Save(qq, rememberUser, rememberPassword, passwordField);
+  return asideAs;
+}
+
+std::filesystem::path AccountsFile::SetAside(std::int64_t unixNow) const {
+  const std::time_t seconds = static_cast<std::time_t>(unixNow);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = path_.filename().string() + ".damaged-" + stamp;
+  std::filesystem::path aside = path_.parent_path() / base;
+  std::error_code ec;
+  // A second damaged file within the same second gets a number, never the first one's place.
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+    aside = path_.parent_path() / (base + "-" + std::to_string(n));
+  }
+  std::filesystem::rename(path_, aside, ec);
+  if (ec) throw AccountsError("cannot set aside " + path_.string() + ": " + ec.message());
+  return aside;
 }
 
 }  // namespace vandri

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,19 +30,32 @@ struct SavedAccount {
 // digits, for Load and Save.
 class AccountsFile {
  public:
+  // The key that seals the digests lives in the desktop's secret store where there is one.
   explicit AccountsFile(const std::filesystem::path& dataFolder);
+  AccountsFile(const std::filesystem::path& dataFolder, std::shared_ptr<SecretStore> store);
 
   // The numbers whose `user` is "1", in file order; none when there is no file.
   std::vector<std::string> ListedAccounts() const;
   std::optional<SavedAccount> Load(const std::string& qq) const;
   // After a good login: `user` := rememberUser; with rememberPassword `pass` := the sealed digest
   // of the field and `passsave` := "1", else an existing `pass` emptied and `passsave` "0".
+  // A number that is not 5 to 11 digits is refused: it would make no element name.
   void Save(const std::string& qq, bool rememberUser, bool rememberPassword,
             const std::string& passwordField) const;
+  // Save, except that a damaged file is first set aside (renamed to "user.xml.damaged-" and the
+  // UTC time `unixNow` as yyyymmdd-hhmmss) and a new one begun, so that one damaged file does
+  // not block every later save. Answers the name it was set aside under, when it was.
+  std::optional<std::filesystem::path> SaveSettingAsideDamaged(const std::string& qq,
+                                                               bool rememberUser,
+                                                               bool rememberPassword,
+                                                               const std::string& passwordField,
+                                                               std::int64_t unixNow) const;
 
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  std::filesystem::path SetAside(std::int64_t unixNow) const;
+
   std::filesystem::path path_;
   SecretBox box_;
 };

@@ -1,18 +1,84 @@
 #include "core/session/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace vandri {
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what, int error) {
   throw FileError("cannot " + what + " " + path.string() + ": " + std::strerror(error));
+}
+
+constexpr std::size_t kUniqueChars = 6;  // the X of mkstemp's pattern
+
+bool IsUniqueChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// ".<name>." followed by six letters or digits: a temporary file of a save of `name`.
+bool IsTemporaryOf(const std::string& candidate, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (candidate.size() != prefix.size() + kUniqueChars || !candidate.starts_with(prefix)) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < candidate.size(); ++i) {
+    if (!IsUniqueChar(candidate[i])) return false;
+  }
+  return true;
+}
+
+// A save holds a lock on its temporary file until the rename, and the lock ends with the process
+// that held it: a file of the pattern that nobody holds was left by a save that was killed.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path& candidate = it->path();
+    if (!IsTemporaryOf(candidate.filename().string(), name)) continue;
+    const int fd = open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(candidate.c_str());  // under the lock, so no save is using it
+    }
+    close(fd);
+  }
+}
+
+// A temporary file beside `path`, locked and still linked (a cleaner of another save may have
+// taken it between its creation and the lock).
+std::pair<int, std::filesystem::path> CreateTemporary(const std::filesystem::path& path) {
+  for (;;) {
+    std::string pattern =
+        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) Fail(path, "create a temporary file for", errno);
+    struct stat info {};
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      return {fd, pattern};
+    }
+    close(fd);
+  }
+}
+
+// Makes the rename itself durable: without it a power cut may bring back the old file.
+void SyncFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(path, "open the folder of", errno);
+  // Some file systems cannot sync a folder and say so with EINVAL; there is nothing to wait for.
+  const int rc = fsync(fd);
+  const int error = errno;
+  close(fd);
+  if (rc != 0 && error != EINVAL) Fail(path, "flush the folder of", error);
 }
 
 }  // namespace
@@ -24,12 +90,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     std::filesystem::create_directories(folder, ec);
     if (ec) Fail(folder, "create the folder", ec.value());
   }
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) Fail(path, "create a temporary file for", errno);
-  const std::filesystem::path temporary = pattern;
+  RemoveStaleTemporaries(folder, path.filename().string());
+  const auto [fd, temporary] = CreateTemporary(path);
 
-  auto abandon = [&](const std::string& what, int error) {
+  auto abandon = [&, fd = fd, temporary = temporary](const std::string& what, int error) {
     close(fd);
     std::filesystem::remove(temporary, ec);
     Fail(path, what, error);
@@ -43,15 +107,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   }
   // The file keeps mkstemp's 0600: everything under the data folder is the user's alone.
   if (fsync(fd) != 0) abandon("flush", errno);
-  if (close(fd) != 0) {
-    std::filesystem::remove(temporary, ec);
-    Fail(path, "close", errno);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::filesystem::remove(temporary, ec);
-    Fail(path, "replace", error);
-  }
+  // Renamed while still open, so that the lock covers the file until it has its real name.
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) abandon("replace", errno);
+  close(fd);
+  SyncFolder(folder, path);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

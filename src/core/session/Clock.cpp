@@ -42,8 +42,10 @@ TDateTime Clock::BeijingNow() const {
   return UnixToBeijing(UnixNow());
 }
 
-void Clock::SetServerTime(std::int64_t serverUnix) {
+bool Clock::SetServerTime(std::int64_t serverUnix) {
+  if (!IsServerTime(serverUnix)) return false;
   offsetSeconds_ = serverUnix - FloorDiv(RawUnixMs(), 1000);
+  return true;
 }
 
 bool SystemClock::Sleep(std::chrono::milliseconds duration, Wakeup& wake) {

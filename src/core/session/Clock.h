@@ -39,8 +39,9 @@ class Clock {
   std::int64_t UnixNow() const;
   TDateTime BeijingNow() const;
 
-  // Aligns this clock with the server's Unix time `serverUnix` as seen right now.
-  void SetServerTime(std::int64_t serverUnix);
+  // Aligns this clock with the server's Unix time `serverUnix` as seen right now. A time outside
+  // the years a server may report leaves the offset as it was and answers false.
+  bool SetServerTime(std::int64_t serverUnix);
   std::int64_t ServerOffsetSeconds() const { return offsetSeconds_.load(); }
 
   // Pauses for `duration`; returns true at once, ending the pause early, when `wake` is set.

@@ -1,5 +1,6 @@
 #include "core/session/DateTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,12 @@ namespace vandri {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
+// 0001-01-01 and 9999-12-31 23:59:59.999 as days since 1899-12-30: the calendar range that the
+// conversions keep to, so that no value from outside makes their arithmetic overflow.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958465.0 + 86'399'999.0 / kMsPerDay;
+constexpr std::int64_t kFirstUnix = -62'135'596'800;
+constexpr std::int64_t kLastUnix = 253'402'300'799;
 
 std::chrono::sys_days DayZero() {
   using namespace std::chrono;
@@ -27,7 +34,8 @@ TDateTime EncodeDateTime(const CivilTime& c) {
 
 CivilTime DecodeDateTime(TDateTime t) {
   using namespace std::chrono;
-  const auto totalMs = static_cast<std::int64_t>(std::llround(t.days * kMsPerDay));
+  const double clamped = std::isnan(t.days) ? 0.0 : std::clamp(t.days, kFirstDay, kLastDay);
+  const auto totalMs = static_cast<std::int64_t>(std::llround(clamped * kMsPerDay));
   const std::int64_t dayNumber = FloorDiv(totalMs, kMsPerDay);
   std::int64_t msOfDay = totalMs - dayNumber * kMsPerDay;
   const year_month_day ymd{DayZero() + days{dayNumber}};
@@ -45,7 +53,9 @@ CivilTime DecodeDateTime(TDateTime t) {
 }
 
 TDateTime UnixToBeijing(std::int64_t unixSeconds) {
-  const std::int64_t local = unixSeconds + kBeijingOffsetSeconds;
+  const std::int64_t local = std::clamp(unixSeconds, kFirstUnix - kBeijingOffsetSeconds,
+                                        kLastUnix - kBeijingOffsetSeconds) +
+                             kBeijingOffsetSeconds;
   // Whole days and the second of the day apart, so that large values keep their precision.
   const std::int64_t wholeDays = FloorDiv(local, 86400);
   const std::int64_t secondOfDay = local - wholeDays * 86400;

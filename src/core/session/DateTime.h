@@ -31,11 +31,20 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 inline constexpr double kUnixEpochDays = 25569.0;
 inline constexpr std::int64_t kBeijingOffsetSeconds = 28800;
 
+// The Unix seconds a server time may take: the years 1970 to 2100. Anything else is a damaged
+// or hostile answer, and arithmetic on it could overflow.
+inline constexpr std::int64_t kFirstServerUnix = 0;
+inline constexpr std::int64_t kLastServerUnix = 4'133'980'799;  // 2100-12-31 23:59:59 UTC
+constexpr bool IsServerTime(std::int64_t unixSeconds) {
+  return unixSeconds >= kFirstServerUnix && unixSeconds <= kLastServerUnix;
+}
+
 TDateTime EncodeDateTime(const CivilTime& civil);
-// Splits a date-time, rounded to the millisecond, into calendar fields.
+// Splits a date-time, rounded to the millisecond, into calendar fields. A value outside the years
+// 1 to 9999 (or not a number) is taken as the nearer end of that range.
 CivilTime DecodeDateTime(TDateTime t);
 
-// The Beijing wall-clock reading of Unix second `unixSeconds`.
+// The Beijing wall-clock reading of Unix second `unixSeconds`, held within the years 1 to 9999.
 TDateTime UnixToBeijing(std::int64_t unixSeconds);
 // The Unix second of a Beijing wall-clock reading: Round((t - 25569) * 86400) - 28800, ties to
 // even.

@@ -12,7 +12,8 @@ namespace {
 // User-Agent when the profile has one, the Referer, the cookie string and the flash version.
 void Configure(HttpClient& client, bool firefox, const std::string& referer,
                const std::string& cookie, std::chrono::milliseconds timeout,
-               const ChannelOptions& options, const Compressor& compressor) {
+               std::chrono::milliseconds cap, const ChannelOptions& options,
+               const Compressor& compressor) {
   std::vector<std::string> lines{"Accept: *.*", "Accept-Encoding: gzip, deflate",
                                  "Accept-Language: zh-cn,zh;q=0.5"};
   if (firefox) lines.push_back(std::string("User-Agent: ") + kFirefoxAgent);
@@ -21,6 +22,7 @@ void Configure(HttpClient& client, bool firefox, const std::string& referer,
   lines.push_back("x-flash-version: 10,1,102,64");
   client.SetHeaders(std::move(lines));
   client.SetTimeout(timeout);
+  client.SetRequestCap(cap);
   client.SetCompressor(&compressor);
   client.SetAbortFlag(options.abort);
 }
@@ -56,13 +58,13 @@ const char* TopLevelFault(const pugi::xml_document& doc) {
 void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
                     const Compressor& compressor) {
   Configure(client, true, options.hosts.staticCatalogueHost + "/card/swf/loading_v3_20110117.swf",
-            cookie, options.gameTimeout, options, compressor);
+            cookie, options.gameTimeout, options.gameRequestCap, options, compressor);
 }
 
 void PrepareLoginClient(HttpClient& client, const std::string& cookie,
                         const ChannelOptions& options, const Compressor& compressor) {
   Configure(client, false, options.hosts.farmStaticHost + "/happyfarm/module/Main2_v_6.swf", cookie,
-            options.loginTimeout, options, compressor);
+            options.loginTimeout, options.loginRequestCap, options, compressor);
 }
 
 void PreparePromptClient(HttpClient& client, const std::string& cookie,
@@ -70,7 +72,13 @@ void PreparePromptClient(HttpClient& client, const std::string& cookie,
   Configure(client, true,
             options.hosts.staticCatalogueHost +
                 "/card/verify_v3.html?opuin=" + options.hosts.promptAccount + "&ret=-1103&type=1",
-            cookie, options.loginTimeout, options, compressor);
+            cookie, options.loginTimeout, options.loginRequestCap, options, compressor);
+}
+
+void PreparePlainClient(HttpClient& client, const ChannelOptions& options) {
+  client.SetTimeout(options.gameTimeout);
+  client.SetRequestCap(options.gameRequestCap);
+  client.SetAbortFlag(options.abort);
 }
 
 std::string JoinItems(const std::vector<std::string>& items) {

@@ -28,6 +28,10 @@ void PrepareLoginClient(HttpClient& client, const std::string& cookie,
 void PreparePromptClient(HttpClient& client, const std::string& cookie,
                          const ChannelOptions& options, const Compressor& compressor);
 
+// A plain client, for files of the maker: no header lines (the library's defaults), no cookie,
+// no decompression; the game's read time-out and cap, and the channel's abort flag.
+void PreparePlainClient(HttpClient& client, const ChannelOptions& options);
+
 // Form items "key=value" joined by "&", as they stand.
 std::string JoinItems(const std::vector<std::string>& items);
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -15,6 +16,7 @@ struct HttpTransfer {
   std::string body;
   std::string encoding;
   bool tooLarge = false;
+  std::int64_t moved = 0;  // bytes received or sent so far, header lines included
 
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
@@ -23,11 +25,13 @@ struct HttpTransfer {
       return 0;  // ends the transfer with an error
     }
     t->body.append(data, size * count);
+    t->moved += static_cast<std::int64_t>(size * count);
     return size * count;
   }
 
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
+    t->moved += static_cast<std::int64_t>(size * count);
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {  // a new answer, after a redirect too
@@ -51,11 +55,15 @@ struct HttpTransfer {
   }
 
   static int OnProgress(void* self, curl_off_t expected, curl_off_t received, curl_off_t,
-                        curl_off_t) {
-    const HttpClient* client = static_cast<HttpTransfer*>(self)->client;
-    if (client->progress_) client->progress_(received, expected);
-    return client->abort_ != nullptr && client->abort_->load() ? 1 : 0;
+                        curl_off_t ulnow) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    t->sent = static_cast<std::int64_t>(ulnow);
+    if (t->client->progress_) t->client->progress_(received, expected);
+    return t->Aborted() ? 1 : 0;
   }
+
+  bool Aborted() const { return client->abort_ != nullptr && client->abort_->load(); }
+  std::int64_t sent = 0;
 
   void SetCookie(std::string_view name, std::string_view value) {
     for (auto& cookie : client->cookies_) {
@@ -70,8 +78,6 @@ struct HttpTransfer {
 
 namespace {
 
-constexpr int kAbortCheckMs = 20;
-
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -84,38 +90,57 @@ std::string_view Trimmed(std::string_view body) {
   return body;
 }
 
-// Runs one transfer through a multi handle, so that a quit is seen within a few milliseconds
-// even while the server sends nothing (the progress callback may then come only once a second).
-CURLcode RunTransfer(CURL* easy, const std::atomic<bool>* abort) {
+}  // namespace
+
+// Runs the transfer and watches it: the read time-out is a time without progress, measured to
+// the millisecond. (The library's own low-speed limit is an average over several seconds in
+// whole seconds, so a stall right after the request was sent went unnoticed for five more.)
+int HttpClient::Run(void* handle, HttpTransfer& transfer) const {
+  CURL* h = static_cast<CURL*>(handle);
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
                                                               curl_multi_cleanup);
-  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+    throw TransportError("cannot start an HTTP transfer");
+  }
+  using Clock = std::chrono::steady_clock;
+  // A quit is seen within this long even while nothing moves.
+  constexpr auto kAbortCheck = std::chrono::milliseconds(20);
+  std::int64_t moved = -1;
+  Clock::time_point lastMove = Clock::now();
   CURLcode result = CURLE_OK;
-  int running = 1;
-  while (running > 0) {
+  for (;;) {
+    int running = 0;
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
+      result = CURLE_RECV_ERROR;
       break;
     }
-    if (running == 0) break;
-    if (abort != nullptr && abort->load()) {
+    if (running == 0) {
+      int queued = 0;
+      while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      }
+      break;
+    }
+    if (transfer.Aborted()) {
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, kAbortCheckMs, nullptr) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
+    const Clock::time_point now = Clock::now();
+    if (transfer.moved + transfer.sent != moved) {
+      moved = transfer.moved + transfer.sent;
+      lastMove = now;
+    }
+    const auto still = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastMove);
+    if (still >= timeout_) {
+      result = CURLE_OPERATION_TIMEDOUT;
       break;
     }
+    const auto wait = std::min<std::chrono::milliseconds>(timeout_ - still, kAbortCheck);
+    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
   }
-  int left = 0;
-  while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
-  }
-  curl_multi_remove_handle(multi.get(), easy);
-  return result;
+  curl_multi_remove_handle(multi.get(), h);
+  return static_cast<int>(result);
 }
-
-}  // namespace
 
 HttpResponse HttpClient::Get(const std::string& url) {
   return Perform(url, nullptr);
@@ -161,15 +186,17 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, HttpTransfer::OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-  if (timeout_.count() > 0)
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   std::max<long>(1, static_cast<long>(timeout_.count())));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                   std::max<long>(1, static_cast<long>(requestCap_.count())));
   if (postBody != nullptr) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->c_str());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
   }
 
-  const CURLcode rc = RunTransfer(h, abort_);
+  const auto rc = static_cast<CURLcode>(Run(h, transfer));
   if (transfer.tooLarge)
     throw TransportError("answer larger than " + std::to_string(bodyLimit_) + " bytes");
   if (rc != CURLE_OK)

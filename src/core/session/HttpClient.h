@@ -13,6 +13,8 @@
 
 namespace vandri {
 
+struct HttpTransfer;
+
 struct HttpResponse {
   long status = 0;
   std::string body;  // decoded when the client has a compressor
@@ -24,13 +26,17 @@ struct HttpResponse {
 // Throws TransportError for every failure of a transfer.
 class HttpClient {
  public:
-  // No header lines at all unless set: the library's defaults, for files of the maker.
+  // No header lines at all unless set: the library's defaults, for files of the maker; the
+  // time-outs are the defaults below.
   HttpClient() = default;
 
   // Header lines ("Name: value") in the order they go out, after the Host line.
   void SetHeaders(std::vector<std::string> lines) { headers_ = std::move(lines); }
-  // Whole-request time limit; zero keeps the library's default (none).
+  // The read time-out: the longest the transfer may go without receiving or sending a byte, and
+  // the longest a connection may take. A slow answer that keeps arriving is not cut off by it.
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  // The whole request's limit, however steadily it arrives.
+  void SetRequestCap(std::chrono::milliseconds cap) { requestCap_ = cap; }
   // Decodes gzip and deflate bodies; without one they arrive as the server sent them.
   void SetCompressor(const Compressor* compressor) { compressor_ = compressor; }
   // A transfer in progress stops as soon as this flag turns true (the program is closing).
@@ -53,13 +59,19 @@ class HttpClient {
   std::string CookieString() const;
 
   static constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+  // What a client has when its caller sets nothing: the game's read time-out and a generous cap,
+  // so that no fetch waits forever on a server that stalls.
+  static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+  static constexpr std::chrono::milliseconds kDefaultRequestCap{300000};
 
  private:
   HttpResponse Perform(const std::string& url, const std::string* postBody);
+  int Run(void* handle, HttpTransfer& transfer) const;
   friend struct HttpTransfer;
 
   std::vector<std::string> headers_;
-  std::chrono::milliseconds timeout_{0};
+  std::chrono::milliseconds timeout_ = kDefaultTimeout;
+  std::chrono::milliseconds requestCap_ = kDefaultRequestCap;
   const Compressor* compressor_ = nullptr;
   const std::atomic<bool>* abort_ = nullptr;
   Progress progress_;

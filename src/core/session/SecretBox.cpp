@@ -25,19 +25,33 @@ const unsigned char* Bytes(std::string_view s) {
 
 }  // namespace
 
+std::string SecretBox::StoreName() const {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(keyFile_, ec);
+  return (ec ? keyFile_ : absolute).lexically_normal().string();
+}
+
 std::string SecretBox::Key(bool create) const {
   std::error_code ec;
   if (std::filesystem::exists(keyFile_, ec)) {
     std::string key = ReadWholeFile(keyFile_);
     if (key.size() != kKeyBytes)
       throw std::runtime_error("key file " + keyFile_.string() + " is damaged");
+    // Removed only once the store gives the key back.
+    if (store_ && store_->Store(StoreName(), key) && store_->Lookup(StoreName()) == key) {
+      std::filesystem::remove(keyFile_, ec);
+    }
     return key;
+  }
+  if (store_) {
+    if (auto key = store_->Lookup(StoreName()); key && key->size() == kKeyBytes) return *key;
   }
   if (!create) return {};
   std::string key(kKeyBytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size())) != 1) {
     throw std::runtime_error("no random bytes for a key");
   }
+  if (store_ && store_->Store(StoreName(), key)) return key;
   WriteFileAtomically(keyFile_, key);  // mode 0600
   return key;
 }

@@ -52,9 +52,11 @@ SignedIn SignInFlow::Exchange(const std::string& qq, const std::string& field,
   return SignedIn{login.CookieString(), PasswordDigest(field)};
 }
 
-void SignInFlow::Remember(const std::string& qq, const std::string& passwordField,
-                          bool rememberPassword) const {
-  AccountsFile(folder_).Save(qq, true, rememberPassword, passwordField);
+std::optional<std::filesystem::path> SignInFlow::Remember(const std::string& qq,
+                                                          const std::string& passwordField,
+                                                          bool rememberPassword) const {
+  return AccountsFile(folder_).SaveSettingAsideDamaged(qq, true, rememberPassword, passwordField,
+                                                       clock_.UnixNow());
 }
 
 }  // namespace vandri

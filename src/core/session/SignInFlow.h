@@ -41,9 +41,11 @@ class SignInFlow {
   SignedIn Exchange(const std::string& qq, const std::string& passwordField,
                     const CaptchaQuestion& askCaptcha) const;
   // After a good sign-in: the account is listed, and its digest kept when `rememberPassword`.
+  // A damaged accounts file is set aside and a new one begun: answers the name it now has.
   // Throws std::exception when the file cannot be written.
-  void Remember(const std::string& qq, const std::string& passwordField,
-                bool rememberPassword) const;
+  std::optional<std::filesystem::path> Remember(const std::string& qq,
+                                                const std::string& passwordField,
+                                                bool rememberPassword) const;
 
   const std::filesystem::path& DataFolder() const { return folder_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "core/session/AtomicFile.h"
 #include "core/session/TextUtil.h"
@@ -37,21 +38,18 @@ const std::array<HostKey, 3> kTextKeys{{
 }};
 
 // "http://host[:port]" with an optional trailing slash; nothing after the authority.
-std::optional<std::string> BaseUrl(std::string value) {
-  std::size_t start = 0;
-  if (value.starts_with("http://")) {
-    start = 7;
-  } else if (value.starts_with("https://")) {
-    start = 8;
-  } else {
+std::optional<std::string> BaseUrl(const std::string& value) {
+  std::string_view scheme;
+  for (const std::string_view known : {"http://", "https://"}) {
+    if (value.starts_with(known)) scheme = known;
+  }
+  if (scheme.empty()) return std::nullopt;
+  std::string_view authority = std::string_view(value).substr(scheme.size());
+  if (authority.ends_with('/')) authority.remove_suffix(1);
+  if (authority.empty() || authority.find_first_of("/?#@ \t") != std::string_view::npos) {
     return std::nullopt;
   }
-  if (value.ends_with('/')) value.pop_back();
-  const std::string authority = value.substr(start);
-  if (authority.empty() || authority.find_first_of("/?#@ \t") != std::string::npos) {
-    return std::nullopt;
-  }
-  return value;
+  return std::string(scheme) + std::string(authority);
 }
 
 }  // namespace
@@ -70,16 +68,25 @@ HostSettings LoadHostSettings(const std::filesystem::path& dataFolder) {
     throw SettingsError("主机设置文件" + path.string() + "无效：" + why);
   };
   nlohmann::json json;
+  // The key being read when the reader gives up, so that a number it cannot hold is named.
+  std::string lastKey;
+  const nlohmann::json::parser_callback_t noteKey = [&](int, nlohmann::json::parse_event_t event,
+                                                        nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key) lastKey = parsed.get<std::string>();
+    return true;
+  };
   try {
-    json = nlohmann::json::parse(ReadWholeFile(path));
+    json = nlohmann::json::parse(ReadWholeFile(path), noteKey);
   } catch (const FileError& e) {
     fail(e.what());
-  } catch (const nlohmann::json::parse_error& e) {
-    fail(e.what());
+  } catch (const nlohmann::json::exception& e) {
+    fail(lastKey.empty() ? std::string(e.what()) : lastKey + ": " + e.what());
   }
   if (!json.is_object()) fail("the file must hold one JSON object");
 
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& item : json.items()) {
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     if (key == kPromptAccountKey) {
       if (!value.is_string() || !IsAllDigits(value.get<std::string>())) {
         fail(std::string(kPromptAccountKey) + " must be a text of digits");

@@ -55,7 +55,7 @@ void LoadRecord(const std::filesystem::path& path, const std::array<KeyRow<R>, N
   for (const auto& row : keys) {
     const pugi::xml_node child = FindChild(root, row.name);
     try {
-      ReadKey(row, child.text().get(), static_cast<bool>(child), loaded);
+      ReadKey(row, ElementText(child), static_cast<bool>(child), loaded);
     } catch (const std::runtime_error& e) {
       throw SettingsError("设置文件" + path.string() + "读取失败：" + e.what());
     }
@@ -70,6 +70,21 @@ void EnsureDeclaration(pugi::xml_document& doc, const char* encoding) {
   declaration.append_attribute("encoding") = encoding;
 }
 
+// True when the file's text `present` already says `written`: the same value in its own spelling,
+// or an unreadable one that the record still holds the default for.
+template <class R>
+bool SaysTheSame(const KeyRow<R>& row, const std::string& present, const std::string& written) {
+  if (present == written) return true;
+  R probe{};
+  try {
+    ReadKey(row, present, true, probe);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return WriteKey(row, probe) == written;
+}
+
+// A save only rewrites the values that the record changes; every other one keeps its text.
 template <class R, std::size_t N>
 void FillRoot(pugi::xml_document& doc, const char* rootName, const std::array<KeyRow<R>, N>& keys,
               const R& record) {
@@ -77,9 +92,14 @@ void FillRoot(pugi::xml_document& doc, const char* rootName, const std::array<Ke
   if (!root) root = doc.append_child(rootName);
   root.set_name(rootName);
   for (const auto& row : keys) {
+    const std::string written = WriteKey(row, record);
     pugi::xml_node child = FindChild(root, row.name);
-    if (!child) child = root.append_child(row.name);
-    child.text().set(WriteKey(row, record).c_str());
+    if (!child) {
+      child = root.append_child(row.name);
+    } else if (SaysTheSame(row, ElementText(child), written)) {
+      continue;
+    }
+    SetElementText(child, written);
   }
 }
 

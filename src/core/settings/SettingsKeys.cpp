@@ -111,6 +111,23 @@ pugi::xml_node FindChild(pugi::xml_node root, std::string_view name) {
   return {};
 }
 
+std::string ElementText(pugi::xml_node element) {
+  struct Collect : pugi::xml_tree_walker {
+    std::string text;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+      return true;
+    }
+  } collect;
+  element.traverse(collect);
+  return std::move(collect.text);
+}
+
+void SetElementText(pugi::xml_node element, std::string_view text) {
+  while (element.first_child()) element.remove_child(element.first_child());
+  element.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+}
+
 // Writer order and spelling of each file; reading matches the names without regard to case.
 const std::array<KeyRow<TCardSet>, 18>& CardSetKeys() {
   static const std::array<KeyRow<TCardSet>, 18> keys{{

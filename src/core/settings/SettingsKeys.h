@@ -71,6 +71,12 @@ const std::array<KeyRow<TConfig>, 9>& ConfigKeys();
 // The first child element of `root` named `name` without regard to case.
 pugi::xml_node FindChild(pugi::xml_node root, std::string_view name);
 
+// A value is the element's whole text: every piece of character data inside it, in order, so
+// that a comment or an instruction between two pieces does not cut the value short.
+std::string ElementText(pugi::xml_node element);
+// Replaces everything inside the element with `text`.
+void SetElementText(pugi::xml_node element, std::string_view text);
+
 template <class R>
 void ReadKey(const KeyRow<R>& row, std::string_view text, bool present, R& record) {
   std::visit(

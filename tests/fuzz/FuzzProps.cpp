@@ -1,0 +1,10 @@
+#include "core/data/GameReaders.h"
+#include "fuzz/FuzzSupport.h"
+
+VANDRI_FUZZ_TARGET(props) {
+  pugi::xml_document doc;
+  if (!vandri::fuzz::LoadXml(vandri::fuzz::Text(data, size), doc)) return 0;
+  vandri::GameTables tables;
+  vandri::FillProps(doc, tables);
+  return 0;
+}
