@@ -40,25 +40,27 @@ TEST_F(HostileServer, EachReadFailsWithinItsTimeOutOrArrivesAndTheEngineGoesOn) 
                                     "<changebox cur=\"2147483647\"/></QQHOME>"});
   TCardThread engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
   const auto start = std::chrono::steady_clock::now();
+  host.Attach(engine);
   engine.Launch();
   host.WaitForLog("[魔卡]获取用户信息失败。");
   // The catalogue came slowly and whole, the stalled gift list gave up after its time-out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms + 800ms);
   EXPECT_FALSE(Logged("[魔卡]读取摩卡信息失败。"));
-  EXPECT_GT(host.Snapshot()->tables.card.Size(), 0u);
+  EXPECT_GT(host.Snapshot()->catalogue->card.Size(), 0u);
   EXPECT_TRUE(Logged("[魔卡]读取魔卡礼物信息失败。"));
-  EXPECT_LE(host.Snapshot()->tables.changebox.Size(), 1000u);
+  EXPECT_LE(host.Snapshot()->changebox->Size(), 1000u);
 
   // The next read of the main page is answered as usual and the engine takes it.
-  engine.Post({EngineCommand::Kind::kRefresh});
+  engine.Post(commands::Refresh{});
   host.WaitForStatus("获取主人信息成功。");
-  EXPECT_EQ(host.Snapshot()->tables.changebox.Size(), 10u);
+  EXPECT_EQ(host.Snapshot()->changebox->Size(), 10u);
   engine.Quit();
 }
 
 TEST_F(HostileServer, AQuitEndsATransferUnderWayAtOnce) {
   server->AddFault(kCatalogue, Fault{FaultKind::kTrickle, 0, "", 1000});
   TCardThread engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
+  host.Attach(engine);
   engine.Launch();
   host.WaitForLog("[魔卡]读取魔法卡片魔符成功。");  // the catalogue read comes next
   const auto start = std::chrono::steady_clock::now();

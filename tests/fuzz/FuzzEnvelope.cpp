@@ -4,6 +4,10 @@
 VANDRI_FUZZ_TARGET(envelope) {
   pugi::xml_document doc;
   if (!vandri::fuzz::LoadXml(vandri::fuzz::Text(data, size), doc)) return 0;
-  vandri::ReadEnvelope(doc);
+  try {
+    vandri::ReadEnvelope(doc);
+  } catch (const vandri::TransportError&) {
+    // An answer whose root is not the game's is unreadable: a clean refusal.
+  }
   return 0;
 }

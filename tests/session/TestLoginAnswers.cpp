@@ -57,15 +57,20 @@ TEST_F(LoginUrls, EveryValueInALoginUrlIsFormEncoded) {
   options.hosts.loginHost = options.hosts.captchaHost = server->BaseUrl();
   const VirtualClock clock(kStart * 1000);
   QQLogin login(options, clock);
-  login.Check("10001&u=20002");
-  login.FetchCaptcha("10001&u=20002", "a b&c");
-  login.Login("10001&u=20002", "secret9", "ab&c");
+  // A number that is not one never reaches a URL at all.
+  EXPECT_FALSE(login.Check("10001&u=20002"));
+  EXPECT_THROW(login.FetchCaptcha("10001&u=20002", "a"), TransportError);
+  EXPECT_FALSE(login.Login("10001&u=20002", "secret9", "ABCD").ok);
+  EXPECT_TRUE(server->Journal().empty());
+  login.Check("10001");
+  login.FetchCaptcha("10001", "a b&c");
+  login.Login("10001", "secret9", "ab&c");
   const auto journal = server->Journal();
   ASSERT_EQ(journal.size(), 3u);
-  EXPECT_EQ(journal[0].query, "uin=10001%26u%3D20002&appid=15000101&r=0");
-  EXPECT_EQ(journal[1].query.rfind("aid=10000101&vc_type=a+b%26c&uin=10001%26u%3D20002&", 0), 0u)
+  EXPECT_EQ(journal[0].query, "uin=10001&appid=15000101&r=0");
+  EXPECT_EQ(journal[1].query.rfind("aid=10000101&vc_type=a+b%26c&uin=10001&", 0), 0u)
       << journal[1].query;
-  EXPECT_EQ(journal[2].query.rfind("u=10001%26u%3D20002&p=", 0), 0u) << journal[2].query;
+  EXPECT_EQ(journal[2].query.rfind("u=10001&p=", 0), 0u) << journal[2].query;
   EXPECT_NE(journal[2].query.find("&verifycode=AB%26C&aid="), std::string::npos)
       << journal[2].query;
 }
