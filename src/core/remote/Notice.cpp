@@ -46,9 +46,8 @@ Notice SessionLostNotice(const std::string& account) {
               "游戏结束了会话，挂卡已暂停，需要重新登录。");
 }
 
-Notice SetHandedInNotice(const std::string& account, const std::string& setName) {
-  return Make(NoticeEvent::kSetHandedIn, account, "魔卡集齐了一套（" + account + "）",
-              "已提交卡套：" + setName);
+Notice SetHandedInNotice(const std::string& account, const std::string& logLine) {
+  return Make(NoticeEvent::kSetHandedIn, account, "魔卡集齐了一套（" + account + "）", logLine);
 }
 
 Notice ClosingNotice(const std::string& account, const std::string& what) {

@@ -25,7 +25,8 @@ Notice QuestionNotice(const std::string& account, const VerificationRequest& req
                       const std::string& link);
 // The engine pauses itself only when the game ends the session: this notice says both.
 Notice SessionLostNotice(const std::string& account);
-Notice SetHandedInNotice(const std::string& account, const std::string& setName);
+// `logLine`: the engine's own line for it, which names the reward.
+Notice SetHandedInNotice(const std::string& account, const std::string& logLine);
 // The program closes or the computer powers off; `what` says which and why.
 Notice ClosingNotice(const std::string& account, const std::string& what);
 Notice TestNotice(const std::string& account);
