@@ -31,7 +31,8 @@ class RemoteHost final : public EngineHost {
     front_.PublishSnapshot(std::move(snapshot));
   }
   void CycleDone(int cycle) override { front_.CycleDone(cycle); }
-  void Stopped() override { front_.Stopped(); }
+  // The page stops serving first: no answer is to reach an engine that is ending.
+  void Stopped() override;
 
   // The program is about to close or power the computer off; `what` says which and why.
   void Closing(const std::string& what);
