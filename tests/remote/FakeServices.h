@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -38,11 +39,14 @@ class FakePushService {
     server_.Post(".*", handler);
     server_.Put(".*", handler);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] {
+      server_.listen_after_bind();
+      ended_ = true;
+    });
   }
   ~FakePushService() {
     Release();
-    while (!server_.is_running()) std::this_thread::yield();
+    while (!server_.is_running() && !ended_) std::this_thread::yield();
     server_.stop();
     thread_.join();
   }
@@ -78,6 +82,7 @@ class FakePushService {
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<bool> ended_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Received> received_;

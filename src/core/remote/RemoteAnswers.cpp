@@ -126,7 +126,11 @@ void RemoteAnswers::Start(const AnswerPageOptions& options) {
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
   linkBase_ = "http://" + host + ":" + std::to_string(port);
   server_ = std::move(server);
-  serving_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  servingEnded_ = false;
+  serving_ = std::thread([this, server = server_.get()] {
+    server->listen_after_bind();
+    servingEnded_ = true;
+  });
   if (!IsLoopback(options.address) && !wideOpenLogged_) {
     wideOpenLogged_ = true;
     log_("[系统]远程应答页面在 " + options.address + ":" + std::to_string(port) +
@@ -137,7 +141,7 @@ void RemoteAnswers::Start(const AnswerPageOptions& options) {
 void RemoteAnswers::Stop() {
   if (!server_) return;
   // A stop before the serving thread has begun to accept would be lost.
-  while (!server_->is_running() && serving_.joinable()) std::this_thread::yield();
+  while (!server_->is_running() && !servingEnded_) std::this_thread::yield();
   server_->stop();
   if (serving_.joinable()) serving_.join();
   server_.reset();

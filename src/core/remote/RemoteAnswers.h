@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -94,6 +95,7 @@ class RemoteAnswers {
   LogLine log_;
   std::unique_ptr<httplib::Server> server_;
   std::thread serving_;
+  std::atomic<bool> servingEnded_{false};
   int port_ = 0;
   std::string linkBase_;
   bool wideOpenLogged_ = false;
