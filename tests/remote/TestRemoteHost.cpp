@@ -68,5 +68,31 @@ TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
   EXPECT_EQ(got[3].body, "到了设定的时间，程序关闭。");
 }
 
+TEST(RemoteHost, ALinkThatRanOutIsSentAgainWithTheNextPicture) {
+  VirtualClock clock(1'700'000'000'000);
+  FakePushService push;
+  Notifier notifier(clock, [](const std::string&) {});
+  notifier.AddChannel(std::make_unique<NtfyChannel>(push.Url("/t")));
+  RemoteAnswers page(
+      clock, [](EngineCommand) {}, nullptr, [](const std::string&) {});
+  page.Start(AnswerPageOptions{});
+  CallsFront front;
+  RemoteHost host(front, "10001", &page, &notifier);
+
+  const VerificationRequest request{2, "[魔卡]提交卡片需要输入验证码。", {"pic", "c"}};
+  host.VerificationNeeded(request);
+  host.VerificationNeeded(request);  // a new picture within the link's time: no news
+  clock.Advance(RemoteAnswers::kLinkLifetime);
+  host.VerificationNeeded(request);
+  notifier.WaitIdle();
+
+  auto got = push.ReceivedOn("/t");
+  ASSERT_EQ(got.size(), 2u);
+  const std::string firstLink = got[0].headers.find("Click")->second;
+  const std::string secondLink = got[1].headers.find("Click")->second;
+  EXPECT_NE(firstLink, secondLink);
+  EXPECT_EQ(page.CurrentLink(), secondLink);
+}
+
 }  // namespace
 }  // namespace vandri

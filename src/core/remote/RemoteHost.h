@@ -45,6 +45,7 @@ class RemoteHost final : public EngineHost {
   RemoteAnswers* page_;
   Notifier* notifier_;
   int notifiedQuestion_ = 0;
+  std::string notifiedLink_;
 };
 
 }  // namespace vandri
