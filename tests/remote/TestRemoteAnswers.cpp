@@ -89,6 +89,7 @@ TEST_F(RemoteAnswersTest, TheLinkShowsTheQuestionItsPictureAndTheLog) {
   EXPECT_EQ(picture->body, "\xff\xd8picture-1");
   EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
   EXPECT_FALSE(picture->has_header("Set-Cookie"));
+  EXPECT_TRUE(logged_.empty());  // on loopback there is no warning to give
 }
 
 TEST_F(RemoteAnswersTest, TheLogPartShowsOnlyLinesAfterTheGivenId) {
@@ -221,6 +222,16 @@ TEST_F(RemoteAnswersTest, BadCodesAndBurstsLeaveTheQuestionOpen) {
   clock_.Advance(std::chrono::seconds(60));
   EXPECT_EQ(Answer(path, "ABCD")->status, 200);
   ASSERT_EQ(Commands().size(), 1u);
+}
+
+TEST(IsLoopbackAddress, OnlyThisComputersAddressesAreLoopback) {
+  const std::pair<const char*, bool> cases[] = {
+      {"127.0.0.1", true},  {"127.1.2.3", true}, {"::1", true},           {"localhost", true},
+      {"0.0.0.0", false},   {"::", false},       {"192.168.1.20", false}, {"10.0.0.5", false},
+      {"1.127.0.0", false}, {"fe80::1", false},
+  };
+  for (const auto& [address, loopback] : cases)
+    EXPECT_EQ(IsLoopbackAddress(address), loopback) << address;
 }
 
 }  // namespace

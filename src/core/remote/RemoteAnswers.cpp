@@ -41,10 +41,6 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-bool IsLoopback(const std::string& address) {
-  return address.starts_with("127.") || address == "::1" || address == "localhost";
-}
-
 // A code as a person types it off a picture: a few visible ASCII characters.
 bool PlausibleCode(std::string_view code) {
   if (code.empty() || code.size() > kMaxCodeLength) return false;
@@ -83,6 +79,10 @@ bool SplitPath(const std::string& path, std::string& token, std::string& action)
 }
 
 }  // namespace
+
+bool IsLoopbackAddress(const std::string& address) {
+  return address.starts_with("127.") || address == "::1" || address == "localhost";
+}
 
 RemoteAnswers::RemoteAnswers(Clock& clock, PostCommand post, LogSource logAfter, LogLine log)
     : clock_(clock), post_(std::move(post)), logAfter_(std::move(logAfter)), log_(std::move(log)) {}
@@ -131,7 +131,7 @@ void RemoteAnswers::Start(const AnswerPageOptions& options) {
     server->listen_after_bind();
     servingEnded_ = true;
   });
-  if (!IsLoopback(options.address) && !wideOpenLogged_) {
+  if (!IsLoopbackAddress(options.address) && !wideOpenLogged_) {
     wideOpenLogged_ = true;
     log_("[系统]远程应答页面在 " + options.address + ":" + std::to_string(port) +
          " 上监听，不止本机可以访问；提醒里的链接是它唯一的钥匙，请勿转发。");

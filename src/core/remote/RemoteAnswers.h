@@ -32,6 +32,9 @@ struct AnswerPageOptions {
   std::string linkHost;
 };
 
+// Whether a page bound to `address` is reachable from this computer only.
+bool IsLoopbackAddress(const std::string& address);
+
 // The page a phone answers a verification question on. A front creates one beside its own
 // EngineHost, calls VerificationNeeded and VerificationClosed from its host methods, and the
 // page posts the answer as the same AnswerCode command the front's own prompt sends.
