@@ -66,6 +66,14 @@ void Declare(CLI::App& app, CliOptions& options) {
   themes->add_flag("--gifts", options.gifts, "with each set's gifts (card_gift_0, ...)");
 
   app.add_subcommand("hosts", "print the data folder and the host addresses in use");
+
+  CLI::App* remote = app.add_subcommand(
+      "remote",
+      "remote.json in the data folder: \"remote test\" sends a test notice over every "
+      "channel");
+  remote->add_option("action", options.arguments, "test")
+      ->required()
+      ->check(CLI::IsMember({"test"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "cli/CliHost.h"
+#include "cli/RemoteFront.h"
 #include "cli/SignIn.h"
 #include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
@@ -163,10 +164,17 @@ int RunCommand(const CliOptions& options) {
   }
 
   CliHost host(std::cout, std::cerr, signIn, options.cycles);
-  TCardThread engine({host, clock, settings, s.channel}, qq, session.cookie);
+  RemoteFront remote(s.folder, clock, host, qq, std::cerr);
+  TCardThread engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie);
+  remote.Attach(engine);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   return DriveEngine(engine, host, signIn, qq, session, interrupted, std::cerr);
+}
+
+int RemoteCommand(const CliOptions& options) {
+  SystemClock clock;
+  return RemoteTest(ResolveDataFolder(options.home), clock, std::cout, std::cerr);
 }
 
 int DriveEngine(TCardThread& engine, CliHost& host, SignIn& signIn, const std::string& qq,

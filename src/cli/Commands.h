@@ -14,6 +14,7 @@ int LoginCommand(const CliOptions& options);
 int SettingsCommand(const CliOptions& options);
 int HostsCommand(const CliOptions& options);
 int ThemesCommand(const CliOptions& options);
+int RemoteCommand(const CliOptions& options);
 
 class CliHost;
 class SignIn;

@@ -22,6 +22,7 @@ int Run(const vandri::cli::CliOptions& options) {
   if (options.command == "settings") return SettingsCommand(options);
   if (options.command == "hosts") return HostsCommand(options);
   if (options.command == "themes") return ThemesCommand(options);
+  if (options.command == "remote") return RemoteCommand(options);
   throw UsageError("unknown command " + options.command);
 }
 
