@@ -1,0 +1,95 @@
+#include "app/GameViews.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <charconv>
+
+#include "app/CardTableView.h"
+#include "core/engine/EngineSnapshot.h"
+
+namespace vandri::app {
+namespace {
+
+// The chances as the label reads them; anything but a plain number counts as none.
+int Chances(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+}  // namespace
+
+GameViews::GameViews(const CardPages& pages, CommandPoster post, QObject* parent)
+    : QObject(parent),
+      pages_(pages),
+      post_(post),
+      changebox_(0, "换卡箱", post, this),
+      storebox_(1, "保险箱", post, this),
+      stovebox_(this),
+      ShopCard1_(this),
+      ShopCard2_(this),
+      Card_1_(this),
+      Card_2_(this) {
+  ShowCardModel(pages.changebox, &changebox_, changebox_.Columns());
+  ShowCardModel(pages.storebox, &storebox_, storebox_.Columns());
+  ShowCardModel(pages.stovebox, &stovebox_, stovebox_.Columns());
+  ShowCardModel(pages.ShopCard1, &ShopCard1_, ShopCard1_.Columns());
+  ShowCardModel(pages.ShopCard2, &ShopCard2_, ShopCard2_.Columns());
+  ShowCardModel(pages.Card_1, &Card_1_, Card_1_.Columns());
+  ShowCardModel(pages.Card_2, &Card_2_, Card_2_.Columns());
+  pages.player.SpeedButton8->setEnabled(false);
+  connect(pages.player.SpeedButton8, &QPushButton::clicked, this, [this] {
+    if (post_ && Chances(pages_.player.UserRandChance->text().toStdString()) > 0) {
+      post_(commands::Draw{});
+    }
+  });
+}
+
+void GameViews::Show(const EngineSnapshot& s) {
+  const std::int32_t t0 = s.card_theme_0;
+  const std::int32_t t1 = s.card_theme_1;
+  changebox_.Show(s.changebox, t0, t1);
+  storebox_.Show(s.storebox, t0, t1);
+  stovebox_.Show(s.stovebox, t0, t1);
+  ShopCard1_.Show(s.ShopCard1, t0, t1);
+  ShopCard2_.Show(s.ShopCard2, t0, t1);
+  Card_1_.Show(s.Card_1, t0, t1);
+  Card_2_.Show(s.Card_2, t0, t1);
+  ShowPlayer(pages_.player, s.player);
+  ShowChances(s.player.UserRandChance);
+  const QString expire = QString::fromStdString(s.player.propsexpire);
+  if (pages_.propsexpire->text() != expire) pages_.propsexpire->setText(expire);
+  ShowProps(s.UserProps);
+}
+
+void GameViews::Clear() {
+  for (BoxModel* box : {&changebox_, &storebox_}) box->Clear();
+  stovebox_.Clear();
+  ShopCard1_.Clear();
+  ShopCard2_.Clear();
+  Card_1_.Clear();
+  Card_2_.Clear();
+  Show(EngineSnapshot{});
+}
+
+// The list is refilled only when its entries changed, so that a choice made in it survives the
+// snapshots that leave it alone.
+void GameViews::ShowProps(const DropDown& props) {
+  if (props.items == shownProps_.items && props.values == shownProps_.values) return;
+  shownProps_ = props;
+  QComboBox* list = pages_.UserProps;
+  list->clear();
+  for (std::size_t i = 0; i < props.items.size(); ++i) {
+    const QString value = i < props.values.size() ? QString::fromStdString(props.values[i]) : "";
+    list->addItem(QString::fromStdString(props.items[i]), value);
+  }
+  list->setCurrentIndex(props.selected < list->count() ? props.selected : -1);
+}
+
+void GameViews::ShowChances(const std::string& chances) {
+  pages_.player.SpeedButton8->setEnabled(Chances(chances) > 0);
+}
+
+}  // namespace vandri::app

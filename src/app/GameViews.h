@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+#include "app/BoxModel.h"
+#include "app/CardPages.h"
+#include "app/MarketModel.h"
+#include "app/ProgressModel.h"
+#include "app/StoveModel.h"
+#include "core/data/Table.h"
+
+namespace vandri {
+struct EngineSnapshot;
+}
+
+namespace vandri::app {
+
+// The card page's lists and player labels over the engine's snapshots, on the GUI thread. Each
+// snapshot redraws only the tables whose generation moved since the one before.
+class GameViews : public QObject {
+ public:
+  GameViews(const CardPages& pages, CommandPoster post, QObject* parent = nullptr);
+
+  void Show(const EngineSnapshot& snapshot);
+  // The engine was replaced: the old one's rows and values go.
+  void Clear();
+
+  BoxModel& changebox() { return changebox_; }
+  BoxModel& storebox() { return storebox_; }
+  StoveModel& stovebox() { return stovebox_; }
+  MarketModel& ShopCard1() { return ShopCard1_; }
+  MarketModel& ShopCard2() { return ShopCard2_; }
+  ProgressModel& Card_1() { return Card_1_; }
+  ProgressModel& Card_2() { return Card_2_; }
+
+ private:
+  void ShowProps(const DropDown& props);
+  void ShowChances(const std::string& chances);
+
+  const CardPages& pages_;
+  CommandPoster post_;
+  BoxModel changebox_;
+  BoxModel storebox_;
+  StoveModel stovebox_;
+  MarketModel ShopCard1_;
+  MarketModel ShopCard2_;
+  ProgressModel Card_1_;
+  ProgressModel Card_2_;
+  DropDown shownProps_;
+};
+
+}  // namespace vandri::app
