@@ -51,12 +51,26 @@ QWidget* RightColumn(CardPages& pages) {
 
   pages.player = BuildPlayerLabels(Page(pages.CardPage, "TabUserInfo", "个人信息", true));
   pages.UserQQ = pages.player.UserQQ;
-  const std::pair<const char*, const char*> hidden[] = {
-      {"TabCardList", "卡片"},      {"TabThemeList", "风格"},      {"TabCombList", "炼卡"},
-      {"TabPropsList", "魔符"},     {"TabFriendList", "好友列表"}, {"TabGiftList", "礼物"},
-      {"TabThemeGift", "风格礼物"},
+  const struct {
+    const char* page;
+    const char* caption;
+    const char* view;
+    QTableView* CardPages::*field;
+  } hidden[] = {
+      {"TabCardList", "卡片", "card", &CardPages::card},
+      {"TabThemeList", "风格", "theme", &CardPages::theme},
+      {"TabCombList", "炼卡", "Comb", &CardPages::Comb},
+      {"TabPropsList", "魔符", "props", &CardPages::props},
+      {"TabFriendList", "好友列表", "User", &CardPages::User},
+      {"TabGiftList", "礼物", "gift", &CardPages::gift},
+      {"TabThemeGift", "风格礼物", "theme_gift", &CardPages::theme_gift},
   };
-  for (const auto& [name, caption] : hidden) Page(pages.CardPage, name, caption, false);
+  for (const auto& [name, caption, view, field] : hidden) {
+    pages.*field = View(view);
+    auto* layout = new QVBoxLayout(Page(pages.CardPage, name, caption, false));
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(pages.*field);
+  }
 
   pages.CardWeb = new WebPane;
   pages.CardWeb->setObjectName("CardWeb");

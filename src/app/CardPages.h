@@ -36,6 +36,14 @@ struct CardPages {
   QTableView* ShopCard2 = nullptr;
   QTableView* Card_1 = nullptr;
   QTableView* Card_2 = nullptr;
+  // The hidden catalogue pages.
+  QTableView* card = nullptr;
+  QTableView* theme = nullptr;
+  QTableView* Comb = nullptr;
+  QTableView* props = nullptr;
+  QTableView* User = nullptr;
+  QTableView* gift = nullptr;
+  QTableView* theme_gift = nullptr;
 };
 
 // Builds the pages of `SysPage` with their captions; hidden pages are present and hidden.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <charconv>
+#include <type_traits>
 
 #include "app/CardTableView.h"
 #include "core/engine/EngineSnapshot.h"
@@ -31,7 +32,14 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, QObject* parent
       ShopCard1_(this),
       ShopCard2_(this),
       Card_1_(this),
-      Card_2_(this) {
+      Card_2_(this),
+      card_({{"编号", 40}}, false, this),
+      theme_({{"编号", 40}}, false, this),
+      Comb_({{"主卡", 40}}, false, this),
+      props_({{"编号", 40}, {"名称", 100}, {"价格", 60}, {"经验", 40}}, false, this),
+      User_({{"QQ", 100}, {"用户昵称", 100}}, false, this),
+      gift_({{"礼物", 50}}, false, this),
+      theme_gift_({{"风格", 50}, {"礼物", 50}}, false, this) {
   ShowCardModel(pages.changebox, &changebox_, changebox_.Columns());
   ShowCardModel(pages.storebox, &storebox_, storebox_.Columns());
   ShowCardModel(pages.stovebox, &stovebox_, stovebox_.Columns());
@@ -39,6 +47,13 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, QObject* parent
   ShowCardModel(pages.ShopCard2, &ShopCard2_, ShopCard2_.Columns());
   ShowCardModel(pages.Card_1, &Card_1_, Card_1_.Columns());
   ShowCardModel(pages.Card_2, &Card_2_, Card_2_.Columns());
+  ShowCardModel(pages.card, &card_, card_.Columns());
+  ShowCardModel(pages.theme, &theme_, theme_.Columns());
+  ShowCardModel(pages.Comb, &Comb_, Comb_.Columns());
+  ShowCardModel(pages.props, &props_, props_.Columns());
+  ShowCardModel(pages.User, &User_, User_.Columns());
+  ShowCardModel(pages.gift, &gift_, gift_.Columns());
+  ShowCardModel(pages.theme_gift, &theme_gift_, theme_gift_.Columns());
   pages.player.SpeedButton8->setEnabled(false);
   connect(pages.player.SpeedButton8, &QPushButton::clicked, this, [this] {
     if (post_ && Chances(pages_.player.UserRandChance->text().toStdString()) > 0) {
@@ -57,6 +72,8 @@ void GameViews::Show(const EngineSnapshot& s) {
   ShopCard2_.Show(s.ShopCard2, t0, t1);
   Card_1_.Show(s.Card_1, t0, t1);
   Card_2_.Show(s.Card_2, t0, t1);
+  User_.Show(s.User, t0, t1);
+  ShowCatalogue(s);
   ShowPlayer(pages_.player, s.player);
   ShowChances(s.player.UserRandChance);
   const QString expire = QString::fromStdString(s.player.propsexpire);
@@ -71,7 +88,31 @@ void GameViews::Clear() {
   ShopCard2_.Clear();
   Card_1_.Clear();
   Card_2_.Clear();
+  card_.Clear();
+  theme_.Clear();
+  Comb_.Clear();
+  props_.Clear();
+  User_.Clear();
+  gift_.Clear();
+  theme_gift_.Clear();
   Show(EngineSnapshot{});
+}
+
+// Every snapshot of one read shares the catalogue; each of its tables is shown through a pointer
+// that keeps that catalogue alive.
+void GameViews::ShowCatalogue(const EngineSnapshot& s) {
+  const auto part = [&](const auto& table) {
+    using Table = std::remove_cvref_t<decltype(table)>;
+    return std::shared_ptr<const Table>(s.catalogue, &table);
+  };
+  if (!s.catalogue) return;
+  const CatalogueTables& c = *s.catalogue;
+  card_.Show(part(c.card), 0, 0);
+  theme_.Show(part(c.theme), 0, 0);
+  Comb_.Show(part(c.Comb), 0, 0);
+  props_.Show(part(c.props), 0, 0);
+  gift_.Show(part(c.gift), 0, 0);
+  theme_gift_.Show(part(c.theme_gift), 0, 0);
 }
 
 // The list is refilled only when its entries changed, so that a choice made in it survives the

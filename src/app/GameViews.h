@@ -32,8 +32,12 @@ class GameViews : public QObject {
   MarketModel& ShopCard2() { return ShopCard2_; }
   ProgressModel& Card_1() { return Card_1_; }
   ProgressModel& Card_2() { return Card_2_; }
+  CardTableModel<TCardInfo>& card() { return card_; }
+  CardTableModel<TPropInfo>& props() { return props_; }
+  CardTableModel<NoRecord>& User() { return User_; }
 
  private:
+  void ShowCatalogue(const EngineSnapshot& snapshot);
   void ShowProps(const DropDown& props);
   void ShowChances(const std::string& chances);
 
@@ -46,6 +50,13 @@ class GameViews : public QObject {
   MarketModel ShopCard2_;
   ProgressModel Card_1_;
   ProgressModel Card_2_;
+  CardTableModel<TCardInfo> card_;
+  CardTableModel<TThemeInfo> theme_;
+  CardTableModel<TCombInfo> Comb_;
+  CardTableModel<TPropInfo> props_;
+  CardTableModel<NoRecord> User_;
+  CardTableModel<TGiftInfo> gift_;
+  CardTableModel<NoRecord> theme_gift_;
   DropDown shownProps_;
 };
 

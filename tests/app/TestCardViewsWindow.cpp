@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "WindowFixture.h"
 #include "app/GameViews.h"
+#include "core/data/CardViews.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -86,6 +88,33 @@ TEST_F(CardViewsWindow, ATickInTheWindowIsPostedToTheSignedInEngine) {
   EXPECT_EQ(tick.box, 0);
   EXPECT_EQ(tick.slot, 1);
   EXPECT_TRUE(tick.on);
+}
+
+TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSharesIt) {
+  MakeWindow();
+  auto catalogue = std::make_shared<CatalogueTables>();
+  for (int id : {1201, 1202}) catalogue->card.Add(std::to_string(id), TCardInfo{id, "", 0, 0});
+  TPropInfo prop{7, "加速卡", 300, 1.5};
+  catalogue->props.Add("7", prop, PropRowTexts(prop));
+  catalogue->theme_gift.Add("12", {}, {"3"});
+  auto snapshot = std::make_shared<EngineSnapshot>();
+  snapshot->catalogue = catalogue;
+  window->ShowSnapshot(snapshot);
+  const CardPages& pages = window->Pages();
+  ASSERT_EQ(pages.card->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(pages.card, 1, 0), "1202");
+  EXPECT_EQ(QStringList({Cell(pages.props, 0, 0), Cell(pages.props, 0, 1), Cell(pages.props, 0, 2),
+                         Cell(pages.props, 0, 3)}),
+            QStringList({"7", "加速卡", "300", "1.5"}));
+  EXPECT_EQ(Cell(pages.theme_gift, 0, 1), "3");
+  EXPECT_EQ(pages.props->model()->headerData(3, Qt::Horizontal).toString(), "经验");
+
+  QSignalSpy reset(pages.card->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy changed(pages.card->model(), &QAbstractItemModel::dataChanged);
+  auto next = std::make_shared<EngineSnapshot>(*snapshot);
+  next->player.UserMoney = "10";
+  window->ShowSnapshot(next);
+  EXPECT_EQ(reset.count() + changed.count(), 0);
 }
 
 class CardViewsWithEngine : public WindowFixture {
