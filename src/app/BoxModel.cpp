@@ -1,9 +1,11 @@
 #include "app/BoxModel.h"
 
+#include "app/CardColumns.h"
+
 namespace vandri::app {
 
 BoxModel::BoxModel(int box, const char* caption, CommandPoster post, QObject* parent)
-    : CardTableModel<TBoxSlot>({{caption, 50}, {"卡片", 90}, {"卡片类型", 90}}, true, parent),
+    : CardTableModel<TBoxSlot>(BoxColumns(caption), true, parent),
       box_(box),
       post_(std::move(post)) {}
 

@@ -23,7 +23,6 @@ class BoxModel : public CardTableModel<TBoxSlot> {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  protected:
-  std::int32_t ThemeOf(const TBoxSlot& slot) const override { return slot.ThemeId; }
   QVariant RowData(const QModelIndex& index, const TableRow<TBoxSlot>& row,
                    int role) const override;
   Qt::ItemFlags ExtraFlags(const QModelIndex& index) const override;

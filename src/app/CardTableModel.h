@@ -83,7 +83,10 @@ class CardTableModel : public QAbstractTableModel {
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(columns_[index.column()].alignment);
       case Qt::BackgroundRole:
-        return coloured_ ? Background(ThemeOf(row.record)) : QVariant();
+        if constexpr (requires { row.record.ThemeId; }) {
+          if (coloured_) return Background(row.record.ThemeId);
+        }
+        return {};
       default:
         return RowData(index, row, role);
     }
@@ -111,8 +114,6 @@ class CardTableModel : public QAbstractTableModel {
     return item < row.subItems.size() ? QString::fromStdString(row.subItems[item]) : QString();
   }
 
-  // The theme a coloured view compares with the chosen sets.
-  virtual std::int32_t ThemeOf(const Record&) const { return 0; }
   virtual QVariant RowData(const QModelIndex&, const TableRow<Record>&, int) const { return {}; }
   virtual Qt::ItemFlags ExtraFlags(const QModelIndex&) const { return Qt::NoItemFlags; }
   // Called whenever the shown table was swapped for another.

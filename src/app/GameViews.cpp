@@ -7,6 +7,7 @@
 #include <charconv>
 #include <type_traits>
 
+#include "app/CardColumns.h"
 #include "app/CardTableView.h"
 #include "core/engine/EngineSnapshot.h"
 
@@ -28,11 +29,11 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, QObject* parent
       post_(post),
       changebox_(0, "换卡箱", post, this),
       storebox_(1, "保险箱", post, this),
-      stovebox_(this),
-      ShopCard1_(this),
-      ShopCard2_(this),
-      Card_1_(this),
-      Card_2_(this),
+      stovebox_(StoveColumns(), true, this),
+      ShopCard1_(MarketColumns(), true, this),
+      ShopCard2_(MarketColumns(), true, this),
+      Card_1_(ProgressColumns(), false, this),
+      Card_2_(ProgressColumns(), false, this),
       card_({{"编号", 40}}, false, this),
       theme_({{"编号", 40}}, false, this),
       Comb_({{"主卡", 40}}, false, this),

@@ -4,9 +4,6 @@
 
 #include "app/BoxModel.h"
 #include "app/CardPages.h"
-#include "app/MarketModel.h"
-#include "app/ProgressModel.h"
-#include "app/StoveModel.h"
 #include "core/data/Table.h"
 
 namespace vandri {
@@ -27,11 +24,11 @@ class GameViews : public QObject {
 
   BoxModel& changebox() { return changebox_; }
   BoxModel& storebox() { return storebox_; }
-  StoveModel& stovebox() { return stovebox_; }
-  MarketModel& ShopCard1() { return ShopCard1_; }
-  MarketModel& ShopCard2() { return ShopCard2_; }
-  ProgressModel& Card_1() { return Card_1_; }
-  ProgressModel& Card_2() { return Card_2_; }
+  CardTableModel<TStoveSlot>& stovebox() { return stovebox_; }
+  CardTableModel<TMarketCard>& ShopCard1() { return ShopCard1_; }
+  CardTableModel<TMarketCard>& ShopCard2() { return ShopCard2_; }
+  CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
+  CardTableModel<TCardProgress>& Card_2() { return Card_2_; }
   CardTableModel<TCardInfo>& card() { return card_; }
   CardTableModel<TPropInfo>& props() { return props_; }
   CardTableModel<NoRecord>& User() { return User_; }
@@ -45,11 +42,11 @@ class GameViews : public QObject {
   CommandPoster post_;
   BoxModel changebox_;
   BoxModel storebox_;
-  StoveModel stovebox_;
-  MarketModel ShopCard1_;
-  MarketModel ShopCard2_;
-  ProgressModel Card_1_;
-  ProgressModel Card_2_;
+  CardTableModel<TStoveSlot> stovebox_;
+  CardTableModel<TMarketCard> ShopCard1_;
+  CardTableModel<TMarketCard> ShopCard2_;
+  CardTableModel<TCardProgress> Card_1_;  // the progress lists are not coloured
+  CardTableModel<TCardProgress> Card_2_;
   CardTableModel<TCardInfo> card_;
   CardTableModel<TThemeInfo> theme_;
   CardTableModel<TCombInfo> Comb_;

@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "app/BoxModel.h"
+#include "app/CardColumns.h"
 #include "app/CardTableView.h"
-#include "app/MarketModel.h"
-#include "app/ProgressModel.h"
-#include "app/StoveModel.h"
 
 namespace vandri::app::test {
 namespace {
@@ -126,14 +124,14 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
     SCOPED_TRACE(testing::Message() << themeId << " " << theme0 << " " << theme1);
     BoxModel box(0, "换卡箱", nullptr);
     box.Show(Box({{themeId == 0 ? 0 : 100, themeId, ""}}), theme0, theme1);
-    StoveModel stove;
+    CardTableModel<TStoveSlot> stove(StoveColumns(), true, nullptr);
     auto stoves = std::make_shared<Table<TStoveSlot>>();
     TStoveSlot stoveSlot;
     stoveSlot.CardId = 100;
     stoveSlot.ThemeId = themeId;
     stoves->Add("0", stoveSlot, {"", "", "", ""});
     stove.Show(stoves, theme0, theme1);
-    MarketModel market;
+    CardTableModel<TMarketCard> market(MarketColumns(), true, nullptr);
     auto offers = std::make_shared<Table<TMarketCard>>();
     TMarketCard offer;
     offer.CardId = 100;
@@ -147,7 +145,7 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
       EXPECT_EQ(background.isValid(), expected.isValid());
     }
   }
-  ProgressModel progress;  // the progress lists are never coloured
+  CardTableModel<TCardProgress> progress(ProgressColumns(), false, nullptr);
   auto rows = std::make_shared<Table<TCardProgress>>();
   rows->Add("5", TCardProgress{}, {"卡", "1", "0", "0", "0", "0", "1", "1"});
   progress.Show(rows, 0, 0);
@@ -165,7 +163,7 @@ TEST(CardModels, AnotherChosenSetRecoloursAnUnchangedTable) {
 }
 
 TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
-  StoveModel stove;
+  CardTableModel<TStoveSlot> stove(StoveColumns(), true, nullptr);
   ShownBox box;
   QTableView view;
   ShowCardModel(&view, &stove, stove.Columns());
