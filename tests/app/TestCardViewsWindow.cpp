@@ -9,7 +9,9 @@
 #include <variant>
 
 #include "WindowFixture.h"
+#include "app/CardEngine.h"
 #include "app/GameViews.h"
+#include "app/QtHost.h"
 #include "core/data/CardViews.h"
 #include "core/settings/SettingsFiles.h"
 
@@ -194,10 +196,18 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   EXPECT_GT(pages.UserProps->count(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Card_1->model()->rowCount() > 0; }, kWaitMs));
   SaveScreenshot(*window, "main-window-views");
-  // The market is read by the cycle.
+  // The market is read by the cycle; the selection in a box survives the snapshots it makes.
+  pages.storebox->selectRow(3);
+  int snapshots = 0;
+  QObject::connect(&dynamic_cast<CardEngine*>(window->Engine())->Host(), &QtHost::SnapshotArrived,
+                   [&] { ++snapshots; });
   QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pages.ShopCard1->model()->rowCount() > 0; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return pages.ShopCard1->model()->rowCount() > 0 && snapshots >= 10; }, kWaitMs));
   QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
+  const QModelIndexList selected = pages.storebox->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.front().row(), 3);
   pages.PageCard->setCurrentIndex(1);
   SaveScreenshot(*window, "main-window-market");
   pages.PageCard->setCurrentIndex(2);
