@@ -16,6 +16,7 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QObject::connect(host, &QtHost::TrayTipShown, &window, &TFormCard::ShowTrayTip);
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
+  QObject::connect(host, &QtHost::SnapshotArrived, &window, &TFormCard::ShowSnapshot);
   engine_ = std::make_unique<TCardThread>(
       TCardThread::Context{*host, clock, settings_, std::move(channel)}, qq, cookie);
   engine_->Launch();
@@ -36,6 +37,10 @@ void CardEngine::Stop() {
 }
 bool CardEngine::IsPaused() const {
   return engine_->IsPaused();
+}
+
+void CardEngine::Post(EngineCommand command) {
+  engine_->Post(std::move(command));
 }
 
 void CardEngine::RequestQuit(std::function<void()> stopped) {

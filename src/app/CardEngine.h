@@ -28,6 +28,7 @@ class CardEngine : public EngineSession {
   void Start() override;
   void Stop() override;
   bool IsPaused() const override;
+  void Post(EngineCommand command) override;
   void RequestQuit(std::function<void()> stopped) override;
 
   QtHost& Host() { return *host_; }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "core/engine/EngineCommands.h"
+
 namespace vandri::app {
 
 // The signed-in account's engine as the window drives it: created paused, started by "开始",
@@ -15,6 +17,8 @@ class EngineSession {
   virtual void Start() = 0;
   virtual void Stop() = 0;
   virtual bool IsPaused() const = 0;
+  // Any command the engine runs at its next waiting point; returns at once.
+  virtual void Post(EngineCommand command) = 0;
   // Returns at once; `stopped` runs on the GUI thread once the engine has ended, after which the
   // session is released without waiting.
   virtual void RequestQuit(std::function<void()> stopped) = 0;

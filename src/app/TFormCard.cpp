@@ -18,6 +18,7 @@
 #include "app/BusyWindow.h"
 #include "app/CoreLoginService.h"
 #include "app/FarmOffer.h"
+#include "app/GameViews.h"
 #include "app/MessageBoxes.h"
 #include "app/TFormLogin.h"
 #include "app/TFormUpdate.h"
@@ -52,6 +53,12 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
 
   pages_ = BuildCardPages(this);
   setCentralWidget(pages_.SysPage);
+  views_ = new GameViews(
+      pages_,
+      [this](EngineCommand command) {
+        if (engine_) engine_->Post(std::move(command));
+      },
+      this);
   menu_ = BuildMainMenu(menuBar());
   menu_.rightEnd->hide();  // until the manifest says whether the sibling is offered
 
@@ -228,6 +235,7 @@ void TFormCard::ReplaceEngine(const std::string& qq, const std::string& cookie) 
 }
 
 void TFormCard::CreateEngine(const std::string& qq, const std::string& cookie) {
+  views_->Clear();
   if (makeEngine_) {
     try {
       engine_ = makeEngine_(qq, cookie);
@@ -287,6 +295,10 @@ void TFormCard::ShowStatus(const QString& text) {
 
 void TFormCard::ShowTrayTip(const QString& title, const QString& text) {
   SysTray_->ShowBalloon(title, text);
+}
+
+void TFormCard::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
+  if (snapshot) views_->Show(*snapshot);
 }
 
 bool TFormCard::ArmBossKey(QKeyCombination key) {

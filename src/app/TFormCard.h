@@ -9,6 +9,7 @@
 #include "app/EngineSession.h"
 #include "app/MainMenu.h"
 #include "app/UpdateCheck.h"
+#include "core/engine/EngineSnapshot.h"
 #include "core/settings/SettingsFiles.h"
 #include "core/settings/SettingsRecords.h"
 
@@ -22,6 +23,7 @@ struct AppContext;
 class BossKey;
 class BusyWindow;
 class FarmOffer;
+class GameViews;
 class InWindowNotice;
 class TFormLogin;
 class TrayIcon;
@@ -42,6 +44,7 @@ class TFormCard : public QMainWindow {
   void AddLog(const QString& line);
   void ShowStatus(const QString& text);
   void ShowTrayTip(const QString& title, const QString& text);
+  void ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot);
 
   // The boss key from the settings dialog's "隐"; true when the window is hidden now (the
   // dialog then closes as if confirmed).
@@ -54,6 +57,7 @@ class TFormCard : public QMainWindow {
 
   bool LoggedIn() const { return LoggedIn_; }
   const CardPages& Pages() const { return pages_; }
+  GameViews& Views() const { return *views_; }
   const MainMenu& Menu() const { return menu_; }
   QLabel* StatusPanel(int index) const { return status_[index]; }
   QTimer* LoginTimer() const { return LoginTimer_; }
@@ -100,6 +104,7 @@ class TFormCard : public QMainWindow {
   bool checkingUpdate_ = false;
   CardPages pages_;
   MainMenu menu_;
+  GameViews* views_;
   QLabel* status_[5] = {};
   QTimer* LoginTimer_;
   QMenu* logMenu_;

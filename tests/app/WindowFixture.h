@@ -29,6 +29,7 @@ class RecordingEngine : public EngineSession {
     paused = true;
   }
   bool IsPaused() const override { return paused; }
+  void Post(EngineCommand command) override { posted.push_back(std::move(command)); }
   // Ends like an engine thread: the answer comes later, on the GUI thread.
   void RequestQuit(std::function<void()> stopped) override {
     ++quits;
@@ -38,6 +39,7 @@ class RecordingEngine : public EngineSession {
   bool paused = true;
   int starts = 0;
   int stops = 0;
+  std::vector<EngineCommand> posted;
 };
 
 // The real main window against the in-process practice server, its files in a fresh folder.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+
+#include "app/BoxModel.h"
+#include "app/CardPages.h"
+#include "core/data/Table.h"
+
+namespace vandri {
+struct EngineSnapshot;
+}
+
+namespace vandri::app {
+
+// The card page's lists and player labels over the engine's snapshots, on the GUI thread. Each
+// snapshot redraws only the tables whose generation moved since the one before.
+class GameViews : public QObject {
+ public:
+  GameViews(const CardPages& pages, CommandPoster post, QObject* parent = nullptr);
+
+  void Show(const EngineSnapshot& snapshot);
+  // The engine was replaced: the old one's rows and values go.
+  void Clear();
+
+  BoxModel& changebox() { return changebox_; }
+  BoxModel& storebox() { return storebox_; }
+  CardTableModel<TStoveSlot>& stovebox() { return stovebox_; }
+  CardTableModel<TMarketCard>& ShopCard1() { return ShopCard1_; }
+  CardTableModel<TMarketCard>& ShopCard2() { return ShopCard2_; }
+  CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
+  CardTableModel<TCardProgress>& Card_2() { return Card_2_; }
+  CardTableModel<TCardInfo>& card() { return card_; }
+  CardTableModel<TPropInfo>& props() { return props_; }
+  CardTableModel<NoRecord>& User() { return User_; }
+
+ private:
+  void ShowCatalogue(const EngineSnapshot& snapshot);
+  void ShowProps(const DropDown& props);
+  void ShowChances(const std::string& chances);
+
+  const CardPages& pages_;
+  CommandPoster post_;
+  BoxModel changebox_;
+  BoxModel storebox_;
+  CardTableModel<TStoveSlot> stovebox_;
+  CardTableModel<TMarketCard> ShopCard1_;
+  CardTableModel<TMarketCard> ShopCard2_;
+  CardTableModel<TCardProgress> Card_1_;  // the progress lists are not coloured
+  CardTableModel<TCardProgress> Card_2_;
+  CardTableModel<TCardInfo> card_;
+  CardTableModel<TThemeInfo> theme_;
+  CardTableModel<TCombInfo> Comb_;
+  CardTableModel<TPropInfo> props_;
+  CardTableModel<NoRecord> User_;
+  CardTableModel<TGiftInfo> gift_;
+  CardTableModel<NoRecord> theme_gift_;
+  DropDown shownProps_;
+};
+
+}  // namespace vandri::app

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/BoxModel.h"
+#include "app/CardColumns.h"
+#include "app/CardTableView.h"
+
+namespace vandri::app::test {
+namespace {
+
+struct Slot {
+  int cardId;
+  int themeId;
+  std::string name;
+};
+
+std::shared_ptr<Table<TBoxSlot>> Box(const std::vector<Slot>& entries) {
+  auto table = std::make_shared<Table<TBoxSlot>>();
+  int i = 0;
+  for (const auto& [cardId, themeId, name] : entries) {
+    TBoxSlot slot;
+    slot.Slot = i;
+    slot.CardId = cardId;
+    slot.ThemeId = themeId;
+    table->Add(std::to_string(i++), slot,
+               {name, name.empty() ? std::string() : std::string("风格")});
+  }
+  return table;
+}
+
+std::vector<Slot> ManySlots(int count) {
+  std::vector<Slot> entries;
+  for (int i = 0; i < count; ++i) entries.push_back({100 + i, 7, "卡" + std::to_string(i)});
+  return entries;
+}
+
+// A box model shown in a list, with what it asked of the engine.
+struct ShownBox {
+  ShownBox() : model(1, "保险箱", [this](EngineCommand c) { posted.push_back(c); }) {
+    ShowCardModel(&view, &model, model.Columns());
+    view.resize(300, 120);
+    view.show();
+  }
+  std::vector<EngineCommand> posted;
+  BoxModel model;
+  QTableView view;
+};
+
+QString Text(const QAbstractItemModel& model, int row, int column) {
+  return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+TEST(CardModels, ATableWhoseGenerationDidNotMoveChangesNothing) {
+  ShownBox box;
+  const auto table = Box(ManySlots(3));
+  box.model.Show(table, 7, 0);
+  QSignalSpy changed(&box.model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&box.model, &QAbstractItemModel::modelReset);
+  box.model.Show(table, 7, 0);
+  // The next snapshot's copy of an unchanged table carries the same generation.
+  box.model.Show(std::make_shared<Table<TBoxSlot>>(*table), 7, 0);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(reset.count(), 0);
+}
+
+TEST(CardModels, AChangedTableOfTheSameSizeIsRedrawnInPlaceKeepingSelectionAndScroll) {
+  ShownBox box;
+  const auto first = Box(ManySlots(40));
+  box.model.Show(first, 0, 0);
+  box.view.selectRow(30);
+  box.view.scrollTo(box.model.index(30, 0));
+  const int scrolled = box.view.verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+
+  auto next = std::make_shared<Table<TBoxSlot>>(*first);
+  next->At(30).subItems[0] = "新卡";
+  QSignalSpy changed(&box.model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&box.model, &QAbstractItemModel::modelReset);
+  box.model.Show(next, 0, 0);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(Text(box.model, 30, 1), "新卡");
+  const QModelIndexList selected = box.view.selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.front().row(), 30);
+  EXPECT_EQ(box.view.verticalScrollBar()->value(), scrolled);
+}
+
+TEST(CardModels, ATableOfAnotherSizeResetsTheModel) {
+  ShownBox box;
+  auto table = Box(ManySlots(3));
+  box.model.Show(table, 0, 0);
+  auto longer = std::make_shared<Table<TBoxSlot>>(*table);
+  longer->Add("3", TBoxSlot{3}, {"", ""});
+  QSignalSpy reset(&box.model, &QAbstractItemModel::modelReset);
+  box.model.Show(longer, 0, 0);
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(box.model.rowCount(), 4);
+}
+
+TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
+  const QColor sky(0xA6, 0xCA, 0xF0);
+  const QColor yellow(0xFF, 0xFF, 0x00);
+  const struct {
+    int themeId, theme0, theme1;
+    QColor expected;  // invalid: the default background
+  } cases[] = {
+      {7, 7, 9, sky},      {9, 7, 9, yellow},
+      {8, 7, 9, QColor()}, {7, 7, 7, sky},  // both sets the same theme: the first wins
+      {0, 0, 0, sky},                       // an empty slot while no set is chosen
+      {0, 7, 9, QColor()},
+  };
+  for (const auto& [themeId, theme0, theme1, expected] : cases) {
+    SCOPED_TRACE(testing::Message() << themeId << " " << theme0 << " " << theme1);
+    BoxModel box(0, "换卡箱", nullptr);
+    box.Show(Box({{themeId == 0 ? 0 : 100, themeId, ""}}), theme0, theme1);
+    CardTableModel<TStoveSlot> stove(StoveColumns(), true, nullptr);
+    auto stoves = std::make_shared<Table<TStoveSlot>>();
+    TStoveSlot stoveSlot;
+    stoveSlot.CardId = 100;
+    stoveSlot.ThemeId = themeId;
+    stoves->Add("0", stoveSlot, {"", "", "", ""});
+    stove.Show(stoves, theme0, theme1);
+    CardTableModel<TMarketCard> market(MarketColumns(), true, nullptr);
+    auto offers = std::make_shared<Table<TMarketCard>>();
+    TMarketCard offer;
+    offer.CardId = 100;
+    offer.ThemeId = themeId;
+    offers->Add("1", offer, {"", ""});
+    market.Show(offers, theme0, theme1);
+    for (const QAbstractItemModel* model :
+         std::initializer_list<const QAbstractItemModel*>{&box, &stove, &market}) {
+      const QVariant background = model->data(model->index(0, 2), Qt::BackgroundRole);
+      EXPECT_EQ(background.value<QColor>(), expected);
+      EXPECT_EQ(background.isValid(), expected.isValid());
+    }
+  }
+  CardTableModel<TCardProgress> progress(ProgressColumns(), false, nullptr);
+  auto rows = std::make_shared<Table<TCardProgress>>();
+  rows->Add("5", TCardProgress{}, {"卡", "1", "0", "0", "0", "0", "1", "1"});
+  progress.Show(rows, 0, 0);
+  EXPECT_FALSE(progress.data(progress.index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+TEST(CardModels, AnotherChosenSetRecoloursAnUnchangedTable) {
+  BoxModel box(0, "换卡箱", nullptr);
+  const auto table = Box({{100, 7, "卡"}});
+  box.Show(table, 9, 0);
+  QSignalSpy changed(&box, &QAbstractItemModel::dataChanged);
+  box.Show(table, 7, 0);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(box.data(box.index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xA6CAF0));
+}
+
+TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
+  CardTableModel<TStoveSlot> stove(StoveColumns(), true, nullptr);
+  ShownBox box;
+  QTableView view;
+  ShowCardModel(&view, &stove, stove.Columns());
+  const QString captions[] = {"", "卡片", "卡片类型", "炼卡结束时间", "位置"};
+  const int widths[] = {40, 80, 100, 130, 100};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(stove.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), captions[i]);
+    EXPECT_EQ(view.columnWidth(i), widths[i]);
+  }
+  auto stoves = std::make_shared<Table<TStoveSlot>>();
+  TStoveSlot refining;
+  refining.CardId = 100;
+  stoves->Add("0", refining, {"卡", "风格", "2023/11/15 06:13:20", "20001"});
+  stove.Show(stoves, 0, 0);
+  const auto alignment = [&](int column) {
+    return stove.data(stove.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+  };
+  EXPECT_EQ(alignment(3), Qt::AlignCenter);
+  EXPECT_TRUE(alignment(4) & Qt::AlignRight);
+  EXPECT_TRUE(alignment(1) & Qt::AlignLeft);
+  EXPECT_EQ(Text(stove, 0, 3), "2023/11/15 06:13:20");
+  EXPECT_EQ(Text(stove, 0, 4), "20001");
+  EXPECT_EQ(box.model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "保险箱");
+
+  EXPECT_TRUE(box.view.showGrid());
+  EXPECT_EQ(box.view.selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(box.view.editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_FALSE(box.view.isSortingEnabled());
+  box.model.Show(Box({{100, 7, "卡"}}), 0, 0);
+  EXPECT_FALSE(box.model.flags(box.model.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+Qt::CheckState Tick(const BoxModel& model, int row) {
+  return static_cast<Qt::CheckState>(model.data(model.index(row, 0), Qt::CheckStateRole).toInt());
+}
+
+TEST(CardModels, ATickIsSentToTheEngineAndShownUntilTheEnginesTableSpeaks) {
+  ShownBox box;
+  auto table = Box(ManySlots(3));
+  box.model.Show(table, 0, 0);
+  ASSERT_TRUE(box.model.setData(box.model.index(2, 0), Qt::Checked, Qt::CheckStateRole));
+  ASSERT_EQ(box.posted.size(), 1u);
+  const auto* tick = std::get_if<commands::TickSlot>(&box.posted.front());
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(tick->box, 1);
+  EXPECT_EQ(tick->slot, 2);
+  EXPECT_TRUE(tick->on);
+  EXPECT_EQ(Tick(box.model, 2), Qt::Checked);
+
+  // A snapshot taken before the engine ran the command keeps the tick shown...
+  auto before = std::make_shared<Table<TBoxSlot>>(*table);
+  before->At(0).subItems[0] = "别的卡";
+  box.model.Show(before, 0, 0);
+  EXPECT_EQ(Tick(box.model, 2), Qt::Checked);
+  // ...the engine's tick confirms it, and from then on the engine's value is shown.
+  auto after = std::make_shared<Table<TBoxSlot>>(*before);
+  after->At(2).checked = true;
+  box.model.Show(after, 0, 0);
+  EXPECT_EQ(Tick(box.model, 2), Qt::Checked);
+  auto moved = std::make_shared<Table<TBoxSlot>>(*after);
+  moved->At(2).checked = false;
+  box.model.Show(moved, 0, 0);
+  EXPECT_EQ(Tick(box.model, 2), Qt::Unchecked);
+}
+
+TEST(CardModels, ClickingATickBoxInTheListSendsTheTick) {
+  ShownBox box;
+  box.model.Show(Box(ManySlots(3)), 0, 0);
+  const QModelIndex slot = box.model.index(1, 0);
+  QStyleOptionViewItem option;
+  option.initFrom(&box.view);
+  option.rect = box.view.visualRect(slot);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect check =
+      box.view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &box.view);
+  QTest::mouseClick(box.view.viewport(), Qt::LeftButton, {}, check.center());
+  ASSERT_EQ(box.posted.size(), 1u);
+  const auto& tick = std::get<commands::TickSlot>(box.posted.front());
+  EXPECT_EQ(tick.slot, 1);
+  EXPECT_TRUE(tick.on);
+}
+
+}  // namespace
+}  // namespace vandri::app::test

@@ -1,0 +1,218 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <variant>
+
+#include "WindowFixture.h"
+#include "app/CardEngine.h"
+#include "app/GameViews.h"
+#include "app/QtHost.h"
+#include "core/data/CardViews.h"
+#include "core/settings/SettingsFiles.h"
+
+namespace vandri::app::test {
+namespace {
+
+using CardViewsWindow = WindowFixture;
+
+QString Cell(const QTableView* view, int row, int column) {
+  return view->model()->index(row, column).data().toString();
+}
+
+TEST_F(CardViewsWindow, PlayerLabelsStartWithTheirCaptionsAndMoneyAndExperienceAtZero) {
+  MakeWindow();
+  const PlayerLabels& labels = window->Pages().player;
+  EXPECT_EQ(labels.UserMoney->text(), "0");
+  EXPECT_EQ(labels.UserExp->text(), "0");
+  EXPECT_EQ(labels.UserNick->text(), "");
+  EXPECT_EQ(labels.UserQQ, window->Pages().UserQQ);
+  QStringList captions;
+  for (const QLabel* label : window->Pages().CardPage->widget(0)->findChildren<QLabel*>()) {
+    if (label->objectName().isEmpty()) captions << label->text();
+  }
+  EXPECT_EQ(captions, QStringList({"用户昵称：", "用户帐号：", "用户财产：", "用户经验：",
+                                   "用户魔力：", "用户等级：", "随机取卡：", "上次取卡：",
+                                   "红钻会员：", "上次领奖：", "红钻年会："}));
+  EXPECT_FALSE(labels.SpeedButton8->isEnabled());
+}
+
+TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  auto snapshot = std::make_shared<EngineSnapshot>();
+  snapshot->player.UserNick = "小魔仙";
+  snapshot->player.UserMoney = "12345";
+  snapshot->player.UserRandChance = "3";
+  snapshot->player.propsexpire = "2023/11/15 06:13:20";
+  snapshot->UserProps.Add("免费合成卡", "1");
+  snapshot->UserProps.Add("加速卡", "2");
+  snapshot->UserProps.selected = 1;
+  window->ShowSnapshot(snapshot);
+  const CardPages& pages = window->Pages();
+  EXPECT_EQ(pages.player.UserNick->text(), "小魔仙");
+  EXPECT_EQ(pages.player.UserMoney->text(), "12345");
+  EXPECT_EQ(pages.player.UserRandChance->text(), "3");
+  EXPECT_EQ(pages.propsexpire->text(), "2023/11/15 06:13:20");
+  ASSERT_EQ(pages.UserProps->count(), 2);
+  EXPECT_EQ(pages.UserProps->currentText(), "加速卡");
+  EXPECT_EQ(pages.UserProps->currentData().toString(), "2");
+
+  // "取" beside the chances asks for a card only while the label reads a number above 0.
+  ASSERT_TRUE(pages.player.SpeedButton8->isEnabled());
+  QTest::mouseClick(pages.player.SpeedButton8, Qt::LeftButton);
+  ASSERT_EQ(engines.back()->posted.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<commands::Draw>(engines.back()->posted.front()));
+  for (const char* chances : {"0", "abc", ""}) {
+    auto next = std::make_shared<EngineSnapshot>(*snapshot);
+    next->player.UserRandChance = chances;
+    window->ShowSnapshot(next);
+    EXPECT_FALSE(pages.player.SpeedButton8->isEnabled()) << chances;
+  }
+}
+
+TEST_F(CardViewsWindow, ATickInTheWindowIsPostedToTheSignedInEngine) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  auto snapshot = std::make_shared<EngineSnapshot>();
+  auto box = std::make_shared<Table<TBoxSlot>>();
+  for (int slot = 0; slot < 3; ++slot) box->Add(std::to_string(slot), TBoxSlot{slot}, {"", ""});
+  snapshot->changebox = box;
+  window->ShowSnapshot(snapshot);
+  BoxModel& changebox = window->Views().changebox();
+  changebox.setData(changebox.index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  ASSERT_EQ(engines.back()->posted.size(), 1u);
+  const auto& tick = std::get<commands::TickSlot>(engines.back()->posted.front());
+  EXPECT_EQ(tick.box, 0);
+  EXPECT_EQ(tick.slot, 1);
+  EXPECT_TRUE(tick.on);
+}
+
+TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSharesIt) {
+  MakeWindow();
+  auto catalogue = std::make_shared<CatalogueTables>();
+  for (int id : {1201, 1202}) catalogue->card.Add(std::to_string(id), TCardInfo{id, "", 0, 0});
+  TPropInfo prop{7, "加速卡", 300, 1.5};
+  catalogue->props.Add("7", prop, PropRowTexts(prop));
+  catalogue->theme_gift.Add("12", {}, {"3"});
+  auto snapshot = std::make_shared<EngineSnapshot>();
+  snapshot->catalogue = catalogue;
+  window->ShowSnapshot(snapshot);
+  const CardPages& pages = window->Pages();
+  ASSERT_EQ(pages.card->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(pages.card, 1, 0), "1202");
+  EXPECT_EQ(QStringList({Cell(pages.props, 0, 0), Cell(pages.props, 0, 1), Cell(pages.props, 0, 2),
+                         Cell(pages.props, 0, 3)}),
+            QStringList({"7", "加速卡", "300", "1.5"}));
+  EXPECT_EQ(Cell(pages.theme_gift, 0, 1), "3");
+  EXPECT_EQ(pages.props->model()->headerData(3, Qt::Horizontal).toString(), "经验");
+
+  QSignalSpy reset(pages.card->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy changed(pages.card->model(), &QAbstractItemModel::dataChanged);
+  auto next = std::make_shared<EngineSnapshot>(*snapshot);
+  next->player.UserMoney = "10";
+  window->ShowSnapshot(next);
+  EXPECT_EQ(reset.count() + changed.count(), 0);
+}
+
+class CardViewsWithEngine : public WindowFixture {
+ protected:
+  CardViewsWithEngine() { realEngine = true; }
+};
+
+// Account 10001 as the practice server holds it; its boxes are what the window must show.
+TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
+  struct Expected {
+    int cardId;
+    QString name;
+    int themeId;
+  };
+  const auto [change, store, themes] = server->WithWorld([](sim::World& w) {
+    const auto expect = [&](const std::vector<sim::BoxSlot>& entries) {
+      std::vector<Expected> rows;
+      for (const sim::BoxSlot& slot : entries) {
+        Expected row{slot.cardId, "", 0};
+        for (const sim::Card& card : w.catalogue.cards) {
+          if (card.id == slot.cardId)
+            row = {card.id, QString::fromStdString(card.name), card.themeId};
+        }
+        rows.push_back(row);
+      }
+      return rows;
+    };
+    const sim::Account& account = *w.FindAccount("10001");
+    std::vector<int> themes;
+    for (const auto& row : expect(account.changebox)) {
+      if (row.themeId != 0 && (themes.empty() || themes.front() != row.themeId)) {
+        themes.push_back(row.themeId);
+      }
+    }
+    // A set the account holds nothing of comes first, so that its held cards are offered to the
+    // market and the cycle reads it.
+    for (const sim::Theme& theme : w.catalogue.themes) {
+      if (theme.type == 0 && theme.id != themes.front()) {
+        themes.insert(themes.begin(), theme.id);
+        break;
+      }
+    }
+    return std::make_tuple(expect(account.changebox), expect(account.storebox), themes);
+  });
+  ASSERT_GE(themes.size(), 2u);
+  OpenLogin();
+  TCardSet sets;
+  sets.card_theme_0 = themes.front();
+  sets.card_theme_1 = themes[1];
+  sets.CheckRead = true;
+  SettingsFiles(data.path()).SaveCardSet("10001", sets);
+  SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
+  SignIn("10001", "vandri01");
+  const CardPages& pages = window->Pages();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return pages.changebox->model()->rowCount() == static_cast<int>(change.size()) &&
+               pages.storebox->model()->rowCount() == static_cast<int>(store.size()) &&
+               pages.stovebox->model()->rowCount() > 0 && !pages.player.UserNick->text().isEmpty();
+      },
+      kWaitMs));
+  ASSERT_FALSE(change.empty());
+  for (const auto& [view, rows] :
+       {std::pair{pages.changebox, change}, std::pair{pages.storebox, store}}) {
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+      SCOPED_TRACE(testing::Message() << view->objectName().toStdString() << " " << i);
+      EXPECT_EQ(Cell(view, i, 0), QString::number(i));
+      EXPECT_EQ(Cell(view, i, 1), rows[i].name);
+      const QColor background = view->model()->index(i, 1).data(Qt::BackgroundRole).value<QColor>();
+      const QColor expected = rows[i].themeId == sets.card_theme_0   ? QColor(0xA6CAF0)
+                              : rows[i].themeId == sets.card_theme_1 ? QColor(0xFFFF00)
+                                                                     : QColor();
+      EXPECT_EQ(background, expected);
+    }
+  }
+  EXPECT_EQ(pages.UserQQ->text(), "10001");
+  EXPECT_GT(pages.UserProps->count(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Card_1->model()->rowCount() > 0; }, kWaitMs));
+  SaveScreenshot(*window, "main-window-views");
+  // The market is read by the cycle; the selection in a box survives the snapshots it makes.
+  pages.storebox->selectRow(3);
+  int snapshots = 0;
+  QObject::connect(&dynamic_cast<CardEngine*>(window->Engine())->Host(), &QtHost::SnapshotArrived,
+                   [&] { ++snapshots; });
+  QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return pages.ShopCard1->model()->rowCount() > 0 && snapshots >= 10; }, kWaitMs));
+  QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
+  const QModelIndexList selected = pages.storebox->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.front().row(), 3);
+  pages.PageCard->setCurrentIndex(1);
+  SaveScreenshot(*window, "main-window-market");
+  pages.PageCard->setCurrentIndex(2);
+  SaveScreenshot(*window, "main-window-progress");
+}
+
+}  // namespace
+}  // namespace vandri::app::test
