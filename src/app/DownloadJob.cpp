@@ -29,6 +29,11 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
         };
         try {
           DownloadFile(url, target, onProgress, abort);
+          // libcurl need not report the last bytes before the transfer ends: the bar shows the
+          // whole file before the outcome, which is queued after this.
+          std::error_code ec;
+          const auto size = static_cast<std::int64_t>(std::filesystem::file_size(target, ec));
+          if (!ec && size != posted) relay->Post(size, size);
           return std::nullopt;
         } catch (const std::exception& e) {
           return std::string(e.what());
