@@ -2,6 +2,7 @@
 
 #include "app/QtHost.h"
 #include "app/TFormCard.h"
+#include "app/platform/PowerOff.h"
 
 namespace vandri::app {
 
@@ -17,14 +18,39 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
   QObject::connect(host, &QtHost::SnapshotArrived, &window, &TFormCard::ShowSnapshot);
+  QObject::connect(host, &QtHost::VerificationAsked, &window,
+                   [this, &window](const VerificationRequest& request) { Ask(window, request); });
+  QObject::connect(host, &QtHost::VerificationEnded, &window, [this](int question) {
+    if (prompt_ && prompt_->Question() == question) prompt_->Ended();
+  });
   engine_ = std::make_unique<TCardThread>(
       TCardThread::Context{*host, clock, settings_, std::move(channel)}, qq, cookie);
   engine_->Launch();
 }
 
+void CardEngine::Ask(TFormCard& window, const VerificationRequest& request) {
+  if (prompt_ && prompt_->Question() == request.question) {
+    prompt_->ShowPicture(request);
+    return;
+  }
+  if (prompt_) prompt_->Ended();  // a question the engine gave up on
+  QtHost* host = host_.get();
+  TFormRandom::Surroundings surroundings;
+  surroundings.post = [this](EngineCommand command) { Post(std::move(command)); };
+  surroundings.balloon = [&window] { window.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
+  surroundings.sound = [this, host] {
+    emit host->SoundAsked(QString::fromStdString(settings_.CardNum().CardMusic));
+  };
+  surroundings.closeProgram = [&window] { window.close(); };
+  surroundings.powerOff = [] { RequestPowerOff(); };
+  prompt_ = new TFormRandom(&window, request, settings_.Config(), std::move(surroundings));
+  prompt_->open();  // no nested loop: the answer comes back through the buttons
+}
+
 // The window released it after Stopped(), so the join returns at once; a session dropped
 // without RequestQuit (the program ends) aborts its transfers first.
 CardEngine::~CardEngine() {
+  if (prompt_) prompt_->Ended();  // its answers would have nowhere to go
   engine_->RequestQuit();
   engine_->Join();
 }

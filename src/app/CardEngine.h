@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/EngineSession.h"
+#include "app/TFormRandom.h"
 #include "core/engine/EngineSnapshot.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/ChannelOptions.h"
@@ -35,7 +37,11 @@ class CardEngine : public EngineSession {
   std::shared_ptr<const EngineSnapshot> Snapshot() const { return snapshot_; }
 
  private:
+  // A question of the engine: its prompt opens, or shows the question's new picture.
+  void Ask(TFormCard& window, const VerificationRequest& request);
+
   std::unique_ptr<QtHost> host_;
+  QPointer<TFormRandom> prompt_;
   SettingsStore settings_;
   std::unique_ptr<TCardThread> engine_;
   std::shared_ptr<const EngineSnapshot> snapshot_;

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -7,6 +8,7 @@
 #include "WindowFixture.h"
 #include "app/CardEngine.h"
 #include "app/QtHost.h"
+#include "app/TFormRandom.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -35,6 +37,27 @@ TEST_F(EngineHandOver, ALoginOf10001MakesAPausedEngineWhoseFirstReadsArriveInThe
   }
   window->Pages().PageCard->setCurrentIndex(3);  // "统计&&日志"
   SaveScreenshot(*window, "main-window-signed-in");
+}
+
+TEST_F(EngineHandOver, TheEnginesQuestionsOpenThePromptAndTheTypedCodesAreSent) {
+  server->SetVerifyPolicy(sim::VerifyPolicy{1});  // the game asks at every request
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  // The friends list and then the main page each ask; each prompt gets the picture's code.
+  for (int question = 1; question <= 2; ++question) {
+    TFormRandom* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          prompt = window->findChild<TFormRandom*>();
+          return prompt != nullptr && prompt->isVisible() && prompt->Question() == question;
+        },
+        kWaitMs))
+        << "no prompt for question " << question;
+    QTest::keyClicks(prompt->RandomCode(), QString::fromStdString(server->LastCaptchaCode()));
+    QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
+  EXPECT_TRUE(LogHas("[魔卡]获取主人信息需要输入验证码。"));
 }
 
 TEST_F(EngineHandOver, StartAndStopDriveTheEngineAndClosingWaitsForItToStop) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "core/engine/EngineCommands.h"
+#include "core/engine/EngineHost.h"
+#include "core/settings/SettingsRecords.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace vandri::app {
+
+// The verification-code prompt for one question of the engine. It never waits: the typed code,
+// a cancel and a request for a new picture go to the engine as commands, and the engine closes
+// the prompt (VerificationClosed) when the question is over, answered here or elsewhere.
+class TFormRandom : public QDialog {
+ public:
+  // What the minute's reminder and the three-minute action do in the program.
+  struct Surroundings {
+    std::function<void(EngineCommand)> post;
+    std::function<void()> balloon;       // "请输入验证码。" on the tray
+    std::function<void()> sound;         // the reminder sound, without waiting
+    std::function<void()> closeProgram;  // the main window closes
+    std::function<void()> powerOff;      // the computer shuts down
+  };
+
+  TFormRandom(QWidget* parent, const VerificationRequest& request, const TConfig& config,
+              Surroundings surroundings);
+
+  int Question() const { return request_.question; }
+  // A new picture for the same question (after "刷").
+  void ShowPicture(const VerificationRequest& request);
+  // The question is over: the prompt closes without telling the engine anything.
+  void Ended();
+  // One minute without an answer (the timer's tick).
+  void SysTimerTimer();
+  int TickCount() const { return tickCount_; }
+
+  QLabel* ImageRandom() const { return ImageRandom_; }
+  QPushButton* ButtonReNew() const { return ButtonReNew_; }
+  QLineEdit* RandomCode() const { return RandomCode_; }
+  QPushButton* ButtonOK() const { return ButtonOK_; }
+  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+  QTimer* SysTimer() const { return SysTimer_; }
+
+ protected:
+  void reject() override;  // "取消" and Escape
+
+ private:
+  void ButtonOKClick();
+  // Stops the timer; false when the prompt had already finished.
+  bool Finish();
+
+  VerificationRequest request_;
+  TConfig config_;
+  Surroundings surroundings_;
+  int tickCount_ = 0;
+  bool finished_ = false;
+  QLabel* ImageRandom_;
+  QPushButton* ButtonReNew_;
+  QLineEdit* RandomCode_;
+  QPushButton* ButtonCancel_;
+  QPushButton* ButtonOK_;
+  QTimer* SysTimer_;
+};
+
+}  // namespace vandri::app

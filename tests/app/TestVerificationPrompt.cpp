@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <variant>
+
+#include "Captcha.h"
+#include "WindowFixture.h"
+#include "app/TFormRandom.h"
+
+namespace vandri::app {
+namespace {
+
+// A prompt for question 7 whose commands and reminders are recorded.
+class VerificationPrompt : public ::testing::Test {
+ protected:
+  TFormRandom* Open(TConfig config = {}) {
+    VerificationRequest request{
+        7, "[魔卡]获取主人信息需要输入验证码。", {sim::CaptchaJpeg("AB12", 1), "verifysession=V1"}};
+    TFormRandom::Surroundings s;
+    s.post = [this](EngineCommand command) { posted.push_back(std::move(command)); };
+    s.balloon = [this] { ++balloons; };
+    s.sound = [this] { ++sounds; };
+    s.closeProgram = [this] { ++closed; };
+    s.powerOff = [this] { ++poweredOff; };
+    prompt = new TFormRandom(nullptr, request, config, std::move(s));
+    prompt->open();
+    return prompt;
+  }
+  void TearDown() override { delete prompt.data(); }
+
+  QPointer<TFormRandom> prompt;
+  std::vector<EngineCommand> posted;
+  int balloons = 0, sounds = 0, closed = 0, poweredOff = 0;
+};
+
+TEST_F(VerificationPrompt, ShowsThePictureAndSendsACodeOfFourCharactersOnly) {
+  Open();
+  EXPECT_EQ(prompt->windowTitle(), "验证码处理");
+  EXPECT_EQ(prompt->size(), QSize(300, 200));
+  EXPECT_TRUE(prompt->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(prompt->ImageRandom()->pixmap().isNull());
+  EXPECT_EQ(prompt->SysTimer()->interval(), 60000);
+  EXPECT_TRUE(prompt->SysTimer()->isActive());
+
+  QTest::keyClicks(prompt->RandomCode(), "AB1");
+  QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  EXPECT_TRUE(prompt->isVisible());  // three characters: nothing happens
+  EXPECT_TRUE(posted.empty());
+  QTest::keyClicks(prompt->RandomCode(), "2");
+  QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  ASSERT_EQ(posted.size(), 1u);
+  const auto* answer = std::get_if<commands::AnswerCode>(&posted[0]);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->question, 7);
+  EXPECT_EQ(answer->code, "AB12");
+  EXPECT_EQ(answer->captchaCookies, "verifysession=V1");
+  EXPECT_FALSE(prompt && prompt->isVisible());
+}
+
+TEST_F(VerificationPrompt, CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestionClosesSilently) {
+  Open();
+  QTest::mouseClick(prompt->ButtonReNew(), Qt::LeftButton);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(std::get<commands::RefreshCaptcha>(posted[0]).question, 7);
+  prompt->ShowPicture({7, "", {sim::CaptchaJpeg("CD34", 2), "verifysession=V2"}});
+  EXPECT_TRUE(prompt->isVisible());
+  QTest::keyClick(prompt, Qt::Key_Escape);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(std::get<commands::CancelCode>(posted[1]).question, 7);
+  EXPECT_FALSE(prompt && prompt->isVisible());
+
+  posted.clear();
+  Open();
+  QTest::mouseClick(prompt->ButtonCancel(), Qt::LeftButton);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<commands::CancelCode>(posted[0]));
+
+  posted.clear();
+  Open();
+  prompt->Ended();  // answered elsewhere, or the engine is quitting
+  EXPECT_TRUE(posted.empty());
+  EXPECT_FALSE(prompt && prompt->isVisible());
+}
+
+TEST_F(VerificationPrompt, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
+  struct Case {
+    const char* what;
+    bool popo, play, replay, action;
+    int actionKind;
+    int balloons, sounds, closed, poweredOff;
+    bool stillOpen;
+  };
+  const Case cases[] = {
+      {"no action: it keeps reminding", true, true, true, false, 0, 4, 4, 0, 0, true},
+      {"sound without replay: never from the timer", false, true, false, false, 0, 0, 0, 0, 0,
+       true},
+      {"close the program", true, false, false, true, 0, 3, 0, 1, 0, false},
+      {"power off", true, false, false, true, 1, 3, 0, 0, 1, false},
+      {"another action: nothing", false, false, false, true, 5, 0, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    balloons = sounds = closed = poweredOff = 0;
+    posted.clear();
+    TConfig config;
+    config.CheckPopo = c.popo;
+    config.CheckPlay = c.play;
+    config.CheckReplay = c.replay;
+    config.CheckAction = c.action;
+    config.Action = c.actionKind;
+    Open(config);
+    for (int minute = 0; minute < 4 && prompt && prompt->isVisible(); ++minute)
+      prompt->SysTimerTimer();
+    EXPECT_EQ(balloons, c.balloons);
+    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_EQ(poweredOff, c.poweredOff);
+    EXPECT_EQ(prompt && prompt->isVisible(), c.stillOpen);
+    // The engine hears Cancel before the program or the computer goes.
+    EXPECT_EQ(posted.size(), c.stillOpen ? 0u : 1u);
+    delete prompt.data();
+  }
+}
+
+TEST_F(VerificationPrompt, Screenshot) {
+  Open();
+  QTest::keyClicks(prompt->RandomCode(), "AB12");
+  test::SaveScreenshot(*prompt, "verification-prompt");
+}
+
+}  // namespace
+}  // namespace vandri::app
