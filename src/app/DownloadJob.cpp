@@ -22,18 +22,22 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
       [url = std::move(url), target = std::move(target), abort,
        relay]() -> std::optional<std::string> {
         std::int64_t posted = -1;
+        std::int64_t postedExpected = -1;
         const auto onProgress = [&](std::int64_t received, std::int64_t expected) {
-          if (received == posted) return;  // libcurl also calls while nothing arrives
+          // libcurl also calls while nothing arrives
+          if (received == posted && expected == postedExpected) return;
           posted = received;
+          postedExpected = expected;
           relay->Post(received, expected);
         };
         try {
           DownloadFile(url, target, onProgress, abort);
-          // libcurl need not report the last bytes before the transfer ends: the bar shows the
-          // whole file before the outcome, which is queued after this.
+          // libcurl need not report the last bytes, nor the size it expected, before the
+          // transfer ends: the bar shows the whole file before the outcome, which is queued
+          // after this.
           std::error_code ec;
           const auto size = static_cast<std::int64_t>(std::filesystem::file_size(target, ec));
-          if (!ec && size != posted) relay->Post(size, size);
+          if (!ec && (size != posted || size != postedExpected)) relay->Post(size, size);
           return std::nullopt;
         } catch (const std::exception& e) {
           return std::string(e.what());
