@@ -11,6 +11,7 @@ std::vector<CardColumn> StoveColumns() {
           {"卡片", 80},
           {"卡片类型", 100},
           {"炼卡结束时间", 130, Qt::AlignCenter},
+          {"剩余时间", 60, Qt::AlignCenter},
           {"位置", 100, Qt::AlignRight | Qt::AlignVCenter}};
 }
 

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,15 +87,15 @@ QWidget* Boxes(CardPages& pages) {
   auto* row = new QWidget;
   pages.changebox = View("changebox");
   pages.storebox = View("storebox");
-  pages.ButtonStore = new QPushButton("存");
-  pages.ButtonStore->setObjectName("ButtonStore");
-  pages.ButtonTake = new QPushButton("取");
-  pages.ButtonTake->setObjectName("ButtonTake");
-  for (QPushButton* small : {pages.ButtonStore, pages.ButtonTake}) small->setFixedWidth(28);
+  pages.SpeedButton1 = new QPushButton("存");
+  pages.SpeedButton1->setObjectName("SpeedButton1");
+  pages.SpeedButton2 = new QPushButton("取");
+  pages.SpeedButton2->setObjectName("SpeedButton2");
+  for (QPushButton* small : {pages.SpeedButton1, pages.SpeedButton2}) small->setFixedWidth(28);
   auto* middle = new QVBoxLayout;
   middle->addStretch();
-  middle->addWidget(pages.ButtonStore);
-  middle->addWidget(pages.ButtonTake);
+  middle->addWidget(pages.SpeedButton1);
+  middle->addWidget(pages.SpeedButton2);
   middle->addStretch();
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -101,45 +103,6 @@ QWidget* Boxes(CardPages& pages) {
   layout->addLayout(middle);
   layout->addWidget(ViewGroup("GroupStorebox", "我的保险箱", pages.storebox), 1);
   return row;
-}
-
-// The stoves fill the page's top; their state and the sprite sit in one row below them.
-void FillStovePage(QWidget* page, CardPages& pages) {
-  pages.stovebox = View("stovebox");
-  auto* status = new QGroupBox("炼卡炉状态");
-  status->setObjectName("GroupStove");
-  pages.UserProps = new QComboBox;
-  pages.UserProps->setObjectName("UserProps");
-  pages.UserProps->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  pages.UserProps->setMinimumContentsLength(6);
-  pages.propsexpire = new QLabel;
-  pages.propsexpire->setObjectName("propsexpire");
-  // Room for a whole stamp, so that the expiry is never cut.
-  pages.propsexpire->setMinimumWidth(
-      pages.propsexpire->fontMetrics().horizontalAdvance("2000/00/00 00:00:00") + 4);
-  pages.ButtonCardStart = new QPushButton("开始");
-  pages.ButtonCardStart->setObjectName("ButtonCardStart");
-  auto* statusLayout = new QHBoxLayout(status);
-  statusLayout->setContentsMargins(6, 2, 6, 4);
-  statusLayout->addWidget(new QLabel("魔符使用："));
-  statusLayout->addWidget(pages.UserProps);
-  statusLayout->addSpacing(8);
-  statusLayout->addWidget(new QLabel("到期时间："));
-  statusLayout->addWidget(pages.propsexpire, 1);
-  statusLayout->addWidget(pages.ButtonCardStart);
-  auto* sprite = new QGroupBox("我的精灵");
-  sprite->setObjectName("GroupSprite");
-  auto* spriteLayout = new QVBoxLayout(sprite);
-  spriteLayout->setContentsMargins(6, 2, 6, 4);
-  spriteLayout->addWidget(new QLabel("以后完善"), 0, Qt::AlignCenter);
-  auto* lower = new QHBoxLayout;
-  lower->addWidget(status, 1);
-  lower->addWidget(sprite);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->setSpacing(2);
-  layout->addWidget(pages.stovebox, 1);
-  layout->addLayout(lower);
 }
 
 void FillMarketPage(QWidget* page, CardPages& pages) {
@@ -151,12 +114,21 @@ void FillMarketPage(QWidget* page, CardPages& pages) {
   layout->addWidget(ViewGroup("GroupShop2", "后5分钟", pages.ShopCard2));
 }
 
-QWidget* ProgressTab(const char* label, QTableView* view) {
+// The list under its label, with a bar beside the label telling how much of the set is held.
+QWidget* ProgressTab(const char* label, QTableView* view, QProgressBar* bar) {
   auto* tab = new QWidget;
+  bar->setRange(0, 0);
+  bar->setValue(0);
+  bar->setFormat("%v/%m");
+  bar->setMaximumHeight(16);
+  bar->setEnabled(false);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QString::fromUtf8(label)));
+  top->addWidget(bar, 1);
   auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
-  layout->addWidget(new QLabel(QString::fromUtf8(label)));
+  layout->addLayout(top);
   layout->addWidget(view, 1);
   return tab;
 }
@@ -164,13 +136,51 @@ QWidget* ProgressTab(const char* label, QTableView* view) {
 void FillProgressPage(QWidget* page, CardPages& pages) {
   pages.Card_1 = View("Card_1");
   pages.Card_2 = View("Card_2");
+  pages.Progress_1 = new QProgressBar;
+  pages.Progress_1->setObjectName("Progress_1");
+  pages.Progress_2 = new QProgressBar;
+  pages.Progress_2->setObjectName("Progress_2");
   auto* tabs = new QTabWidget;
   tabs->setObjectName("PageProgress");
-  tabs->addTab(ProgressTab("第一套卡：", pages.Card_1), "第一套卡");
-  tabs->addTab(ProgressTab("第二套卡：", pages.Card_2), "第二套卡");
+  tabs->addTab(ProgressTab("第一套卡：", pages.Card_1, pages.Progress_1), "第一套卡");
+  tabs->addTab(ProgressTab("第二套卡：", pages.Card_2, pages.Progress_2), "第二套卡");
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(tabs);
+}
+
+// A list with its captions and no rows.
+QTableView* EmptyView(const char* objectName, const QStringList& captions) {
+  QTableView* view = View(objectName);
+  auto* model = new QStandardItemModel(0, static_cast<int>(captions.size()), view);
+  model->setHorizontalHeaderLabels(captions);
+  view->setModel(model);
+  return view;
+}
+
+// A friend's boxes and stoves, laid out like the player's own, with the friend list and "选"
+// and "换". The game offers nothing behind them yet, so nothing fills them and the buttons do
+// nothing.
+void FillFriendBoxesPage(QWidget* page) {
+  auto* friends = new QComboBox;
+  friends->setObjectName("FriendBoxesFriend");
+  auto* choose = new QPushButton("选");
+  choose->setObjectName("FriendBoxesChoose");
+  auto* swap = new QPushButton("换");
+  swap->setObjectName("FriendBoxesSwap");
+  auto* top = new QHBoxLayout;
+  top->addWidget(friends, 1);
+  top->addWidget(choose);
+  top->addWidget(swap);
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(EmptyView("FriendChangebox", {"换卡箱", "卡片", "卡片类型"}));
+  boxes->addWidget(EmptyView("FriendStorebox", {"保险箱", "卡片", "卡片类型"}));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addLayout(top);
+  layout->addLayout(boxes, 1);
+  layout->addWidget(
+      EmptyView("FriendStovebox", {"", "卡片", "卡片类型", "炼卡结束时间", "位置"}), 1);
 }
 
 QWidget* LeftArea(CardPages& pages) {
@@ -181,7 +191,7 @@ QWidget* LeftArea(CardPages& pages) {
   FillMarketPage(Page(pages.PageCard, "TabMarket", "商品卡片", true), pages);
   FillProgressPage(Page(pages.PageCard, "TabProgress", "炼卡进度", true), pages);
   QWidget* logPage = Page(pages.PageCard, "TabLog", "统计&&日志", true);
-  Page(pages.PageCard, "TabFriendBoxes", "好友保险箱&&换卡箱", false);
+  FillFriendBoxesPage(Page(pages.PageCard, "TabFriendBoxes", "好友保险箱&&换卡箱", false));
 
   pages.CardLog = new QPlainTextEdit;
   pages.CardLog->setObjectName("CardLog");

@@ -5,6 +5,7 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -23,8 +24,18 @@ struct CardPages {
   WebPane* CardWeb = nullptr;
   QPlainTextEdit* CardLog = nullptr;
   QPushButton* ButtonCardStart = nullptr;
-  QPushButton* ButtonStore = nullptr;  // "存"
-  QPushButton* ButtonTake = nullptr;   // "取"
+  QPushButton* SpeedButton1 = nullptr;  // "存": ticked exchange-box cards into the safe box
+  QPushButton* SpeedButton2 = nullptr;  // "取": ticked safe-box cards into the exchange box
+  QPushButton* Button5 = nullptr;       // "刷新"
+  QPushButton* Button2 = nullptr;       // "设置"
+  QPushButton* Button3 = nullptr;       // "数控"
+  // Offered later: "使用", "金币" and "魔力" of both boxes, "升级炼炉".
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button6 = nullptr;
+  QPushButton* Button8 = nullptr;
+  QPushButton* Button7 = nullptr;
+  QPushButton* Button9 = nullptr;
   PlayerLabels player;
   QLabel* UserQQ = nullptr;  // the same label as player.UserQQ
   QComboBox* UserProps = nullptr;
@@ -44,7 +55,12 @@ struct CardPages {
   QTableView* User = nullptr;
   QTableView* gift = nullptr;
   QTableView* theme_gift = nullptr;
+  QProgressBar* Progress_1 = nullptr;  // how much of each chosen set is held
+  QProgressBar* Progress_2 = nullptr;
 };
+
+// The stove page "炼卡炉": the stoves, the group "炼卡炉状态" with its buttons and the sprite.
+void FillStovePage(QWidget* page, CardPages& pages);
 
 // Builds the pages of `SysPage` with their captions; hidden pages are present and hidden.
 CardPages BuildCardPages(QWidget* parent);

@@ -79,7 +79,7 @@ class CardTableModel : public QAbstractTableModel {
     const TableRow<Record>& row = Row(index.row());
     switch (role) {
       case Qt::DisplayRole:
-        return Text(row, index.column());
+        return CellText(row, index.column());
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(columns_[index.column()].alignment);
       case Qt::BackgroundRole:
@@ -114,6 +114,10 @@ class CardTableModel : public QAbstractTableModel {
     return item < row.subItems.size() ? QString::fromStdString(row.subItems[item]) : QString();
   }
 
+  // What a cell shows: the row's text for its column, unless a list adds columns of its own.
+  virtual QString CellText(const TableRow<Record>& row, int column) const {
+    return Text(row, column);
+  }
   virtual QVariant RowData(const QModelIndex&, const TableRow<Record>&, int) const { return {}; }
   virtual Qt::ItemFlags ExtraFlags(const QModelIndex&) const { return Qt::NoItemFlags; }
   // Called whenever the shown table was swapped for another.

@@ -1,5 +1,6 @@
 #include "app/DownloadJob.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "app/ProgressRelay.h"
@@ -13,9 +14,13 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
                    std::function<void(qint64 received, qint64 expected)> progress,
                    std::function<void(const std::optional<std::string>& error)> done) {
   // The worker holds the relay until it ends, so a queued progress call always has a live
-  // receiver; the last holder hands it back to the GUI thread for deletion.
-  std::shared_ptr<ProgressRelay> relay(new ProgressRelay,
-                                       [](ProgressRelay* r) { r->deleteLater(); });
+  // receiver; the last holder hands it back to the GUI thread for deletion, queued behind the
+  // progress calls. (deleteLater could overtake them: a wait that sends only the deferred
+  // deletions would drop the last progress.)
+  std::shared_ptr<ProgressRelay> relay(new ProgressRelay, [](ProgressRelay* r) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [r] { delete r; },
+                              Qt::QueuedConnection);
+  });
   QObject::connect(relay.get(), &ProgressRelay::Progress, owner, std::move(progress));
   RunOnWorker<std::optional<std::string>>(
       owner,

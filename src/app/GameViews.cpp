@@ -2,34 +2,25 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <charconv>
 #include <type_traits>
 
+#include "app/CardButtons.h"
 #include "app/CardColumns.h"
 #include "app/CardTableView.h"
 #include "core/engine/EngineSnapshot.h"
+#include "core/engine/ProgressLists.h"
 
 namespace vandri::app {
-namespace {
-
-// The chances as the label reads them; anything but a plain number counts as none.
-int Chances(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-}  // namespace
-
-GameViews::GameViews(const CardPages& pages, CommandPoster post, QObject* parent)
+GameViews::GameViews(const CardPages& pages, CommandPoster post, const Clock* clock,
+                     QObject* parent)
     : QObject(parent),
       pages_(pages),
-      post_(post),
       changebox_(0, "换卡箱", post, this),
       storebox_(1, "保险箱", post, this),
-      stovebox_(StoveColumns(), true, this),
+      stovebox_(clock, this),
       ShopCard1_(MarketColumns(), true, this),
       ShopCard2_(MarketColumns(), true, this),
       Card_1_(ProgressColumns(), false, this),
@@ -56,11 +47,6 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, QObject* parent
   ShowCardModel(pages.gift, &gift_, gift_.Columns());
   ShowCardModel(pages.theme_gift, &theme_gift_, theme_gift_.Columns());
   pages.player.SpeedButton8->setEnabled(false);
-  connect(pages.player.SpeedButton8, &QPushButton::clicked, this, [this] {
-    if (post_ && Chances(pages_.player.UserRandChance->text().toStdString()) > 0) {
-      post_(commands::Draw{});
-    }
-  });
 }
 
 void GameViews::Show(const EngineSnapshot& s) {
@@ -73,6 +59,8 @@ void GameViews::Show(const EngineSnapshot& s) {
   ShopCard2_.Show(s.ShopCard2, t0, t1);
   Card_1_.Show(s.Card_1, t0, t1);
   Card_2_.Show(s.Card_2, t0, t1);
+  ShowHeld(pages_.Progress_1, s.Card_1);
+  ShowHeld(pages_.Progress_2, s.Card_2);
   User_.Show(s.User, t0, t1);
   ShowCatalogue(s);
   ShowPlayer(pages_.player, s.player);
@@ -131,7 +119,15 @@ void GameViews::ShowProps(const DropDown& props) {
 }
 
 void GameViews::ShowChances(const std::string& chances) {
-  pages_.player.SpeedButton8->setEnabled(Chances(chances) > 0);
+  pages_.player.SpeedButton8->setEnabled(Chances(QString::fromStdString(chances)) > 0);
+}
+
+void GameViews::ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list) {
+  const SetHeld set = list ? CountHeld(*list) : SetHeld{};
+  if (bar->maximum() == set.needed && bar->value() == set.held) return;
+  bar->setRange(0, set.needed);
+  bar->setValue(set.held);
+  bar->setEnabled(set.needed > 0);
 }
 
 }  // namespace vandri::app

@@ -4,10 +4,14 @@
 
 #include "app/BoxModel.h"
 #include "app/CardPages.h"
+#include "app/StoveModel.h"
 #include "core/data/Table.h"
+#include "core/engine/EngineSnapshot.h"
+
+class QProgressBar;
 
 namespace vandri {
-struct EngineSnapshot;
+class Clock;
 }
 
 namespace vandri::app {
@@ -16,7 +20,8 @@ namespace vandri::app {
 // snapshot redraws only the tables whose generation moved since the one before.
 class GameViews : public QObject {
  public:
-  GameViews(const CardPages& pages, CommandPoster post, QObject* parent = nullptr);
+  GameViews(const CardPages& pages, CommandPoster post, const Clock* clock,
+            QObject* parent = nullptr);
 
   void Show(const EngineSnapshot& snapshot);
   // The engine was replaced: the old one's rows and values go.
@@ -24,7 +29,7 @@ class GameViews : public QObject {
 
   BoxModel& changebox() { return changebox_; }
   BoxModel& storebox() { return storebox_; }
-  CardTableModel<TStoveSlot>& stovebox() { return stovebox_; }
+  StoveModel& stovebox() { return stovebox_; }
   CardTableModel<TMarketCard>& ShopCard1() { return ShopCard1_; }
   CardTableModel<TMarketCard>& ShopCard2() { return ShopCard2_; }
   CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
@@ -37,12 +42,12 @@ class GameViews : public QObject {
   void ShowCatalogue(const EngineSnapshot& snapshot);
   void ShowProps(const DropDown& props);
   void ShowChances(const std::string& chances);
+  void ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list);
 
   const CardPages& pages_;
-  CommandPoster post_;
   BoxModel changebox_;
   BoxModel storebox_;
-  CardTableModel<TStoveSlot> stovebox_;
+  StoveModel stovebox_;
   CardTableModel<TMarketCard> ShopCard1_;
   CardTableModel<TMarketCard> ShopCard2_;
   CardTableModel<TCardProgress> Card_1_;  // the progress lists are not coloured

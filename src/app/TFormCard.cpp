@@ -16,6 +16,7 @@
 
 #include "app/AppContext.h"
 #include "app/BusyWindow.h"
+#include "app/CardButtons.h"
 #include "app/CoreLoginService.h"
 #include "app/FarmOffer.h"
 #include "app/GameViews.h"
@@ -53,12 +54,10 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
 
   pages_ = BuildCardPages(this);
   setCentralWidget(pages_.SysPage);
-  views_ = new GameViews(
-      pages_,
-      [this](EngineCommand command) {
-        if (engine_) engine_->Post(std::move(command));
-      },
-      this);
+  const CommandPoster post = [this](EngineCommand command) {
+    if (engine_) engine_->Post(std::move(command));
+  };
+  views_ = new GameViews(pages_, post, context.clock, this);
   menu_ = BuildMainMenu(menuBar());
   menu_.rightEnd->hide();  // until the manifest says whether the sibling is offered
 
@@ -94,6 +93,7 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
     activateWindow();
   });
   ConnectMenu();
+  ConnectCardButtons(this, pages_, menu_, post);
 }
 
 TFormCard::~TFormCard() = default;

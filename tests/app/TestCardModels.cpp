@@ -14,6 +14,8 @@
 #include "app/BoxModel.h"
 #include "app/CardColumns.h"
 #include "app/CardTableView.h"
+#include "app/StoveModel.h"
+#include "core/session/Clock.h"
 
 namespace vandri::app::test {
 namespace {
@@ -163,13 +165,15 @@ TEST(CardModels, AnotherChosenSetRecoloursAnUnchangedTable) {
 }
 
 TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
-  CardTableModel<TStoveSlot> stove(StoveColumns(), true, nullptr);
+  VirtualClock clock(1'700'000'000'000);
+  StoveModel stove(&clock);
   ShownBox box;
   QTableView view;
   ShowCardModel(&view, &stove, stove.Columns());
-  const QString captions[] = {"", "卡片", "卡片类型", "炼卡结束时间", "位置"};
-  const int widths[] = {40, 80, 100, 130, 100};
-  for (int i = 0; i < 5; ++i) {
+  // The time left stands beside the finish time.
+  const QString captions[] = {"", "卡片", "卡片类型", "炼卡结束时间", "剩余时间", "位置"};
+  const int widths[] = {40, 80, 100, 130, 60, 100};
+  for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(stove.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), captions[i]);
     EXPECT_EQ(view.columnWidth(i), widths[i]);
   }
@@ -182,10 +186,11 @@ TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
     return stove.data(stove.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
   };
   EXPECT_EQ(alignment(3), Qt::AlignCenter);
-  EXPECT_TRUE(alignment(4) & Qt::AlignRight);
+  EXPECT_EQ(alignment(4), Qt::AlignCenter);
+  EXPECT_TRUE(alignment(5) & Qt::AlignRight);
   EXPECT_TRUE(alignment(1) & Qt::AlignLeft);
   EXPECT_EQ(Text(stove, 0, 3), "2023/11/15 06:13:20");
-  EXPECT_EQ(Text(stove, 0, 4), "20001");
+  EXPECT_EQ(Text(stove, 0, 5), "20001");
   EXPECT_EQ(box.model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "保险箱");
 
   EXPECT_TRUE(box.view.showGrid());
@@ -198,6 +203,41 @@ TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
 
 Qt::CheckState Tick(const BoxModel& model, int row) {
   return static_cast<Qt::CheckState>(model.data(model.index(row, 0), Qt::CheckStateRole).toInt());
+}
+
+// The countdown runs on the server's time as the engine aligned the clock, each second, and
+// redraws only its own column.
+TEST(CardModels, TheStovesCountDownOnTheServersTimeWithoutAnythingNew) {
+  VirtualClock clock(1'700'000'000'000);
+  ASSERT_TRUE(clock.SetServerTime(1'700'000'600));  // the server is ten minutes ahead
+  StoveModel stove(&clock);
+  auto stoves = std::make_shared<Table<TStoveSlot>>();
+  const auto add = [&](std::int32_t cardId, std::int32_t begin, std::int32_t lock) {
+    TStoveSlot slot;
+    slot.CardId = cardId;
+    slot.BTime = begin;
+    slot.LockTime = lock;
+    stoves->Add(std::to_string(stoves->Size()), slot, {"卡", "风格", "", ""});
+  };
+  add(100, 1'700'000'000, 600 + 3723);  // 1:02:03 left
+  add(101, 1'700'000'000, 600);         // done just now
+  add(0, 0, 0);                         // empty
+  stove.Show(stoves, 0, 0);
+  const auto left = [&](int row) { return Text(stove, row, kStoveTimeLeftColumn); };
+  EXPECT_EQ(left(0), "1:02:03");
+  EXPECT_EQ(left(1), "已炼成");
+  EXPECT_EQ(left(2), "");
+
+  QSignalSpy changed(&stove, &QAbstractItemModel::dataChanged);
+  clock.Advance(std::chrono::seconds(62));
+  stove.Tick();
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>().column(), kStoveTimeLeftColumn);
+  EXPECT_EQ(changed[0][1].value<QModelIndex>().column(), kStoveTimeLeftColumn);
+  EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 2);
+  EXPECT_EQ(left(0), "1:01:01");
+  EXPECT_EQ(stove.Timer()->interval(), 1000);
+  EXPECT_TRUE(stove.Timer()->isActive());
 }
 
 TEST(CardModels, ATickIsSentToTheEngineAndShownUntilTheEnginesTableSpeaks) {

@@ -13,6 +13,7 @@
 #include "app/GameViews.h"
 #include "app/QtHost.h"
 #include "core/data/CardViews.h"
+#include "core/session/DateTime.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -144,7 +145,11 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
       }
       return rows;
     };
-    const sim::Account& account = *w.FindAccount("10001");
+    sim::Account& account = *w.FindAccount("10001");
+    // A card refining in the first stove, fifty minutes from its end.
+    account.stoves[0].cardId = account.changebox[0].cardId;
+    account.stoves[0].btime = 1'700'000'000 - 600;
+    account.stoves[0].locktime = 3600;
     std::vector<int> themes;
     for (const auto& row : expect(account.changebox)) {
       if (row.themeId != 0 && (themes.empty() || themes.front() != row.themeId)) {
@@ -192,6 +197,10 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
       EXPECT_EQ(background, expected);
     }
   }
+  EXPECT_EQ(Cell(pages.stovebox, 0, 1), change[0].name);
+  EXPECT_EQ(Cell(pages.stovebox, 0, 3),
+            QString::fromStdString(FormatStamp(UnixToBeijing(1'700'000'000 + 3000))));
+  EXPECT_EQ(Cell(pages.stovebox, 0, 4), "0:50:00");
   EXPECT_EQ(pages.UserQQ->text(), "10001");
   EXPECT_GT(pages.UserProps->count(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Card_1->model()->rowCount() > 0; }, kWaitMs));
@@ -208,6 +217,7 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   const QModelIndexList selected = pages.storebox->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected.front().row(), 3);
+  SaveScreenshot(*window, "main-window-stoves");
   pages.PageCard->setCurrentIndex(1);
   SaveScreenshot(*window, "main-window-market");
   pages.PageCard->setCurrentIndex(2);

@@ -12,10 +12,7 @@ namespace vandri {
 namespace {
 
 bool Complete(const Table<TCardProgress>& list) {
-  for (const auto& row : list) {
-    if (row.record.Stored < 1) return false;
-  }
-  return true;
+  return CountHeld(list).Complete();
 }
 
 }  // namespace

@@ -22,6 +22,15 @@ Table<TCardProgress>& ProgressList(GameTables& tables, int set) {
   return set == 1 ? tables.Card_1 : tables.Card_2;
 }
 
+SetHeld CountHeld(const Table<TCardProgress>& list) {
+  SetHeld set;
+  for (const auto& row : list) {
+    ++set.needed;
+    if (row.record.Stored >= 1) ++set.held;
+  }
+  return set;
+}
+
 int ComparePriceDesc(const TCardProgress& first, const TCardProgress& second) {
   return first.Price < second.Price ? 1 : 0;
 }

@@ -16,6 +16,15 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets);
 // The sort's comparator: 1 when the first row's price is lower than the second's, else 0.
 int ComparePriceDesc(const TCardProgress& first, const TCardProgress& second);
 
+// How much of a set the boxes hold: the rows with a stored copy, out of all rows. The set is
+// handed in once every row has one.
+struct SetHeld {
+  int held = 0;
+  int needed = 0;
+  bool Complete() const { return held == needed; }
+};
+SetHeld CountHeld(const Table<TCardProgress>& list);
+
 Table<TCardProgress>& ProgressList(GameTables& tables, int set);
 
 }  // namespace vandri

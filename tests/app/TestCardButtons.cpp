@@ -1,0 +1,158 @@
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <variant>
+
+#include "WindowFixture.h"
+#include "app/GameViews.h"
+#include "core/settings/SettingsFiles.h"
+
+namespace vandri::app::test {
+namespace {
+
+using CardButtons = WindowFixture;
+
+QString Cell(const QTableView* view, int row, int column) {
+  return view->model()->index(row, column).data().toString();
+}
+
+TEST_F(CardButtons, TheBoxAndRefreshButtonsEachSendTheirCommandAndReturn) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  const CardPages& pages = window->Pages();
+  QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(pages.SpeedButton2, Qt::LeftButton);
+  QTest::mouseClick(pages.Button5, Qt::LeftButton);
+  const auto& posted = engines.back()->posted;
+  ASSERT_EQ(posted.size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<commands::StoreTicked>(posted[0]));
+  EXPECT_TRUE(std::holds_alternative<commands::TakeTicked>(posted[1]));
+  EXPECT_TRUE(std::holds_alternative<commands::Refresh>(posted[2]));
+}
+
+TEST_F(CardButtons, SettingsAndNumbersOpenWhatTheirMenuOpens) {
+  MakeWindow();
+  const CardPages& pages = window->Pages();
+  QSignalSpy cardSet(window->Menu().MenuCardSet, &QAction::triggered);
+  QSignalSpy cardNum(window->Menu().MenuCardNum, &QAction::triggered);
+  QTest::mouseClick(pages.Button2, Qt::LeftButton);
+  QTest::mouseClick(pages.Button3, Qt::LeftButton);
+  EXPECT_EQ(cardSet.count(), 1);
+  EXPECT_EQ(cardNum.count(), 1);
+}
+
+TEST_F(CardButtons, TheButtonsOfALaterVersionSaySoAndDoNothingElse) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  const CardPages& pages = window->Pages();
+  const std::pair<QPushButton*, QString> later[] = {
+      {pages.Button1, "使用"}, {pages.Button4, "金币"}, {pages.Button6, "金币"},
+      {pages.Button8, "魔力"}, {pages.Button7, "魔力"}, {pages.Button9, "升级炼炉"}};
+  for (const auto& [button, caption] : later) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_EQ(button->text(), caption);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMessageBox* box = Message("1.0.1版本中实现。");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "友情提示");
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    Dismiss("1.0.1版本中实现。");
+  }
+  EXPECT_TRUE(engines.back()->posted.empty());
+}
+
+class CardButtonsWithEngine : public WindowFixture {
+ protected:
+  CardButtonsWithEngine() { realEngine = true; }
+
+  int Requests(const std::string& script) const {
+    const std::vector<std::string> paths = JournalPaths();
+    return static_cast<int>(std::count(paths.begin(), paths.end(), "/cgi-bin/" + script));
+  }
+};
+
+// Three ticked cards and one empty safe slot make one pair: exactly the first ticked card moves.
+// The exchange box also holds a card the catalogue does not know, whose row stays blank.
+TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlots) {
+  constexpr int kUnknownCard = 987654;
+  const auto [change, emptySlot, theme] = server->WithWorld([](sim::World& w) {
+    sim::Account& account = *w.FindAccount("10001");
+    const sim::Card* filler = w.catalogue.ThemeCards(w.catalogue.themes.front().id).front();
+    for (sim::BoxSlot& slot : account.storebox) slot.cardId = filler->id;
+    const int empty = static_cast<int>(account.storebox.size()) - 2;
+    account.storebox[empty].cardId = 0;
+    account.changebox[6].cardId = kUnknownCard;
+    std::vector<int> cards;
+    for (const sim::BoxSlot& slot : account.changebox) cards.push_back(slot.cardId);
+    return std::make_tuple(cards, empty, filler->themeId);
+  });
+  ASSERT_GT(change[0], 0);
+  ASSERT_GT(change[1], 0);
+  ASSERT_GT(change[2], 0);
+  OpenLogin();
+  TCardSet sets;
+  sets.card_theme_0 = theme;
+  SettingsFiles(data.path()).SaveCardSet("10001", sets);
+  SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
+  SignIn("10001", "vandri01");
+  const CardPages& pages = window->Pages();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return pages.changebox->model()->rowCount() == static_cast<int>(change.size()); },
+      kWaitMs));
+  EXPECT_EQ(Cell(pages.changebox, 6, 0), "6");
+  EXPECT_EQ(Cell(pages.changebox, 6, 1), "");
+  EXPECT_EQ(Cell(pages.changebox, 6, 2), "");
+  EXPECT_FALSE(Cell(pages.changebox, 0, 1).isEmpty());
+
+  // The set's bar: every safe slot but one holds a card of the chosen set.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Progress_1->maximum() > 0; }, kWaitMs));
+  int held = 0;
+  for (int row = 0; row < pages.Card_1->model()->rowCount(); ++row) {
+    if (Cell(pages.Card_1, row, 2).toInt() >= 1) ++held;
+  }
+  EXPECT_EQ(pages.Progress_1->maximum(), pages.Card_1->model()->rowCount());
+  EXPECT_EQ(pages.Progress_1->value(), held);
+  EXPECT_GE(held, 1);
+
+  BoxModel& changebox = window->Views().changebox();
+  for (int row : {0, 1, 2}) changebox.setData(changebox.index(row, 0), Qt::Checked, Qt::CheckStateRole);
+  const int movesBefore = Requests("card_user_storage_exchange");
+  const QString moving = Cell(pages.changebox, 0, 1);
+  QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Cell(pages.storebox, emptySlot, 1) == moving &&
+               Cell(pages.changebox, 0, 1).isEmpty();
+      },
+      kWaitMs));
+  EXPECT_EQ(Requests("card_user_storage_exchange") - movesBefore, 1);
+  const auto [store, changed] = server->WithWorld([](sim::World& w) {
+    const sim::Account& account = *w.FindAccount("10001");
+    return std::make_pair(account.storebox, account.changebox);
+  });
+  EXPECT_EQ(store[emptySlot].cardId, change[0]);
+  EXPECT_EQ(changed[0].cardId, 0);
+  EXPECT_EQ(changed[1].cardId, change[1]);
+  EXPECT_EQ(changed[2].cardId, change[2]);
+}
+
+TEST_F(CardButtonsWithEngine, RefreshReadsTheMainPageAgain) {
+  OpenLogin();
+  SettingsFiles(data.path()).SaveCardSet("10001", TCardSet{});
+  SignIn("10001", "vandri01");
+  const CardPages& pages = window->Pages();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pages.player.UserNick->text().isEmpty(); }, kWaitMs));
+  const int before = Requests("card_user_mainpage");
+  ASSERT_GE(before, 1);
+  QTest::mouseClick(pages.Button5, Qt::LeftButton);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Requests("card_user_mainpage") == before + 1; }, kWaitMs));
+}
+
+}  // namespace
+}  // namespace vandri::app::test
