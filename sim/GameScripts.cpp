@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_map>
 
 namespace sim {
 namespace {
@@ -427,10 +428,16 @@ std::string RandomCard(World& world, Account& a, const FormItems& form, std::int
   BoxSlot& slot = SlotAt(a.changebox, form.Number("iSlotNo"));
   if (slot.cardId > 0) Refuse("这个卡位已经有卡片了。");
   if (a.chances <= 0) Refuse("没有随机取卡的机会了。");
+  // One look at the themes first: a catalogue of 100 000 cards in thousands of themes is read in
+  // moments, not in a search of the themes per card.
+  std::unordered_map<int, int> themeTypes;
+  for (const Theme& theme : world.catalogue.themes) themeTypes.emplace(theme.id, theme.type);
   std::vector<const Card*> basics;
   for (const Card& card : world.catalogue.cards) {
-    const Theme* theme = world.catalogue.FindTheme(card.themeId);
-    if (card.price == 10 && theme && theme->type != 5) basics.push_back(&card);
+    const auto theme = themeTypes.find(card.themeId);
+    if (card.price == 10 && theme != themeTypes.end() && theme->second != 5) {
+      basics.push_back(&card);
+    }
   }
   if (basics.empty()) Refuse("暂时没有可以领取的卡片。");
   const std::uint64_t pick =
@@ -522,10 +529,16 @@ std::string MarketRefusal(int code, std::string_view message) {
 }
 
 std::vector<Offer> MarketOffers(const World& world, std::int64_t window) {
+  // One look at the themes first: a catalogue of 100 000 cards in thousands of themes is read in
+  // moments, not in a search of the themes per card.
+  std::unordered_map<int, int> themeTypes;
+  for (const Theme& theme : world.catalogue.themes) themeTypes.emplace(theme.id, theme.type);
   std::vector<const Card*> basics;
   for (const Card& card : world.catalogue.cards) {
-    const Theme* theme = world.catalogue.FindTheme(card.themeId);
-    if (card.price == 10 && theme && theme->type != 5) basics.push_back(&card);
+    const auto theme = themeTypes.find(card.themeId);
+    if (card.price == 10 && theme != themeTypes.end() && theme->second != 5) {
+      basics.push_back(&card);
+    }
   }
   std::vector<Offer> offers;
   if (basics.empty()) return offers;

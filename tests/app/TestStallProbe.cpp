@@ -2,20 +2,125 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include "Catalogue.h"
 #include "WindowFixture.h"
+#include "app/CardEngine.h"
+#include "app/QtHost.h"
 #include "app/TFormLogin.h"
+#include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
 namespace {
 
 using StallProbe = WindowFixture;
 
-// The longest gap between two ticks of a 5 ms timer while the login waits 3 s for its answer:
-// the GUI thread never waits with it.
+// The longest gap between two ticks of a 5 ms timer while the test runs a plain event loop
+// (QTest's own waiting sleeps between its turns and would be the stall).
+class Probe {
+ public:
+  Probe() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { longest_ = std::max(longest_, sinceTick_.restart()); });
+    sinceTick_.start();
+    timer_.start();
+  }
+  qint64 Longest() const { return longest_; }
+
+ private:
+  QElapsedTimer sinceTick_;
+  qint64 longest_ = 0;
+  QTimer timer_;
+};
+
+constexpr int kBigCatalogue = 100000;
+
+// The generated world with its catalogue grown to 100 000 cards in history themes of 14.
+void ServeBigCatalogue(sim::SimOptions& options) {
+  sim::Catalogue catalogue = sim::GenerateCatalogue(options.seed);
+  int themeId = 5000;
+  for (int id = 500000; static_cast<int>(catalogue.cards.size()) < kBigCatalogue; ++id) {
+    if (id % 14 == 0) {
+      catalogue.themes.push_back(
+          sim::Theme{++themeId, "历史风格" + std::to_string(themeId), 2, 1262275200, 1, 1});
+    }
+    catalogue.cards.push_back(sim::Card{id, "春风之秋月" + std::to_string(id), themeId, 10});
+  }
+  options.catalogueXml = sim::CardInfoXml(catalogue);
+}
+
+class CycleStallProbe : public WindowFixture {
+ protected:
+  CycleStallProbe() : WindowFixture(ServeBigCatalogue) { realEngine = true; }
+};
+
+// Sign-in, the first reads and a whole cycle with a 100 000-card catalogue, the catalogue, the
+// props and the main page each answering 3 s late: the GUI thread shows all of it and never
+// waits with it.
+TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueAndSlowAnswers) {
+  TFormLogin& dialog = OpenLogin();
+  // A set the account holds nothing of, so that its cards are offered to the market.
+  const int theme = server->WithWorld([](sim::World& w) {
+    const int held = w.catalogue.FindCard(w.FindAccount("10001")->changebox[0].cardId)->themeId;
+    for (const sim::Theme& t : w.catalogue.themes) {
+      if (t.type == 0 && t.id != held) return t.id;
+    }
+    return 0;
+  });
+  TCardSet sets;
+  sets.card_theme_0 = theme;
+  sets.CheckRead = true;
+  SettingsFiles(data.path()).SaveCardSet("10001", sets);
+  SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
+  dialog.QQUser()->setEditText("10001");
+  dialog.QQUserExit();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));
+  dialog.QQPASS()->setText("vandri01");
+  // The market's own read gives up sooner than that, as the game's page would.
+  for (const char* path :
+       {"/card/mk/card_info.xml", "/card/mk/props.xml", "/cgi-bin/card_user_mainpage"}) {
+    server->AddFault(path, sim::Fault(sim::FaultKind::kDelay, 0, {}, 3000));
+  }
+
+  QEventLoop loop;
+  bool cycled = false;
+  QObject::connect(window.get(), &TFormCard::LoginHandedOver, &loop, [&] {
+    QtHost& host = dynamic_cast<CardEngine&>(*window->Engine()).Host();
+    QObject::connect(&host, &QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
+      if (snapshot->catalogue && window->Pages().ButtonCardStart->text() == "开始") {
+        QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
+      }
+    });
+    QObject::connect(&host, &QtHost::CycleEnded, &loop, [&] {
+      cycled = true;
+      loop.quit();
+    });
+  });
+  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+  QElapsedTimer total;
+  total.start();
+  Probe probe;
+  QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);
+  loop.exec();
+  const qint64 longest = probe.Longest();
+  ASSERT_TRUE(cycled);
+  EXPECT_GE(total.elapsed(), 8900);  // the three delays were really there
+  EXPECT_GE(window->Pages().card->model()->rowCount(), kBigCatalogue);
+  EXPECT_GT(window->Pages().ShopCard1->model()->rowCount(), 0)
+      << window->Pages().CardLog->toPlainText().toStdString();
+  EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";
+  RecordProperty("longest_stall_ms", static_cast<int>(longest));
+  std::printf("longest GUI stall during a cycle with %d cards: %lld ms\n", kBigCatalogue,
+              static_cast<long long>(longest));
+}
+
+// The login waits 3 s for its answer.
 TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   TFormLogin& dialog = OpenLogin();
   dialog.QQUser()->setEditText("10001");
@@ -24,23 +129,15 @@ TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   dialog.QQPASS()->setText("vandri01");
   server->AddFault("/login", sim::Fault(sim::FaultKind::kDelay, 0, {}, 3000));
 
-  QElapsedTimer clockSinceTick;
-  qint64 longest = 0;
-  QTimer probe;
-  probe.setInterval(5);
-  QObject::connect(&probe, &QTimer::timeout,
-                   [&] { longest = std::max(longest, clockSinceTick.restart()); });
   QElapsedTimer total;
   total.start();
-  clockSinceTick.start();
-  probe.start();
-  // A plain event loop: QTest's own waiting sleeps between its turns and would be the stall.
   QEventLoop loop;
   QObject::connect(window.get(), &TFormCard::LoginHandedOver, &loop, &QEventLoop::quit);
   QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+  Probe probe;
   QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);
   loop.exec();
-  probe.stop();
+  const qint64 longest = probe.Longest();
   ASSERT_EQ(handedOver.size(), 1u);
   EXPECT_GE(total.elapsed(), 2900);  // the delay was really there
   EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";

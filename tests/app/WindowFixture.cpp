@@ -14,9 +14,10 @@
 
 namespace vandri::app::test {
 
-WindowFixture::WindowFixture() {
+WindowFixture::WindowFixture(const std::function<void(sim::SimOptions&)>& serve) {
   sim::SimOptions options;
   options.clockMs = [this] { return clock.VirtualNowMs(); };
+  if (serve) serve(options);
   server = std::make_unique<sim::SimServer>(options);
   server->Start();
   const std::string base = server->BaseUrl();

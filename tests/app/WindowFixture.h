@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ class RecordingEngine : public EngineSession {
 // The real main window against the in-process practice server, its files in a fresh folder.
 class WindowFixture : public ::testing::Test {
  protected:
-  WindowFixture();
+  // `serve` adjusts the practice server's options before it starts (its catalogue, say).
+  explicit WindowFixture(const std::function<void(sim::SimOptions&)>& serve = {});
   ~WindowFixture() override;
 
   // Builds the window (not yet FormCreate), with engines that record unless `realEngine`.
