@@ -222,6 +222,13 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   SaveScreenshot(*window, "main-window-market");
   pages.PageCard->setCurrentIndex(2);
   SaveScreenshot(*window, "main-window-progress");
+  auto* progressTabs = pages.PageCard->widget(2)->findChild<QTabWidget*>("PageProgress");
+  ASSERT_NE(progressTabs, nullptr);
+  progressTabs->setCurrentIndex(1);
+  SaveScreenshot(*window, "main-window-progress-second");
+  pages.PageCard->setCurrentIndex(3);
+  EXPECT_FALSE(pages.CardLog->toPlainText().isEmpty());
+  SaveScreenshot(*window, "main-window-log");
 }
 
 }  // namespace
