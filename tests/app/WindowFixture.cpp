@@ -29,6 +29,7 @@ WindowFixture::WindowFixture() {
   context.dataFolder = data.path();
   context.programFolder = program.path();
   context.clock = &clock;
+  context.power = &power;
   context.openUrl = [this](const QUrl& url) { opened.push_back(url); };
 }
 

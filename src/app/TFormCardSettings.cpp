@@ -1,0 +1,140 @@
+// The main window's side of the settings dialogs and of its own log lines: each dialog opens on
+// its record as the file has it now and, when confirmed, saves through the engine's settings
+// store, so that the engine works with the new values from its next step on.
+
+#include <QLabel>
+
+#include "app/AppContext.h"
+#include "app/CardPages.h"
+#include "app/MessageBoxes.h"
+#include "app/SoundPlayer.h"
+#include "app/TFormCard.h"
+#include "app/TFormCardNum.h"
+#include "app/TFormCardSet.h"
+#include "app/TFormConfig.h"
+#include "core/session/DateTime.h"
+
+namespace vandri::app {
+
+PowerService* TFormCard::Power() const {
+  return context_.power;
+}
+
+void TFormCard::AddSystemLog(const QString& text) {
+  AddLog(QString::fromStdString(FormatStamp(context_.clock->BeijingNow())) + " " + text);
+}
+
+void TFormCard::PlaySound(const QString& path) {
+  sound_->Play(path);
+}
+
+bool TFormCard::RaiseSettingsDialog() {
+  if (!settingsDialog_) return false;
+  settingsDialog_->raise();
+  settingsDialog_->activateWindow();
+  return true;
+}
+
+void TFormCard::MenuCardSetClick() {
+  if (!LoggedIn_ || RaiseSettingsDialog()) return;
+  try {
+    files_.LoadCardSet(pages_.UserQQ->text().toStdString(), cardSet_);
+  } catch (const SettingsError& e) {
+    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    return;
+  }
+  const bool redVip = pages_.player.UserRedVip->text() == "1";
+  auto* dialog = new TFormCardSet(this, cardSet_, snapshot_, redVip,
+                                  [this](const TCardSet& record) { return SaveCardSet(record); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+void TFormCard::MenuCardNumClick() {
+  if (!LoggedIn_ || RaiseSettingsDialog()) return;
+  try {
+    files_.LoadCardNum(pages_.UserQQ->text().toStdString(), cardNum_);
+  } catch (const SettingsError& e) {
+    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    return;
+  }
+  auto* dialog = new TFormCardNum(
+      this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
+      [this](const QString& path) { PlaySound(path); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+void TFormCard::VdSetClick() {
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (qq.empty() || RaiseSettingsDialog()) return;
+  try {
+    files_.LoadConfig(qq, config_);
+  } catch (const SettingsError& e) {
+    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    return;
+  }
+  auto* dialog = new TFormConfig(
+      this, config_, [this](const TConfig& record) { return SaveConfig(record); },
+      [this](QKeyCombination key) { return ArmBossKey(key); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+namespace {
+
+// Saves through the store of the account's engine when there is one (an engine still ending
+// after a new sign-in belongs to another account), else into the file; false after a message
+// when the file could not be written.
+template <class Record, class StoreSave, class FileSave>
+bool SaveRecord(QWidget* window, EngineSession* engine, const std::string& qq, StoreSave storeSave,
+                FileSave fileSave, const Record& record) {
+  SettingsStore* store = engine != nullptr ? engine->Settings() : nullptr;
+  if (store != nullptr && store->Qq() != qq) store = nullptr;
+  try {
+    if (store != nullptr) {
+      (store->*storeSave)(record);
+    } else {
+      fileSave(record);
+    }
+    return true;
+  } catch (const SettingsError& e) {
+    OpenMessage(window, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    return false;
+  }
+}
+
+}  // namespace
+
+bool TFormCard::SaveCardSet(const TCardSet& record) {
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (!SaveRecord(this, engine_.get(), qq, &SettingsStore::SaveCardSet,
+                  [&](const TCardSet& r) { files_.SaveCardSet(qq, r); }, record)) {
+    return false;
+  }
+  cardSet_ = record;
+  if (engine_) engine_->Post(commands::SettingsChanged{});
+  return true;
+}
+
+bool TFormCard::SaveCardNum(const TCardNum& record) {
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (!SaveRecord(this, engine_.get(), qq, &SettingsStore::SaveCardNum,
+                  [&](const TCardNum& r) { files_.SaveCardNum(qq, r); }, record)) {
+    return false;
+  }
+  cardNum_ = record;
+  return true;
+}
+
+bool TFormCard::SaveConfig(const TConfig& record) {
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (!SaveRecord(this, engine_.get(), qq, &SettingsStore::SaveConfig,
+                  [&](const TConfig& r) { files_.SaveConfig(qq, r); }, record)) {
+    return false;
+  }
+  config_ = record;  // the scheduled close reads it at its next pass
+  return true;
+}
+
+}  // namespace vandri::app
