@@ -8,8 +8,8 @@
 
 #include "core/session/Clock.h"
 #include "core/session/GameRequest.h"
-#include "core/settings/PowerService.h"
 #include "core/settings/HostSettings.h"
+#include "core/settings/PowerService.h"
 
 class QUrl;
 

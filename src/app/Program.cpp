@@ -27,8 +27,8 @@ Program::Program(QApplication& app, const AppOptions& options) {
   context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (options.practice) StartPracticeServer();
-  power_ = std::make_unique<SystemPower>([this] { window_->close(); },
-                                         [this](const QString& text) { window_->AddSystemLog(text); });
+  power_ = std::make_unique<SystemPower>(
+      [this] { window_->close(); }, [this](const QString& text) { window_->AddSystemLog(text); });
   context_.power = power_.get();
 
   window_ = std::make_unique<TFormCard>(

@@ -18,6 +18,7 @@ namespace vandri::app {
 // the computer off at `CloseTime`, with the general settings as they are at that pass. A pass
 // takes a moment and nothing waits for the next one, so quitting is never held up.
 class ScheduledClose : public QObject {
+  Q_OBJECT
  public:
   struct Surroundings {
     std::function<TConfig()> config;  // the general settings now

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vandri::app {
 
@@ -18,17 +19,24 @@ void SetUpSettingsDialog(QDialog& dialog, const QString& name, const QString& ca
   dialog.setAttribute(Qt::WA_DeleteOnClose);
 }
 
-DialogButtons AddDialogButtons(QDialog& dialog, const QString& okText) {
-  DialogButtons buttons{new QPushButton(okText, &dialog), new QPushButton("取消", &dialog),
-                        new QHBoxLayout};
-  buttons.row->addStretch();
-  buttons.row->addWidget(buttons.ok);
-  buttons.row->addWidget(buttons.cancel);
+DialogButtons LayOutSettingsDialog(QDialog& dialog, std::initializer_list<QWidget*> groups,
+                                   const QString& okText) {
+  DialogButtons buttons{new QPushButton(okText), new QPushButton("取消")};
   buttons.ok->setObjectName("ButtonOK");
   buttons.ok->setDefault(true);
   buttons.cancel->setObjectName("ButtonCancel");
   buttons.cancel->setAutoDefault(false);
   QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(4);
+  for (QWidget* group : groups) layout->addWidget(group);
+  layout->addStretch();
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(buttons.ok);
+  row->addWidget(buttons.cancel);
+  layout->addLayout(row);
   return buttons;
 }
 

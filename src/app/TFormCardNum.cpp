@@ -10,10 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <optional>
 
-#include "app/MessageBoxes.h"
 #include "app/SettingsDialogFrame.h"
 
 namespace vandri::app {
@@ -103,15 +101,9 @@ TFormCardNum::TFormCardNum(QWidget* parent, const TCardNum& record, Confirm conf
   soundRow->addWidget(SpeedButton1_);
   soundRow->addWidget(SpeedButton2_);
 
-  const DialogButtons buttons = AddDialogButtons(*this, "确认");
+  const DialogButtons buttons = LayOutSettingsDialog(*this, {draw, exchange, sound}, "确认");
   ButtonOK_ = buttons.ok;
   ButtonCancel_ = buttons.cancel;
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(draw);
-  layout->addWidget(exchange);
-  layout->addWidget(sound);
-  layout->addStretch();
-  layout->addLayout(buttons.row);
 
   connect(SpeedButton1_, &QPushButton::clicked, this, &TFormCardNum::SpeedButton1Click);
   connect(SpeedButton2_, &QPushButton::clicked, this, &TFormCardNum::SpeedButton2Click);
@@ -136,13 +128,7 @@ std::variant<TCardNum, QString> TFormCardNum::Collect() const {
 }
 
 void TFormCardNum::ButtonOKClick() {
-  const auto collected = Collect();
-  if (const auto* problem = std::get_if<QString>(&collected)) {
-    OpenMessage(this, kCaptionNotice, *problem);
-    return;
-  }
-  if (confirm_ && !confirm_(std::get<TCardNum>(collected))) return;
-  accept();
+  if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }
 
 void TFormCardNum::SpeedButton1Click() {

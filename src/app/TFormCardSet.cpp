@@ -3,13 +3,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/ChoiceBox.h"
-#include "app/MessageBoxes.h"
 #include "app/ProgramIcon.h"
 #include "app/SettingsDialogFrame.h"
 #include "core/data/SettingsChoices.h"
@@ -101,15 +98,9 @@ TFormCardSet::TFormCardSet(QWidget* parent, const TCardSet& record,
   refiningGrid->addWidget(picture, 0, 2, 6, 1);
   refiningGrid->setColumnStretch(1, 1);
 
-  const DialogButtons buttons = AddDialogButtons(*this, "确定");
+  const DialogButtons buttons = LayOutSettingsDialog(*this, {operations, refining}, "确定");
   ButtonOK_ = buttons.ok;
   ButtonCancel_ = buttons.cancel;
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 6, 8, 6);
-  layout->setSpacing(4);
-  layout->addWidget(operations);
-  layout->addWidget(refining, 1);
-  layout->addLayout(buttons.row);
 
   if (snapshot_ && snapshot_->catalogue) {
     const DropDown themes = ThemeChoices(*snapshot_->catalogue);
@@ -206,13 +197,7 @@ std::variant<TCardSet, QString> TFormCardSet::Collect() const {
 
 void TFormCardSet::ButtonOKClick() {
   if (!CheckTwoCard_->isChecked()) SecondSetFromFirst();
-  const auto collected = Collect();
-  if (const auto* missing = std::get_if<QString>(&collected)) {
-    OpenMessage(this, kCaptionNotice, *missing);
-    return;
-  }
-  if (confirm_ && !confirm_(std::get<TCardSet>(collected))) return;
-  accept();
+  if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }
 
 }  // namespace vandri::app

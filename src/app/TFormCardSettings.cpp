@@ -29,7 +29,8 @@ void TFormCard::PlaySound(const QString& path) {
 }
 
 bool TFormCard::RaiseSettingsDialog() {
-  if (!settingsDialog_) return false;
+  // A dialog just closed is still there until its deferred release.
+  if (!settingsDialog_ || !settingsDialog_->isVisible()) return false;
   settingsDialog_->raise();
   settingsDialog_->activateWindow();
   return true;
@@ -86,16 +87,18 @@ namespace {
 // Saves through the store of the account's engine when there is one (an engine still ending
 // after a new sign-in belongs to another account), else into the file; false after a message
 // when the file could not be written.
-template <class Record, class StoreSave, class FileSave>
-bool SaveRecord(QWidget* window, EngineSession* engine, const std::string& qq, StoreSave storeSave,
-                FileSave fileSave, const Record& record) {
+template <class Record>
+bool SaveRecord(QWidget* window, EngineSession* engine, const SettingsFiles& files,
+                const std::string& qq, void (SettingsStore::*storeSave)(const Record&),
+                void (SettingsFiles::*fileSave)(std::string_view, const Record&) const,
+                const Record& record) {
   SettingsStore* store = engine != nullptr ? engine->Settings() : nullptr;
   if (store != nullptr && store->Qq() != qq) store = nullptr;
   try {
     if (store != nullptr) {
       (store->*storeSave)(record);
     } else {
-      fileSave(record);
+      (files.*fileSave)(qq, record);
     }
     return true;
   } catch (const SettingsError& e) {
@@ -107,9 +110,8 @@ bool SaveRecord(QWidget* window, EngineSession* engine, const std::string& qq, S
 }  // namespace
 
 bool TFormCard::SaveCardSet(const TCardSet& record) {
-  const std::string qq = pages_.UserQQ->text().toStdString();
-  if (!SaveRecord(this, engine_.get(), qq, &SettingsStore::SaveCardSet,
-                  [&](const TCardSet& r) { files_.SaveCardSet(qq, r); }, record)) {
+  if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),
+                  &SettingsStore::SaveCardSet, &SettingsFiles::SaveCardSet, record)) {
     return false;
   }
   cardSet_ = record;
@@ -118,9 +120,8 @@ bool TFormCard::SaveCardSet(const TCardSet& record) {
 }
 
 bool TFormCard::SaveCardNum(const TCardNum& record) {
-  const std::string qq = pages_.UserQQ->text().toStdString();
-  if (!SaveRecord(this, engine_.get(), qq, &SettingsStore::SaveCardNum,
-                  [&](const TCardNum& r) { files_.SaveCardNum(qq, r); }, record)) {
+  if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),
+                  &SettingsStore::SaveCardNum, &SettingsFiles::SaveCardNum, record)) {
     return false;
   }
   cardNum_ = record;
@@ -128,9 +129,8 @@ bool TFormCard::SaveCardNum(const TCardNum& record) {
 }
 
 bool TFormCard::SaveConfig(const TConfig& record) {
-  const std::string qq = pages_.UserQQ->text().toStdString();
-  if (!SaveRecord(this, engine_.get(), qq, &SettingsStore::SaveConfig,
-                  [&](const TConfig& r) { files_.SaveConfig(qq, r); }, record)) {
+  if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),
+                  &SettingsStore::SaveConfig, &SettingsFiles::SaveConfig, record)) {
     return false;
   }
   config_ = record;  // the scheduled close reads it at its next pass

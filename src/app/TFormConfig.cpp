@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 #include "app/SettingsDialogFrame.h"
 
@@ -44,7 +43,8 @@ TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm
       record_(record),
       confirm_(std::move(confirm)),
       armBossKey_(std::move(armBossKey)),
-      CheckAction_(Switch("CheckAction", "如果三分钟不输入验证码，系统自动执行", record.CheckAction)),
+      CheckAction_(
+          Switch("CheckAction", "如果三分钟不输入验证码，系统自动执行", record.CheckAction)),
       Action_(Entries("Action", {"关闭Vandri软件", "系统自动关机"}, record.Action)),
       CheckPlay_(Switch("CheckPlay", "播发声音", record.CheckPlay)),
       CheckPopo_(Switch("CheckPopo", "托盘冒泡提示", record.CheckPopo)),
@@ -72,6 +72,7 @@ TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm
   auto* otherGrid = new QGridLayout(other);
   otherGrid->setVerticalSpacing(4);
   HotKey_->setObjectName("HotKey");
+  if (auto* keyText = HotKey_->findChild<QLineEdit*>()) keyText->setPlaceholderText("请按热键");
   ButtonHide_->setObjectName("ButtonHide");
   ButtonHide_->setFixedWidth(28);
   ButtonHide_->setAutoDefault(false);
@@ -80,8 +81,7 @@ TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm
   LogClean_->setObjectName("LogClean");
   LogClean_->setFixedWidth(60);
   // Typed or pasted, only digits get in.
-  LogClean_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), LogClean_));
+  LogClean_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), LogClean_));
   otherGrid->addWidget(new QLabel("软件热键设置："), 0, 0, 1, 2);
   auto* hotKeyRow = new QHBoxLayout;
   hotKeyRow->addWidget(HotKey_, 1);
@@ -102,14 +102,9 @@ TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm
   logRow->addStretch();
   otherGrid->addLayout(logRow, 2, 0, 1, 3);
 
-  const DialogButtons buttons = AddDialogButtons(*this, "确认");
+  const DialogButtons buttons = LayOutSettingsDialog(*this, {prompt, other}, "确认");
   ButtonOK_ = buttons.ok;
   ButtonCancel_ = buttons.cancel;
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(prompt);
-  layout->addWidget(other);
-  layout->addStretch();
-  layout->addLayout(buttons.row);
 
   connect(ButtonHide_, &QPushButton::clicked, this, &TFormConfig::ButtonHideClick);
   connect(ButtonOK_, &QPushButton::clicked, this, &TFormConfig::ButtonOKClick);

@@ -23,8 +23,8 @@ class TFormRandom : public QDialog {
   // What the minute's reminder and the three-minute action do in the program.
   struct Surroundings {
     std::function<void(EngineCommand)> post;
-    std::function<void()> balloon;       // "请输入验证码。" on the tray
-    std::function<void()> sound;   // the reminder sound, without waiting
+    std::function<void()> balloon;  // "请输入验证码。" on the tray
+    std::function<void()> sound;    // the reminder sound, without waiting
     PowerService* power = nullptr;  // the three-minute action
   };
 

@@ -5,7 +5,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "SettingsSnapshot.h"
 #include "WindowFixture.h"
+#include "app/TFormCardNum.h"
+#include "app/TFormCardSet.h"
+#include "app/TFormConfig.h"
 #include "app/TFormLogin.h"
 #include "app/TFormUpdate.h"
 #include "app/TFormVersion.h"
@@ -51,6 +55,39 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   ASSERT_NE(update, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !update->UpdateWeb()->IsLoading(); }, kWaitMs));
   SaveScreenshot(*update, "update-dialog");
+}
+
+TEST_F(Screenshots, TheThreeSettingsDialogs) {
+  TCardSet sets = NewCardSet();
+  sets.card_theme_0 = 11;
+  sets.card_gift_0 = 202;
+  sets.card_theme_1 = 15;
+  sets.card_gift_1 = 201;
+  sets.Friend_0 = "20001";
+  sets.Friend_1 = "20002";
+  SettingsFiles(data.path()).SaveCardSet("10001", sets);
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  window->ShowSnapshot(SettingsSnapshot(true));
+  window->Menu().MenuCardSet->trigger();
+  auto* cardSet = window->findChild<TFormCardSet*>();
+  ASSERT_NE(cardSet, nullptr);
+  SaveScreenshot(*cardSet, "card-set-dialog");
+  cardSet->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  window->Menu().MenuCardNum->trigger();
+  auto* cardNum = window->findChild<TFormCardNum*>();
+  ASSERT_NE(cardNum, nullptr);
+  cardNum->CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
+  SaveScreenshot(*cardNum, "card-num-dialog");
+  cardNum->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  window->Menu().VdSet->trigger();
+  auto* config = window->findChild<TFormConfig*>();
+  ASSERT_NE(config, nullptr);
+  SaveScreenshot(*config, "config-dialog");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -48,9 +49,12 @@ class SettingsDialogs : public WindowFixture {
   template <class Dialog>
   Dialog& Opened(QAction* action) {
     action->trigger();
-    auto* dialog = window->findChild<Dialog*>();
+    // One closed a moment ago may still wait for its release.
+    Dialog* dialog = nullptr;
+    for (Dialog* candidate : window->findChildren<Dialog*>()) {
+      if (candidate->isVisible()) dialog = candidate;
+    }
     EXPECT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isVisible());
     return *dialog;
   }
   TFormCardSet& CardSet() { return Opened<TFormCardSet>(window->Menu().MenuCardSet); }
@@ -147,6 +151,8 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   SignedIn(false);
   TFormCardSet& dialog = CardSet();
   EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
+  window->Menu().MenuCardNum->trigger();  // one settings dialog at a time: this one comes up
+  EXPECT_EQ(window->findChild<TFormCardNum*>(), nullptr);
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
   EXPECT_TRUE(dialog.Card_theme_2()->isVisible());
@@ -424,6 +430,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   PassMinutes(1);
   EXPECT_EQ(power.closed, 1);
   EXPECT_EQ(power.poweredOff, 1);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return ended; }, kWaitMs));  // the program ends
   EXPECT_FALSE(window->isVisible());
 }
 

@@ -8,13 +8,13 @@
 namespace vandri::app {
 
 PowerRoute SystemPowerRoute() {
-  return {QDBusConnection::systemBus(), QStringLiteral("org.freedesktop.login1"),
+  return {QDBusConnection::systemBus(),
+          QStringLiteral("org.freedesktop.login1"),
           {QStringLiteral("systemctl"), QStringLiteral("poweroff")}};
 }
 
 SystemPower::SystemPower(std::function<void()> closeProgram,
-                         std::function<void(const QString&)> log, PowerRoute route,
-                         QObject* parent)
+                         std::function<void(const QString&)> log, PowerRoute route, QObject* parent)
     : QObject(parent),
       closeProgram_(std::move(closeProgram)),
       log_(std::move(log)),
@@ -25,6 +25,11 @@ void SystemPower::CloseProgram() {
 }
 
 void SystemPower::PowerOff() {
+  // Without a bus no answer would ever come back to fall back on.
+  if (!route_.bus.isConnected()) {
+    RunFallback();
+    return;
+  }
   QDBusMessage call = QDBusMessage::createMethodCall(route_.service, "/org/freedesktop/login1",
                                                      "org.freedesktop.login1.Manager", "PowerOff");
   call << false;  // not interactive: no password dialog of the desktop
