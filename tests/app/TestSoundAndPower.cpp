@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "app/CardEngine.h"
+#include "app/QtHost.h"
 #include "app/SoundPlayer.h"
 #include "app/platform/SystemPower.h"
 #include "core/session/AtomicFile.h"
@@ -31,6 +34,23 @@ TEST(SoundPlayer, AFileThatCannotBePlayedIsLeftAloneWithOneLogLine) {
   SoundPlayer player([&](const QString& line) { lines.push_back(line); });
   player.Play("");  // no sound chosen: nothing to say
   EXPECT_TRUE(lines.empty());
+}
+
+using EngineSound = WindowFixture;
+
+// The engine's sound request reaches the window's player: a file that is not there says so in
+// the log pane.
+TEST_F(EngineSound, TheEnginesSoundIsPlayedByTheWindow) {
+  realEngine = true;
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  auto* engine = dynamic_cast<CardEngine*>(window->Engine());
+  ASSERT_NE(engine, nullptr);
+  const std::string missing = (data.path() / "没有.wav").string();
+  engine->Host().PlaySound(missing);
+  const QString line = "[系统]魔卡声音无法播放：" + QString::fromStdString(missing);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->Pages().CardLog->toPlainText().contains(line); },
+                              kWaitMs));
 }
 
 // Power-off routed where it can only be refused: a bus that is not there and a fallback that

@@ -26,13 +26,13 @@ TConfig CloseAt(int hour, int minute, int closeAction) {
 
 // Passes a minute apart on the virtual clock from `start` until `until`; the moments (Beijing
 // Unix seconds) at which a pass cleared the log or acted.
-struct Run {
+struct PassLog {
   std::vector<std::int64_t> cleared;
   std::vector<std::pair<std::int64_t, VdAction>> acted;
 };
-Run PassEveryMinute(VirtualClock& clock, VdSchedule& schedule, const TConfig& config,
-                    std::int64_t until, std::chrono::milliseconds spacing = 60s) {
-  Run run;
+PassLog PassEveryMinute(VirtualClock& clock, VdSchedule& schedule, const TConfig& config,
+                        std::int64_t until, std::chrono::milliseconds spacing = 60s) {
+  PassLog run;
   while (clock.UnixNow() <= until) {
     const VdPass pass = schedule.Pass(clock.UnixNow(), config);
     if (pass.clearLog) run.cleared.push_back(clock.UnixNow());
@@ -47,7 +47,7 @@ TEST(VdSchedule, TheLogIsClearedEveryLogCleanHoursFromTheLoginToTheMinute) {
   VirtualClock clock(login * 1000);
   VdSchedule schedule(clock.UnixNow());
   TConfig config = NewConfig();  // LogClean 4
-  const Run run = PassEveryMinute(clock, schedule, config, login + 13 * 3600);
+  const PassLog run = PassEveryMinute(clock, schedule, config, login + 13 * 3600);
   EXPECT_EQ(run.cleared,
             (std::vector<std::int64_t>{login + 4 * 3600, login + 8 * 3600, login + 12 * 3600}));
   EXPECT_TRUE(run.acted.empty());
@@ -75,7 +75,7 @@ TEST(VdSchedule, TheCloseActionRunsOnceDuringTheScheduledMinuteAsCloseActionSays
     VdSchedule schedule(clock.UnixNow());
     TConfig config = CloseAt(23, 30, c.closeAction);
     config.CheckTime = c.checkTime;
-    const Run run = PassEveryMinute(clock, schedule, config, Beijing(23, 59, 59));
+    const PassLog run = PassEveryMinute(clock, schedule, config, Beijing(23, 59, 59));
     std::vector<VdAction> actions;
     for (const auto& [at, action] : run.acted) {
       EXPECT_EQ(at, Beijing(23, 30, 20));
@@ -111,9 +111,9 @@ TEST(VdSchedule, APassThatJumpsOverTheMinuteStillActsOnceAndOnlyOnce) {
 TEST(VdSchedule, AChangedCloseTimeMovesTheActionAtTheNextPass) {
   VirtualClock clock(Beijing(21, 0, 10) * 1000);
   VdSchedule schedule(clock.UnixNow());
-  Run early = PassEveryMinute(clock, schedule, CloseAt(23, 30, 0), Beijing(21, 59, 59));
+  PassLog early = PassEveryMinute(clock, schedule, CloseAt(23, 30, 0), Beijing(21, 59, 59));
   EXPECT_TRUE(early.acted.empty());
-  const Run moved = PassEveryMinute(clock, schedule, CloseAt(22, 15, 0), Beijing(23, 59, 59));
+  const PassLog moved = PassEveryMinute(clock, schedule, CloseAt(22, 15, 0), Beijing(23, 59, 59));
   ASSERT_EQ(moved.acted.size(), 1u);
   EXPECT_EQ(moved.acted[0].first, Beijing(22, 15, 10));
 
