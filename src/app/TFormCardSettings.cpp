@@ -3,6 +3,7 @@
 // store, so that the engine works with the new values from its next step on.
 
 #include <QLabel>
+#include <functional>
 
 #include "app/AppContext.h"
 #include "app/CardPages.h"
@@ -28,61 +29,19 @@ void TFormCard::PlaySound(const QString& path) {
   sound_->Play(path);
 }
 
-bool TFormCard::RaiseSettingsDialog() {
-  // A dialog just closed is still there until its deferred release.
-  if (!settingsDialog_ || !settingsDialog_->isVisible()) return false;
-  settingsDialog_->raise();
-  settingsDialog_->activateWindow();
-  return true;
-}
-
-void TFormCard::MenuCardSetClick() {
-  if (!LoggedIn_ || RaiseSettingsDialog()) return;
-  try {
-    files_.LoadCardSet(pages_.UserQQ->text().toStdString(), cardSet_);
-  } catch (const SettingsError& e) {
-    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
-    return;
-  }
-  const bool redVip = pages_.player.UserRedVip->text() == "1";
-  auto* dialog = new TFormCardSet(this, cardSet_, snapshot_, redVip,
-                                  [this](const TCardSet& record) { return SaveCardSet(record); });
-  settingsDialog_ = dialog;
-  dialog->open();
-}
-
-void TFormCard::MenuCardNumClick() {
-  if (!LoggedIn_ || RaiseSettingsDialog()) return;
-  try {
-    files_.LoadCardNum(pages_.UserQQ->text().toStdString(), cardNum_);
-  } catch (const SettingsError& e) {
-    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
-    return;
-  }
-  auto* dialog = new TFormCardNum(
-      this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
-      [this](const QString& path) { PlaySound(path); });
-  settingsDialog_ = dialog;
-  dialog->open();
-}
-
-void TFormCard::VdSetClick() {
-  const std::string qq = pages_.UserQQ->text().toStdString();
-  if (qq.empty() || RaiseSettingsDialog()) return;
-  try {
-    files_.LoadConfig(qq, config_);
-  } catch (const SettingsError& e) {
-    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
-    return;
-  }
-  auto* dialog = new TFormConfig(
-      this, config_, [this](const TConfig& record) { return SaveConfig(record); },
-      [this](QKeyCombination key) { return ArmBossKey(key); });
-  settingsDialog_ = dialog;
-  dialog->open();
-}
-
 namespace {
+
+// Runs `work` on a settings file; false after a message when the file could not be read or
+// written.
+bool WithSettingsMessage(QWidget* window, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const SettingsError& e) {
+    OpenMessage(window, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    return false;
+  }
+}
 
 // Saves through the store of the account's engine when there is one (an engine still ending
 // after a new sign-in belongs to another account), else into the file; false after a message
@@ -94,20 +53,57 @@ bool SaveRecord(QWidget* window, EngineSession* engine, const SettingsFiles& fil
                 const Record& record) {
   SettingsStore* store = engine != nullptr ? engine->Settings() : nullptr;
   if (store != nullptr && store->Qq() != qq) store = nullptr;
-  try {
+  return WithSettingsMessage(window, [&] {
     if (store != nullptr) {
       (store->*storeSave)(record);
     } else {
       (files.*fileSave)(qq, record);
     }
-    return true;
-  } catch (const SettingsError& e) {
-    OpenMessage(window, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
-    return false;
-  }
+  });
 }
 
 }  // namespace
+
+bool TFormCard::RaiseSettingsDialog() {
+  // A dialog just closed is still there until its deferred release.
+  if (!settingsDialog_ || !settingsDialog_->isVisible()) return false;
+  settingsDialog_->raise();
+  settingsDialog_->activateWindow();
+  return true;
+}
+
+void TFormCard::MenuCardSetClick() {
+  if (!LoggedIn_ || RaiseSettingsDialog()) return;
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return;
+  const bool redVip = pages_.player.UserRedVip->text() == "1";
+  auto* dialog = new TFormCardSet(this, cardSet_, snapshot_, redVip,
+                                  [this](const TCardSet& record) { return SaveCardSet(record); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+void TFormCard::MenuCardNumClick() {
+  if (!LoggedIn_ || RaiseSettingsDialog()) return;
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return;
+  auto* dialog = new TFormCardNum(
+      this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
+      [this](const QString& path) { PlaySound(path); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+void TFormCard::VdSetClick() {
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  if (qq.empty() || RaiseSettingsDialog()) return;
+  if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, config_); })) return;
+  auto* dialog = new TFormConfig(
+      this, config_, [this](const TConfig& record) { return SaveConfig(record); },
+      [this](QKeyCombination key) { return ArmBossKey(key); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
 
 bool TFormCard::SaveCardSet(const TCardSet& record) {
   if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),

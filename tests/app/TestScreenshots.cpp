@@ -8,8 +8,6 @@
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
 #include "app/TFormCardNum.h"
-#include "app/TFormCardSet.h"
-#include "app/TFormConfig.h"
 #include "app/TFormLogin.h"
 #include "app/TFormUpdate.h"
 #include "app/TFormVersion.h"
@@ -69,25 +67,22 @@ TEST_F(Screenshots, TheThreeSettingsDialogs) {
   OpenLogin();
   SignIn("10001", "vandri01");
   window->ShowSnapshot(SettingsSnapshot(true));
-  window->Menu().MenuCardSet->trigger();
-  auto* cardSet = window->findChild<TFormCardSet*>();
-  ASSERT_NE(cardSet, nullptr);
-  SaveScreenshot(*cardSet, "card-set-dialog");
-  cardSet->reject();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-  window->Menu().MenuCardNum->trigger();
-  auto* cardNum = window->findChild<TFormCardNum*>();
-  ASSERT_NE(cardNum, nullptr);
-  cardNum->CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
-  SaveScreenshot(*cardNum, "card-num-dialog");
-  cardNum->reject();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-  window->Menu().VdSet->trigger();
-  auto* config = window->findChild<TFormConfig*>();
-  ASSERT_NE(config, nullptr);
-  SaveScreenshot(*config, "config-dialog");
+  // Each opens from the menu, is taken and closed before the next.
+  const auto shoot = [&](QAction* action, const char* name, const QString& picture,
+                         const std::function<void(QDialog&)>& prepare) {
+    action->trigger();
+    auto* dialog = window->findChild<QDialog*>(name);
+    ASSERT_NE(dialog, nullptr) << name;
+    if (prepare) prepare(*dialog);
+    SaveScreenshot(*dialog, picture);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  shoot(window->Menu().MenuCardSet, "TFormCardSet", "card-set-dialog", {});
+  shoot(window->Menu().MenuCardNum, "TFormCardNum", "card-num-dialog", [](QDialog& dialog) {
+    static_cast<TFormCardNum&>(dialog).CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
+  });
+  shoot(window->Menu().VdSet, "TFormConfig", "config-dialog", {});
 }
 
 }  // namespace
