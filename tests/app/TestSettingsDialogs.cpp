@@ -14,6 +14,7 @@
 
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
+#include "app/CardEngine.h"
 #include "app/ChoiceBox.h"
 #include "app/ScheduledClose.h"
 #include "app/TFormCardNum.h"
@@ -360,6 +361,43 @@ TEST_F(SettingsDialogs, ArmingTheBossKeyConfirmsTheGeneralDialog) {
   EXPECT_EQ(armed, std::vector<QKeyCombination>({Qt::CTRL | Qt::ALT | Qt::Key_H}));
   EXPECT_EQ(confirmed.size(), 1u);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// With the real engine the confirm goes through its settings store: the engine works with the
+// new sets from its next step on, without reading the file again.
+TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
+  realEngine = true;
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  auto* engine = dynamic_cast<CardEngine*>(window->Engine());
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto snapshot = engine->Snapshot();
+        return snapshot && snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty();
+      },
+      kWaitMs));
+  TFormCardSet& dialog = CardSet();
+  ChoiceBox* themes = dialog.Card_theme_1();
+  ASSERT_GT(themes->count(), 0);
+  for (int i = 0; i < themes->count() && dialog.Card_Gift_1()->count() == 0; ++i) {
+    themes->setCurrentIndex(i);
+    dialog.Card_theme_1CloseUp();
+  }
+  ASSERT_GT(dialog.Card_Gift_1()->count(), 0);
+  dialog.Card_Gift_1()->setCurrentIndex(0);
+  dialog.Check("CheckTwoCard")->setChecked(false);
+  const int theme = themes->Value().toInt();
+  const int gift = dialog.Card_Gift_1()->Value().toInt();
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<TFormCardSet>());
+
+  TCardSet saved;
+  files.LoadCardSet("10001", saved);
+  EXPECT_EQ(saved.card_theme_0, theme);
+  EXPECT_EQ(saved.card_gift_0, gift);
+  EXPECT_EQ(saved.card_theme_1, theme);
+  EXPECT_EQ(engine->Settings()->CardSet(), saved);
 }
 
 TEST_F(SettingsDialogs, TheDialogsOpenOnlyForAnAccount) {
