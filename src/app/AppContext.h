@@ -9,6 +9,7 @@
 #include "core/session/Clock.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/HostSettings.h"
+#include "core/settings/PowerService.h"
 
 class QUrl;
 
@@ -29,6 +30,9 @@ struct AppContext {
   // Extra accounts offered by the login dialog and a line under its list (the practice mode).
   std::vector<std::string> offeredAccounts;
   std::string accountsNote;
+  // Closes the program and powers the computer off when a setting says so; tests put a fake
+  // here, so that none of them can power anything off.
+  PowerService* power = nullptr;
 
   ChannelOptions Channel() const {
     ChannelOptions options;

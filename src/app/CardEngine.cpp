@@ -2,7 +2,6 @@
 
 #include "app/QtHost.h"
 #include "app/TFormCard.h"
-#include "app/platform/PowerOff.h"
 
 namespace vandri::app {
 
@@ -18,6 +17,7 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
   QObject::connect(host, &QtHost::SnapshotArrived, &window, &TFormCard::ShowSnapshot);
+  QObject::connect(host, &QtHost::SoundAsked, &window, &TFormCard::PlaySound);
   QObject::connect(host, &QtHost::VerificationAsked, &window,
                    [this, &window](const VerificationRequest& request) { Ask(window, request); });
   QObject::connect(host, &QtHost::VerificationEnded, &window, [this](int question) {
@@ -41,8 +41,7 @@ void CardEngine::Ask(TFormCard& window, const VerificationRequest& request) {
   surroundings.sound = [this, host] {
     emit host->SoundAsked(QString::fromStdString(settings_.CardNum().CardMusic));
   };
-  surroundings.closeProgram = [&window] { window.close(); };
-  surroundings.powerOff = [] { RequestPowerOff(); };
+  surroundings.power = window.Power();
   prompt_ = new TFormRandom(&window, request, settings_.Config(), std::move(surroundings));
   prompt_->open();  // no nested loop: the answer comes back through the buttons
 }

@@ -32,6 +32,7 @@ class CardEngine : public EngineSession {
   bool IsPaused() const override;
   void Post(EngineCommand command) override;
   void RequestQuit(std::function<void()> stopped) override;
+  SettingsStore* Settings() override { return &settings_; }
 
   QtHost& Host() { return *host_; }
   std::shared_ptr<const EngineSnapshot> Snapshot() const { return snapshot_; }

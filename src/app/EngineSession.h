@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/engine/EngineCommands.h"
+#include "core/settings/SettingsStore.h"
 
 namespace vandri::app {
 
@@ -22,6 +23,9 @@ class EngineSession {
   // Returns at once; `stopped` runs on the GUI thread once the engine has ended, after which the
   // session is released without waiting.
   virtual void RequestQuit(std::function<void()> stopped) = 0;
+  // The settings store the engine reads, for the dialogs to save through; null when the engine
+  // keeps none (the settings files are then written directly).
+  virtual SettingsStore* Settings() { return nullptr; }
 };
 
 // Makes the engine of a confirmed login.

@@ -11,6 +11,7 @@
 #include "app/CardEngine.h"
 #include "app/ProgramIcon.h"
 #include "app/TFormCard.h"
+#include "app/platform/SystemPower.h"
 #include "core/settings/DataFolder.h"
 #include "core/update/UpdateManifest.h"
 
@@ -26,6 +27,9 @@ Program::Program(QApplication& app, const AppOptions& options) {
   context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (options.practice) StartPracticeServer();
+  power_ = std::make_unique<SystemPower>(
+      [this] { window_->close(); }, [this](const QString& text) { window_->AddSystemLog(text); });
+  context_.power = power_.get();
 
   window_ = std::make_unique<TFormCard>(
       context_, [this](const std::string& qq, const std::string& cookie) {
@@ -40,6 +44,7 @@ Program::Program(QApplication& app, const AppOptions& options) {
 Program::~Program() {
   context_.closing = true;
   window_.reset();
+  power_.reset();
   practice_.reset();
 }
 

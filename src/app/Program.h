@@ -14,6 +14,7 @@ class SimServer;
 
 namespace vandri::app {
 
+class SystemPower;
 class TFormCard;
 
 // The running program: its context, the practice server of the practice mode, and the main
@@ -32,6 +33,7 @@ class Program {
   SystemClock clock_;
   AppContext context_;
   std::unique_ptr<sim::SimServer> practice_;
+  std::unique_ptr<SystemPower> power_;
   std::unique_ptr<TFormCard> window_;
 };
 

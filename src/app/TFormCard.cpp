@@ -21,6 +21,8 @@
 #include "app/FarmOffer.h"
 #include "app/GameViews.h"
 #include "app/MessageBoxes.h"
+#include "app/ScheduledClose.h"
+#include "app/SoundPlayer.h"
 #include "app/TFormLogin.h"
 #include "app/TFormUpdate.h"
 #include "app/TFormVersion.h"
@@ -76,6 +78,9 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
   SysTray_ = new TrayIcon(this, notice_);
   bossKey_ = new BossKey(this);
   farm_ = new FarmOffer(context_, this);
+  sound_ = new SoundPlayer([this](const QString& text) { AddSystemLog(text); }, this);
+  schedule_ = new ScheduledClose(
+      *context_.clock, {[this] { return config_; }, [this] { N1Click(); }, context_.power}, this);
 
   LoginTimer_->setSingleShot(true);
   LoginTimer_->setInterval(kLoginDelayMs);
@@ -101,10 +106,9 @@ TFormCard::~TFormCard() = default;
 void TFormCard::ConnectMenu() {
   connect(menu_.UserLogin, &QAction::triggered, this, &TFormCard::UserLoginClick);
   connect(menu_.CloseSystem, &QAction::triggered, this, &QWidget::close);
-  connect(menu_.VdSet, &QAction::triggered, this,
-          [this] { OpenMessage(this, kCaptionNotice, "1.0.1版本中实现。"); });
-  connect(menu_.MenuCardSet, &QAction::triggered, this, [this] { OpenCardSettings("魔卡设置"); });
-  connect(menu_.MenuCardNum, &QAction::triggered, this, [this] { OpenCardSettings("魔卡数控"); });
+  connect(menu_.VdSet, &QAction::triggered, this, &TFormCard::VdSetClick);
+  connect(menu_.MenuCardSet, &QAction::triggered, this, &TFormCard::MenuCardSetClick);
+  connect(menu_.MenuCardNum, &QAction::triggered, this, &TFormCard::MenuCardNumClick);
   connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
     auto* about = new TFormVersion(context_.hosts, context_.openUrl, this);
     about->setAttribute(Qt::WA_DeleteOnClose);
@@ -196,6 +200,7 @@ void TFormCard::OnLoginConfirmed(const TFormLogin& dialog) {
   const std::string qq = dialog.Qq();
   pages_.UserQQ->setText(QString::fromStdString(qq));
   LoadConfig();
+  schedule_->Start();
   pages_.SysPage->setTabVisible(0, dialog.PlayCard());
   if (!dialog.PlayCard()) {
     emit LoginHandedOver();
@@ -236,6 +241,7 @@ void TFormCard::ReplaceEngine(const std::string& qq, const std::string& cookie) 
 
 void TFormCard::CreateEngine(const std::string& qq, const std::string& cookie) {
   views_->Clear();
+  snapshot_.reset();  // the lists of the settings dialog are the new account's
   if (makeEngine_) {
     try {
       engine_ = makeEngine_(qq, cookie);
@@ -254,22 +260,16 @@ void TFormCard::LoadConfig() {
   }
 }
 
-// The two card settings dialogs come with the settings; until then they say so.
-void TFormCard::OpenCardSettings(const QString& which) {
-  if (!LoggedIn_) return;
-  OpenMessage(this, kCaptionNotice, which + "：1.0.1版本中实现。");
-}
-
 void TFormCard::ButtonCardStartClick() {
   if (!LoggedIn_ || !engine_) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   std::error_code ec;
   if (!std::filesystem::exists(files_.CardSetPath(qq), ec)) {
-    OpenCardSettings("魔卡设置");
+    MenuCardSetClick();
     return;
   }
   if (!std::filesystem::exists(files_.CardNumPath(qq), ec)) {
-    OpenCardSettings("魔卡数控");
+    MenuCardNumClick();
     return;
   }
   if (pages_.ButtonCardStart->text() != kStart) {
@@ -298,7 +298,9 @@ void TFormCard::ShowTrayTip(const QString& title, const QString& text) {
 }
 
 void TFormCard::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
-  if (snapshot) views_->Show(*snapshot);
+  if (!snapshot) return;
+  snapshot_ = snapshot;
+  views_->Show(*snapshot);
 }
 
 bool TFormCard::ArmBossKey(QKeyCombination key) {

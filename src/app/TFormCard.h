@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "app/MainMenu.h"
 #include "app/UpdateCheck.h"
 #include "core/engine/EngineSnapshot.h"
+#include "core/settings/PowerService.h"
 #include "core/settings/SettingsFiles.h"
 #include "core/settings/SettingsRecords.h"
 
@@ -25,6 +28,8 @@ class BusyWindow;
 class FarmOffer;
 class GameViews;
 class InWindowNotice;
+class ScheduledClose;
+class SoundPlayer;
 class TFormLogin;
 class TrayIcon;
 
@@ -54,6 +59,9 @@ class TFormCard : public QMainWindow {
   void ButtonCardStartClick();
   void CheckUpdate();
   void N1Click();  // "清理日志"
+  // A line of the program's own (not the engine's), with the time stamp.
+  void AddSystemLog(const QString& text);
+  void PlaySound(const QString& path);
 
   bool LoggedIn() const { return LoggedIn_; }
   const CardPages& Pages() const { return pages_; }
@@ -67,7 +75,16 @@ class TFormCard : public QMainWindow {
   BossKey* HotKey() const { return bossKey_; }
   FarmOffer* Farm() const { return farm_; }
   EngineSession* Engine() const { return engine_.get(); }
+  // Closing the program and powering off, for the prompt and the scheduled close; may be null.
+  PowerService* Power() const;
+  ScheduledClose* Schedule() const { return schedule_; }
   bool IsCheckingUpdate() const { return checkingUpdate_; }
+
+ public slots:
+  // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
+  void VdSetClick();
+  void MenuCardSetClick();
+  void MenuCardNumClick();
 
  signals:
   // The program is to end (an unreadable manifest, a forced update, "关闭软件").
@@ -86,7 +103,13 @@ class TFormCard : public QMainWindow {
   void ReplaceEngine(const std::string& qq, const std::string& cookie);
   void CreateEngine(const std::string& qq, const std::string& cookie);
   void LoadConfig();
-  void OpenCardSettings(const QString& which);
+  // Saves a confirmed record through the engine's store (or the file) and tells the engine;
+  // false after a message when the file could not be written.
+  bool SaveCardSet(const TCardSet& record);
+  bool SaveCardNum(const TCardNum& record);
+  bool SaveConfig(const TConfig& record);
+  // The open settings dialog comes to the front instead of a second one opening.
+  bool RaiseSettingsDialog();
   void RestoreFromTray();
   void EndProgram();
 
@@ -114,6 +137,10 @@ class TFormCard : public QMainWindow {
   FarmOffer* farm_;
   BusyWindow* busy_ = nullptr;
   TFormLogin* login_ = nullptr;
+  std::shared_ptr<const EngineSnapshot> snapshot_;
+  ScheduledClose* schedule_;
+  SoundPlayer* sound_;
+  QPointer<QDialog> settingsDialog_;
 };
 
 }  // namespace vandri::app

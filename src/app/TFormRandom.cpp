@@ -120,10 +120,10 @@ void TFormRandom::SysTimerTimer() {
   if (tickCount_ != kActionTicks || !config_.CheckAction) return;
   if (config_.Action == 0) {
     reject();  // the engine hears Cancel before the program goes
-    if (surroundings_.closeProgram) surroundings_.closeProgram();
+    if (surroundings_.power != nullptr) surroundings_.power->CloseProgram();
   } else if (config_.Action == 1) {
     reject();
-    if (surroundings_.powerOff) surroundings_.powerOff();
+    if (surroundings_.power != nullptr) surroundings_.power->PowerOff();
   }
 }
 

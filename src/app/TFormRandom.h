@@ -5,6 +5,7 @@
 
 #include "core/engine/EngineCommands.h"
 #include "core/engine/EngineHost.h"
+#include "core/settings/PowerService.h"
 #include "core/settings/SettingsRecords.h"
 
 class QLabel;
@@ -22,10 +23,9 @@ class TFormRandom : public QDialog {
   // What the minute's reminder and the three-minute action do in the program.
   struct Surroundings {
     std::function<void(EngineCommand)> post;
-    std::function<void()> balloon;       // "请输入验证码。" on the tray
-    std::function<void()> sound;         // the reminder sound, without waiting
-    std::function<void()> closeProgram;  // the main window closes
-    std::function<void()> powerOff;      // the computer shuts down
+    std::function<void()> balloon;  // "请输入验证码。" on the tray
+    std::function<void()> sound;    // the reminder sound, without waiting
+    PowerService* power = nullptr;  // the three-minute action
   };
 
   TFormRandom(QWidget* parent, const VerificationRequest& request, const TConfig& config,

@@ -11,6 +11,8 @@
 
 #include "WindowFixture.h"
 #include "app/LinkLabel.h"
+#include "app/TFormCardNum.h"
+#include "app/TFormCardSet.h"
 #include "app/TFormLogin.h"
 #include "app/TFormVersion.h"
 #include "app/WebPane.h"
@@ -101,13 +103,18 @@ TEST_F(MainWindow, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
 TEST_F(MainWindow, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
   SignedIn(false, false);
   Press();
-  Dismiss("魔卡设置：1.0.1版本中实现。");
+  auto* cardSet = window->findChild<TFormCardSet*>();
+  ASSERT_NE(cardSet, nullptr);
+  EXPECT_TRUE(cardSet->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
   EXPECT_EQ(engines.back()->starts, 0);
+  cardSet->reject();
 
   WriteFileAtomically(SettingsFiles(data.path()).CardSetPath("10001"), "<card/>");
   Press();
-  Dismiss("魔卡数控：1.0.1版本中实现。");
+  auto* cardNum = window->findChild<TFormCardNum*>();
+  ASSERT_NE(cardNum, nullptr);
+  EXPECT_TRUE(cardNum->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
   EXPECT_EQ(engines.back()->starts, 0);
 }
@@ -155,7 +162,7 @@ TEST_F(MainWindow, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
   Press();
   window->Menu().MenuCardSet->trigger();
   QCoreApplication::processEvents();
-  EXPECT_EQ(Message("魔卡设置：1.0.1版本中实现。"), nullptr);
+  EXPECT_EQ(window->findChild<TFormCardSet*>(), nullptr);
   EXPECT_EQ(Start()->text(), "开始");
 }
 

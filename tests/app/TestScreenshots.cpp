@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "SettingsSnapshot.h"
 #include "WindowFixture.h"
+#include "app/TFormCardNum.h"
 #include "app/TFormLogin.h"
 #include "app/TFormUpdate.h"
 #include "app/TFormVersion.h"
@@ -51,6 +53,36 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   ASSERT_NE(update, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !update->UpdateWeb()->IsLoading(); }, kWaitMs));
   SaveScreenshot(*update, "update-dialog");
+}
+
+TEST_F(Screenshots, TheThreeSettingsDialogs) {
+  TCardSet sets = NewCardSet();
+  sets.card_theme_0 = 11;
+  sets.card_gift_0 = 202;
+  sets.card_theme_1 = 15;
+  sets.card_gift_1 = 201;
+  sets.Friend_0 = "20001";
+  sets.Friend_1 = "20002";
+  SettingsFiles(data.path()).SaveCardSet("10001", sets);
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  window->ShowSnapshot(SettingsSnapshot(true));
+  // Each opens from the menu, is taken and closed before the next.
+  const auto shoot = [&](QAction* action, const char* name, const QString& picture,
+                         const std::function<void(QDialog&)>& prepare) {
+    action->trigger();
+    auto* dialog = window->findChild<QDialog*>(name);
+    ASSERT_NE(dialog, nullptr) << name;
+    if (prepare) prepare(*dialog);
+    SaveScreenshot(*dialog, picture);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  shoot(window->Menu().MenuCardSet, "TFormCardSet", "card-set-dialog", {});
+  shoot(window->Menu().MenuCardNum, "TFormCardNum", "card-num-dialog", [](QDialog& dialog) {
+    static_cast<TFormCardNum&>(dialog).CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
+  });
+  shoot(window->Menu().VdSet, "TFormConfig", "config-dialog", {});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "Captcha.h"
+#include "FakePower.h"
 #include "WindowFixture.h"
 #include "app/TFormRandom.h"
 
@@ -24,8 +25,7 @@ class VerificationPrompt : public ::testing::Test {
     s.post = [this](EngineCommand command) { posted.push_back(std::move(command)); };
     s.balloon = [this] { ++balloons; };
     s.sound = [this] { ++sounds; };
-    s.closeProgram = [this] { ++closed; };
-    s.powerOff = [this] { ++poweredOff; };
+    s.power = &power;
     prompt = new TFormRandom(nullptr, request, config, std::move(s));
     prompt->open();
     return prompt;
@@ -34,7 +34,8 @@ class VerificationPrompt : public ::testing::Test {
 
   QPointer<TFormRandom> prompt;
   std::vector<EngineCommand> posted;
-  int balloons = 0, sounds = 0, closed = 0, poweredOff = 0;
+  test::FakePower power;
+  int balloons = 0, sounds = 0;
 };
 
 TEST_F(VerificationPrompt, ShowsThePictureAndSendsACodeOfFourCharactersOnly) {
@@ -104,7 +105,7 @@ TEST_F(VerificationPrompt, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    balloons = sounds = closed = poweredOff = 0;
+    balloons = sounds = power.closed = power.poweredOff = 0;
     posted.clear();
     TConfig config;
     config.CheckPopo = c.popo;
@@ -117,8 +118,8 @@ TEST_F(VerificationPrompt, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
       prompt->SysTimerTimer();
     EXPECT_EQ(balloons, c.balloons);
     EXPECT_EQ(sounds, c.sounds);
-    EXPECT_EQ(closed, c.closed);
-    EXPECT_EQ(poweredOff, c.poweredOff);
+    EXPECT_EQ(power.closed, c.closed);
+    EXPECT_EQ(power.poweredOff, c.poweredOff);
     EXPECT_EQ(prompt && prompt->isVisible(), c.stillOpen);
     // The engine hears Cancel before the program or the computer goes.
     EXPECT_EQ(posted.size(), c.stillOpen ? 0u : 1u);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FakePower.h"
 #include "SimServer.h"
 #include "app/AppContext.h"
 #include "app/TFormCard.h"
@@ -67,6 +68,7 @@ class WindowFixture : public ::testing::Test {
   void ServeManifest(const std::string& body);
 
   VirtualClock clock{1'700'000'000'000};
+  FakePower power;
   std::unique_ptr<sim::SimServer> server;
   TempFolder data;
   TempFolder program;

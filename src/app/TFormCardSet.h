@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <variant>
+
+#include "core/engine/EngineSnapshot.h"
+#include "core/settings/SettingsRecords.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace vandri::app {
+
+class ChoiceBox;
+
+// The card strategy dialog "魔法卡片Vandri设置": the twelve switches, the one or two sets with
+// their gifts, and the friends whose stoves are used. The lists come from the engine's tables
+// as the last snapshot had them. "确定" checks every control first: a set in use without a theme
+// or a gift keeps the dialog open with a message and changes nothing.
+class TFormCardSet : public QDialog {
+  Q_OBJECT
+ public:
+  // Saves the confirmed record; false (after its own message) keeps the dialog open.
+  using Confirm = std::function<bool(const TCardSet&)>;
+
+  TFormCardSet(QWidget* parent, const TCardSet& record,
+               std::shared_ptr<const EngineSnapshot> snapshot, bool redVip, Confirm confirm);
+
+  // The record the controls describe, or the message that names the first control lacking a
+  // value.
+  std::variant<TCardSet, QString> Collect() const;
+
+  void CheckTwoCardClick();
+  void Card_theme_1CloseUp();
+  void Card_theme_2CloseUp();
+  void ButtonOKClick();
+
+  QCheckBox* Check(const char* name) const;
+  ChoiceBox* Card_theme_1() const { return Card_theme_1_; }
+  ChoiceBox* Card_Gift_1() const { return Card_Gift_1_; }
+  ChoiceBox* Card_theme_2() const { return Card_theme_2_; }
+  ChoiceBox* Card_Gift_2() const { return Card_Gift_2_; }
+  ChoiceBox* FriendList1() const { return FriendList1_; }
+  ChoiceBox* FriendList2() const { return FriendList2_; }
+  QPushButton* ButtonOK() const { return ButtonOK_; }
+  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+
+ private:
+  // The gift list of a set, after its theme list closed or lost the focus.
+  void RefillGifts(const ChoiceBox& theme, ChoiceBox& gifts);
+  // The second set := the first (single-set mode, or two-set mode just switched on).
+  void SecondSetFromFirst();
+
+  TCardSet record_;
+  std::shared_ptr<const EngineSnapshot> snapshot_;
+  Confirm confirm_;
+  QCheckBox* CheckTwoCard_;
+  ChoiceBox* Card_theme_1_;
+  ChoiceBox* Card_Gift_1_;
+  ChoiceBox* Card_theme_2_;
+  ChoiceBox* Card_Gift_2_;
+  ChoiceBox* FriendList1_;
+  ChoiceBox* FriendList2_;
+  QPushButton* ButtonOK_;
+  QPushButton* ButtonCancel_;
+};
+
+}  // namespace vandri::app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QKeyCombination>
+#include <functional>
+
+#include "core/settings/SettingsRecords.h"
+
+class QCheckBox;
+class QComboBox;
+class QKeySequenceEdit;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+
+namespace vandri::app {
+
+// The general dialog "Vandri设置": what the verification prompt does while unanswered, the boss
+// key, the scheduled close and how often the log is emptied.
+class TFormConfig : public QDialog {
+  Q_OBJECT
+ public:
+  // Saves the confirmed record; false (after its own message) keeps the dialog open.
+  using Confirm = std::function<bool(const TConfig&)>;
+  // Arms the boss key; false after the window's message when it could not.
+  using ArmBossKey = std::function<bool(QKeyCombination)>;
+
+  TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm, ArmBossKey armBossKey);
+
+  TConfig Collect() const;
+
+  void ButtonOKClick();
+  void ButtonHideClick();  // "隐"
+
+  QCheckBox* CheckAction() const { return CheckAction_; }
+  QComboBox* Action() const { return Action_; }
+  QCheckBox* CheckPlay() const { return CheckPlay_; }
+  QCheckBox* CheckPopo() const { return CheckPopo_; }
+  QCheckBox* CheckReplay() const { return CheckReplay_; }
+  QKeySequenceEdit* HotKey() const { return HotKey_; }
+  QPushButton* ButtonHide() const { return ButtonHide_; }
+  QCheckBox* CheckTime() const { return CheckTime_; }
+  QTimeEdit* CloseTime() const { return CloseTime_; }
+  QComboBox* closeAction() const { return closeAction_; }
+  QLineEdit* LogClean() const { return LogClean_; }
+  QPushButton* ButtonOK() const { return ButtonOK_; }
+  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+
+ private:
+  TConfig record_;
+  Confirm confirm_;
+  ArmBossKey armBossKey_;
+  QCheckBox* CheckAction_;
+  QComboBox* Action_;
+  QCheckBox* CheckPlay_;
+  QCheckBox* CheckPopo_;
+  QCheckBox* CheckReplay_;
+  QKeySequenceEdit* HotKey_;
+  QPushButton* ButtonHide_;
+  QCheckBox* CheckTime_;
+  QTimeEdit* CloseTime_;
+  QComboBox* closeAction_;
+  QLineEdit* LogClean_;
+  QPushButton* ButtonOK_;
+  QPushButton* ButtonCancel_;
+};
+
+}  // namespace vandri::app

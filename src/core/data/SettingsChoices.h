@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "core/data/GameTables.h"
+
+namespace vandri {
+
+// The entries of the card strategy dialog's drop-down lists, from the engine's tables: shown
+// texts with the ids they stand for.
+
+// Every theme but those of type 5, in catalogue order, shown as ThemeChoiceText.
+DropDown ThemeChoices(const CatalogueTables& catalogue);
+// The gifts the theme `themeValue` (its decimal id) offers, in `theme_gift` order; a gift id
+// missing from the gift catalogue is left out.
+DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeValue);
+// The gift's name cut to 31 characters, then "[" + QQShow + "]".
+std::string GiftChoiceText(const TGiftInfo& gift);
+// "[QQ]nickname" for each friend, in list order, standing for the QQ number.
+DropDown FriendChoices(const Table<NoRecord>& friends);
+
+}  // namespace vandri

@@ -1,0 +1,476 @@
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimeEdit>
+#include <fstream>
+#include <sstream>
+
+#include "SettingsSnapshot.h"
+#include "WindowFixture.h"
+#include "app/CardEngine.h"
+#include "app/ChoiceBox.h"
+#include "app/ScheduledClose.h"
+#include "app/TFormCardNum.h"
+#include "app/TFormCardSet.h"
+#include "app/TFormConfig.h"
+#include "core/session/AtomicFile.h"
+
+namespace vandri::app::test {
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+QStringList Texts(const QComboBox& box) {
+  QStringList texts;
+  for (int i = 0; i < box.count(); ++i) texts << box.itemText(i);
+  return texts;
+}
+
+// Signed in as 10001 with the engine recording; the card and general dialogs open on the files
+// of that account.
+class SettingsDialogs : public WindowFixture {
+ protected:
+  void SignedIn(bool redVip = true) {
+    OpenLogin();
+    SignIn("10001", "vandri01");
+    window->ShowSnapshot(SettingsSnapshot(redVip));
+  }
+  template <class Dialog>
+  Dialog& Opened(QAction* action) {
+    action->trigger();
+    // One closed a moment ago may still wait for its release.
+    Dialog* dialog = nullptr;
+    for (Dialog* candidate : window->findChildren<Dialog*>()) {
+      if (candidate->isVisible()) dialog = candidate;
+    }
+    EXPECT_NE(dialog, nullptr);
+    return *dialog;
+  }
+  TFormCardSet& CardSet() { return Opened<TFormCardSet>(window->Menu().MenuCardSet); }
+  TFormCardNum& CardNum() { return Opened<TFormCardNum>(window->Menu().MenuCardNum); }
+  TFormConfig& Config() { return Opened<TFormConfig>(window->Menu().VdSet); }
+  // Gone after its confirm or cancel (it is released when closed).
+  template <class Dialog>
+  bool Closed() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* dialog = window->findChild<Dialog*>();
+    return dialog == nullptr || !dialog->isVisible();
+  }
+  int SettingsChangedPosted() const {
+    int n = 0;
+    for (const EngineCommand& c : engines.back()->posted)
+      n += std::holds_alternative<commands::SettingsChanged>(c) ? 1 : 0;
+    return n;
+  }
+  // What the settings files write for `record` over the same starting file.
+  template <class Record, class Save, class PathOf>
+  std::string Written(const Record& record, Save save, PathOf pathOf,
+                      const std::filesystem::path& before) {
+    TempFolder reference;
+    SettingsFiles files(reference.path());
+    const std::filesystem::path path = (files.*pathOf)("10001");
+    if (std::filesystem::exists(before)) {
+      std::filesystem::create_directories(path.parent_path());
+      std::filesystem::copy_file(before, path);
+    }
+    (files.*save)("10001", record);
+    return FileBytes(path);
+  }
+
+  SettingsFiles files{data.path()};
+};
+
+TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOneSetTwice) {
+  TCardSet stored = NewCardSet();
+  stored.CheckTwoCard = false;
+  stored.CheckBuy = false;
+  stored.card_theme_0 = 11;
+  stored.card_gift_0 = 203;
+  stored.card_theme_1 = 15;
+  stored.card_gift_1 = 201;
+  stored.Friend_0 = "20002";
+  stored.Friend_1 = "29999";  // no longer a friend
+  files.SaveCardSet("10001", stored);
+  const std::string before = FileBytes(files.CardSetPath("10001"));
+  SignedIn();
+
+  TFormCardSet& dialog = CardSet();
+  EXPECT_EQ(dialog.windowTitle(), "魔法卡片Vandri设置");
+  EXPECT_EQ(dialog.size(), QSize(400, 300));
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+  const QStringList themes{"[3星][发行]星座", "[2星][历史]生肖", "[4星][历史]花语"};
+  EXPECT_EQ(Texts(*dialog.Card_theme_1()), themes);
+  EXPECT_EQ(Texts(*dialog.Card_theme_2()), themes);
+  EXPECT_EQ(Texts(*dialog.Card_Gift_1()), QStringList({"星座礼包[0]", "星座挂饰[2]"}));
+  EXPECT_EQ(dialog.Card_Gift_1()->Value(), "203");
+  EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
+  EXPECT_FALSE(dialog.Card_Gift_2()->isVisible());
+  EXPECT_TRUE(dialog.FriendList2()->isVisible());
+  EXPECT_EQ(Texts(*dialog.FriendList1()), QStringList({"[20001]小明", "[20002]阿花"}));
+  EXPECT_EQ(dialog.FriendList1()->Value(), "20002");
+  EXPECT_EQ(dialog.FriendList2()->currentIndex(), -1);
+  EXPECT_FALSE(dialog.Check("CheckBuy")->isChecked());
+  EXPECT_TRUE(dialog.Check("CheckSale")->isChecked());
+
+  QTest::mouseClick(dialog.Check("CheckSale"), Qt::LeftButton);
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  EXPECT_TRUE(Closed<TFormCardSet>());
+  TCardSet expected = stored;
+  expected.CheckSale = false;
+  expected.card_theme_1 = 11;  // single-set mode: the second set is the first
+  expected.card_gift_1 = 203;
+  expected.Friend_1.clear();
+  TCardSet saved;
+  files.LoadCardSet("10001", saved);
+  EXPECT_EQ(saved, expected);
+  TempFolder beforeFolder;
+  WriteFileAtomically(beforeFolder.path() / "card.xml", before);
+  EXPECT_EQ(FileBytes(files.CardSetPath("10001")),
+            Written(expected, &SettingsFiles::SaveCardSet, &SettingsFiles::CardSetPath,
+                    beforeFolder.path() / "card.xml"));
+  EXPECT_EQ(SettingsChangedPosted(), 1);
+}
+
+TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickingHidesThem) {
+  TCardSet stored = NewCardSet();
+  stored.CheckTwoCard = false;
+  stored.card_theme_0 = 11;
+  stored.card_gift_0 = 202;
+  files.SaveCardSet("10001", stored);
+  SignedIn(false);
+  TFormCardSet& dialog = CardSet();
+  EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
+  window->Menu().MenuCardNum->trigger();  // one settings dialog at a time: this one comes up
+  EXPECT_EQ(window->findChild<TFormCardNum*>(), nullptr);
+
+  QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
+  EXPECT_TRUE(dialog.Card_theme_2()->isVisible());
+  EXPECT_EQ(dialog.Card_theme_2()->Value(), "11");
+  EXPECT_EQ(dialog.Card_Gift_2()->Value(), "202");
+  dialog.Card_theme_2()->SetValue("15");
+  dialog.Card_theme_2CloseUp();
+  EXPECT_EQ(Texts(*dialog.Card_Gift_2()), QStringList({"生肖娃娃[5]"}));
+  EXPECT_EQ(dialog.Card_Gift_2()->currentIndex(), -1);  // the old gift is not one of this theme
+  dialog.Card_Gift_2()->SetValue("201");
+
+  QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
+  EXPECT_EQ(dialog.Card_theme_2()->Value(), "15");  // hidden, not changed
+  QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  TCardSet saved;
+  files.LoadCardSet("10001", saved);
+  EXPECT_TRUE(saved.CheckTwoCard);
+  EXPECT_EQ(saved.card_theme_1, 11);  // ticking again took the first set
+  EXPECT_EQ(saved.card_gift_1, 202);
+}
+
+TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing) {
+  const struct {
+    const char* what;
+    int theme0, gift0;
+    bool twoSets;
+    int theme1;
+    const char* message;
+  } cases[] = {
+      {"no first theme", 0, 0, false, 0, "请选择第一套卡的风格。"},
+      {"a first theme without gifts", 12, 0, false, 0, "请选择第一套卡的礼物。"},
+      {"two sets, no second theme", 11, 202, true, 99, "请选择第二套卡的风格。"},
+      {"two sets, a second theme without gifts", 11, 202, true, 12, "请选择第二套卡的礼物。"},
+  };
+  SignedIn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCardSet stored = NewCardSet();
+    stored.card_theme_0 = c.theme0;
+    stored.card_gift_0 = c.gift0;
+    stored.CheckTwoCard = c.twoSets;
+    stored.card_theme_1 = c.theme1;
+    files.SaveCardSet("10001", stored);
+    const std::string before = FileBytes(files.CardSetPath("10001"));
+    TFormCardSet& dialog = CardSet();
+    QTest::mouseClick(dialog.Check("CheckRead"), Qt::LeftButton);
+    QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+    EXPECT_NE(Message(c.message), nullptr);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);
+    EXPECT_EQ(SettingsChangedPosted(), 0);
+    Dismiss(c.message);
+    QTest::mouseClick(dialog.ButtonCancel(), Qt::LeftButton);
+    EXPECT_TRUE(Closed<TFormCardSet>());
+    EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);  // cancelling changes nothing
+  }
+}
+
+TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNumberThatIsNoDigit) {
+  TCardNum stored = NewCardNum();
+  stored.GetCardType = 7;
+  stored.CardNumMin = 12;
+  stored.CardNumMax = 0;
+  stored.CardTimeMin = -3;
+  stored.CardTimeMax = 30;
+  stored.CardMusic = "/声音/魔卡 提示.wav";
+  files.SaveCardNum("10001", stored);
+  SignedIn();
+  TFormCardNum& dialog = CardNum();
+  EXPECT_EQ(dialog.windowTitle(), "魔法卡片数字控制");
+  EXPECT_TRUE(dialog.CardGetType(2)->isChecked());
+  EXPECT_EQ(dialog.CardNumMin()->value(), 10);
+  EXPECT_EQ(dialog.CardNumMax()->value(), 2);
+  EXPECT_EQ(dialog.CardTimeMin()->value(), 0);
+  EXPECT_EQ(dialog.CardTimeMax()->value(), 23);
+  EXPECT_EQ(dialog.CardChangeNum()->text(), "1");
+  EXPECT_EQ(dialog.CardMax()->text(), "9");
+  EXPECT_EQ(dialog.CardMusic()->text(), "/声音/魔卡 提示.wav");
+  EXPECT_TRUE(dialog.CardMusic()->isReadOnly());
+
+  const std::string before = FileBytes(files.CardNumPath("10001"));
+  for (const char* typed : {"", "x"}) {
+    dialog.CardChangeNum()->setText(typed);
+    QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+    Dismiss("每次换卡数量请填写一位数字。");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(FileBytes(files.CardNumPath("10001")), before);
+  }
+  dialog.CardChangeNum()->setText("3");
+  dialog.CardMax()->setText("-");
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  Dismiss("资源卡数量请填写一位数字。");
+  EXPECT_EQ(FileBytes(files.CardNumPath("10001")), before);
+
+  dialog.CardMax()->setText("5");
+  QTest::mouseClick(dialog.CardGetType(1), Qt::LeftButton);
+  dialog.CardNumMax()->stepUp();
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  EXPECT_TRUE(Closed<TFormCardNum>());
+  TCardNum expected = stored;
+  expected.GetCardType = 1;
+  expected.CardNumMin = 10;
+  expected.CardNumMax = 3;
+  expected.CardTimeMin = 0;
+  expected.CardTimeMax = 23;
+  expected.CardChangeNum = 3;
+  expected.CardMax = 5;
+  TempFolder beforeFolder;
+  WriteFileAtomically(beforeFolder.path() / "num.xml", before);
+  EXPECT_EQ(FileBytes(files.CardNumPath("10001")),
+            Written(expected, &SettingsFiles::SaveCardNum, &SettingsFiles::CardNumPath,
+                    beforeFolder.path() / "num.xml"));
+
+  // A stored upper bound of 0 shows and saves as 2.
+  stored.CardNumMax = 0;
+  files.SaveCardNum("10001", stored);
+  QTest::mouseClick(CardNum().ButtonOK(), Qt::LeftButton);
+  TCardNum saved;
+  files.LoadCardNum("10001", saved);
+  EXPECT_EQ(saved.CardNumMax, 2);
+}
+
+TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
+  std::vector<QString> played;
+  TFormCardNum dialog(nullptr, NewCardNum(), {},
+                      [&](const QString& path) { played.push_back(path); });
+  dialog.show();
+  const std::filesystem::path wav = data.path() / "提示.wav";
+  WriteFileAtomically(wav, "RIFF");
+  QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
+  auto* chooser = dialog.findChild<QFileDialog*>("SoundChooser");
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->windowTitle(), "请选择魔卡声音");
+  EXPECT_EQ(chooser->nameFilters(), QStringList({"声音文件 (*.wav)"}));
+  chooser->fileSelected(QString::fromStdString(wav.string()));
+  EXPECT_EQ(dialog.CardMusic()->text(), QString::fromStdString(wav.string()));
+  chooser->reject();
+  QTest::mouseClick(dialog.SpeedButton2(), Qt::LeftButton);
+  EXPECT_EQ(played, std::vector<QString>({QString::fromStdString(wav.string())}));
+}
+
+TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithAnEmptyHotKey) {
+  TConfig stored = NewConfig();
+  stored.CheckTime = true;
+  stored.CloseTime = {23, 30, 15};
+  stored.CloseAction = 1;
+  stored.LogClean = 6;
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  files.SaveConfig("10001", stored);
+
+  TFormConfig& first = Config();
+  EXPECT_EQ(first.windowTitle(), "Vandri设置");
+  EXPECT_TRUE(first.HotKey()->keySequence().isEmpty());
+  EXPECT_TRUE(first.CheckTime()->isChecked());
+  EXPECT_EQ(first.CloseTime()->time(), QTime(23, 30, 15));
+  EXPECT_EQ(first.closeAction()->currentText(), "系统关机");
+  EXPECT_EQ(first.LogClean()->text(), "6");
+  first.HotKey()->setKeySequence(QKeySequence("Ctrl+F9"));
+  QTest::mouseClick(first.ButtonCancel(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<TFormConfig>());
+
+  TFormConfig& dialog = Config();
+  EXPECT_TRUE(dialog.HotKey()->keySequence().isEmpty());
+  dialog.LogClean()->clear();
+  QTest::keyClicks(dialog.LogClean(), "1a2-b");
+  EXPECT_EQ(dialog.LogClean()->text(), "12");
+  QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
+  EXPECT_EQ(dialog.LogClean()->text(), "1");
+  QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<TFormConfig>());
+  TConfig expected = stored;
+  expected.LogClean = 4;  // emptied
+  TempFolder reference;
+  SettingsFiles(reference.path()).SaveConfig("10001", expected);
+  EXPECT_EQ(FileBytes(files.ConfigPath("10001")),
+            FileBytes(SettingsFiles(reference.path()).ConfigPath("10001")));
+
+  // "隐" without a key: the window's message, and the dialog stays.
+  TFormConfig& hide = Config();
+  QTest::mouseClick(hide.ButtonHide(), Qt::LeftButton);
+  Dismiss("QQVandri提示您：请先设置老板键。");
+  EXPECT_TRUE(hide.isVisible());
+}
+
+TEST_F(SettingsDialogs, ArmingTheBossKeyConfirmsTheGeneralDialog) {
+  std::vector<QKeyCombination> armed;
+  std::vector<TConfig> confirmed;
+  TFormConfig dialog(
+      nullptr, NewConfig(),
+      [&](const TConfig& record) {
+        confirmed.push_back(record);
+        return true;
+      },
+      [&](QKeyCombination key) {
+        armed.push_back(key);
+        return true;
+      });
+  dialog.open();
+  dialog.HotKey()->setKeySequence(QKeySequence("Ctrl+Alt+H"));
+  QTest::mouseClick(dialog.ButtonHide(), Qt::LeftButton);
+  EXPECT_EQ(armed, std::vector<QKeyCombination>({Qt::CTRL | Qt::ALT | Qt::Key_H}));
+  EXPECT_EQ(confirmed.size(), 1u);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// With the real engine the confirm goes through its settings store: the engine works with the
+// new sets from its next step on, without reading the file again.
+TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
+  realEngine = true;
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  auto* engine = dynamic_cast<CardEngine*>(window->Engine());
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto snapshot = engine->Snapshot();
+        return snapshot && snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty();
+      },
+      kWaitMs));
+  TFormCardSet& dialog = CardSet();
+  ChoiceBox* themes = dialog.Card_theme_1();
+  ASSERT_GT(themes->count(), 0);
+  for (int i = 0; i < themes->count() && dialog.Card_Gift_1()->count() == 0; ++i) {
+    themes->setCurrentIndex(i);
+    dialog.Card_theme_1CloseUp();
+  }
+  ASSERT_GT(dialog.Card_Gift_1()->count(), 0);
+  dialog.Card_Gift_1()->setCurrentIndex(0);
+  dialog.Check("CheckTwoCard")->setChecked(false);
+  const int theme = themes->Value().toInt();
+  const int gift = dialog.Card_Gift_1()->Value().toInt();
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<TFormCardSet>());
+
+  TCardSet saved;
+  files.LoadCardSet("10001", saved);
+  EXPECT_EQ(saved.card_theme_0, theme);
+  EXPECT_EQ(saved.card_gift_0, gift);
+  EXPECT_EQ(saved.card_theme_1, theme);
+  EXPECT_EQ(engine->Settings()->CardSet(), saved);
+}
+
+TEST_F(SettingsDialogs, TheDialogsOpenOnlyForAnAccount) {
+  StartUp();
+  for (QAction* action :
+       {window->Menu().MenuCardSet, window->Menu().MenuCardNum, window->Menu().VdSet}) {
+    action->trigger();
+  }
+  EXPECT_EQ(window->findChild<QDialog*>("TFormCardSet"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("TFormCardNum"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("TFormConfig"), nullptr);
+}
+
+// The housekeeping of the window, on the virtual clock: the passes are run by hand a minute
+// apart instead of by the timer.
+class Housekeeping : public SettingsDialogs {
+ protected:
+  void PassMinutes(int minutes) {
+    for (int i = 0; i < minutes; ++i) {
+      clock.Advance(std::chrono::minutes(1));
+      window->Schedule()->Pass();
+    }
+  }
+};
+
+TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours) {
+  SignedIn();
+  ScheduledClose* schedule = window->Schedule();
+  ASSERT_TRUE(schedule->IsStarted());
+  EXPECT_EQ(schedule->Timer()->interval(), 60000);
+  window->AddLog("2023/11/15 06:13:21 [魔卡]读取主人信息完毕。");
+  PassMinutes(239);
+  EXPECT_FALSE(window->Pages().CardLog->toPlainText().isEmpty());
+  PassMinutes(1);
+  EXPECT_TRUE(window->Pages().CardLog->toPlainText().isEmpty());
+  window->AddLog("2023/11/15 10:14:00 [魔卡]读取主人信息完毕。");
+  SignIn("10002", "vandri02");  // no second schedule, and this one goes on
+  EXPECT_EQ(window->findChildren<ScheduledClose*>().size(), 1);
+  PassMinutes(239);
+  EXPECT_FALSE(window->Pages().CardLog->toPlainText().isEmpty());
+  PassMinutes(1);
+  EXPECT_TRUE(window->Pages().CardLog->toPlainText().isEmpty());
+}
+
+TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
+  // The clock starts at 06:13:20 Beijing time.
+  SignedIn();
+  TFormConfig& dialog = Config();
+  dialog.CheckTime()->setChecked(true);
+  dialog.CloseTime()->setTime(QTime(6, 20, 0));
+  dialog.closeAction()->setCurrentIndex(1);
+  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  PassMinutes(6);  // 06:19:20
+  EXPECT_EQ(power.poweredOff, 0);
+  PassMinutes(1);
+  EXPECT_EQ(power.poweredOff, 1);
+  PassMinutes(20);  // 06:40:20
+  EXPECT_EQ(power.poweredOff, 1);
+
+  // Moved to 06:50 and to closing the program.
+  TFormConfig& again = Config();
+  again.CloseTime()->setTime(QTime(6, 50, 0));
+  again.closeAction()->setCurrentIndex(0);
+  QTest::mouseClick(again.ButtonOK(), Qt::LeftButton);
+  power.onClose = [this] { window->close(); };
+  PassMinutes(9);  // 06:49:20
+  EXPECT_EQ(power.closed, 0);
+  PassMinutes(1);
+  EXPECT_EQ(power.closed, 1);
+  EXPECT_EQ(power.poweredOff, 1);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return ended; }, kWaitMs));  // the program ends
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace vandri::app::test

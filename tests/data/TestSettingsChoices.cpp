@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "core/data/SettingsChoices.h"
+
+namespace vandri {
+namespace {
+
+CatalogueTables Catalogue() {
+  CatalogueTables c;
+  c.theme.Add("11", TThemeInfo{11, "星座", 3, 0, true, 0});
+  c.theme.Add("15", TThemeInfo{15, "生肖", 2, 0, true, 3});
+  c.theme.Add("16", TThemeInfo{16, "隐藏", 1, 0, true, 5});
+  c.theme.Add("12", TThemeInfo{12, "花语", 4, 0, true, 1});
+  c.gift.Add("201",
+             TGiftInfo{201, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二", 5});
+  c.gift.Add("202", TGiftInfo{202, "星座礼包", 0});
+  c.theme_gift.Add("11", {}, {"202"});
+  c.theme_gift.Add("15", {}, {"201"});
+  c.theme_gift.Add("11", {}, {"999"});  // no such gift
+  c.theme_gift.Add("11", {}, {"201"});
+  return c;
+}
+
+TEST(SettingsChoices, ThemesInCatalogueOrderWithoutType5) {
+  const DropDown themes = ThemeChoices(Catalogue());
+  EXPECT_EQ(themes.items,
+            (std::vector<std::string>{"[3星][发行]星座", "[2星][历史]生肖", "[4星][历史]花语"}));
+  EXPECT_EQ(themes.values, (std::vector<std::string>{"11", "15", "12"}));
+}
+
+TEST(SettingsChoices, GiftsOfATheme) {
+  const CatalogueTables catalogue = Catalogue();
+  const DropDown gifts = GiftChoices(catalogue, "11");
+  EXPECT_EQ(gifts.items, (std::vector<std::string>{
+                             "星座礼包[0]",
+                             "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一[5]"}));
+  EXPECT_EQ(gifts.values, (std::vector<std::string>{"202", "201"}));
+  EXPECT_TRUE(GiftChoices(catalogue, "12").items.empty());
+  EXPECT_TRUE(GiftChoices(catalogue, "").items.empty());
+}
+
+TEST(SettingsChoices, FriendsShowTheirNumberAndNickname) {
+  Table<NoRecord> friends;
+  friends.Add("20001", {}, {"小明"});
+  friends.Add("20002", {}, {"<&>"});
+  const DropDown choices = FriendChoices(friends);
+  EXPECT_EQ(choices.items, (std::vector<std::string>{"[20001]小明", "[20002]<&>"}));
+  EXPECT_EQ(choices.values, (std::vector<std::string>{"20001", "20002"}));
+}
+
+}  // namespace
+}  // namespace vandri
