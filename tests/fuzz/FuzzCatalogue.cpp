@@ -16,7 +16,7 @@ bool SameCatalogue(const vandri::CatalogueTables& a, const vandri::CatalogueTabl
 // The document reader, and the one-pass reader beside it: whatever the one-pass reader takes,
 // it must read as the document reader does, and it must take nothing that is no XML.
 VANDRI_FUZZ_TARGET(catalogue) {
-  const std::string_view text = vandri::fuzz::Text(data, size);
+  const std::string text(vandri::fuzz::Text(data, size));
   vandri::GameTables scanned;
   const bool took = vandri::ScanCardCatalogue(text, scanned);
   pugi::xml_document doc;

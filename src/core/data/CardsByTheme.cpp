@@ -5,15 +5,24 @@ namespace vandri {
 void CardsByTheme::Build(const CatalogueTable<TCardInfo>& cards) {
   auto data = std::make_shared<Data>();
   // Counted first, so that the lists are laid out once at their final sizes.
+  // A theme's cards mostly follow one another: the group of the card before is tried first.
   std::vector<std::uint32_t> counts;
+  std::vector<std::uint32_t> groups(cards.Size());
+  std::int32_t lastTheme = 0;
+  std::uint32_t group = IdIndex::kNone;
+  std::size_t i = 0;
   for (const TCardInfo& card : cards) {
-    std::uint32_t group = data->themes.Find(card.ThemeId);
-    if (group == IdIndex::kNone) {
-      group = static_cast<std::uint32_t>(counts.size());
-      data->themes.Insert(card.ThemeId, group);
-      counts.push_back(0);
+    if (group == IdIndex::kNone || card.ThemeId != lastTheme) {
+      lastTheme = card.ThemeId;
+      group = data->themes.Find(card.ThemeId);
+      if (group == IdIndex::kNone) {
+        group = static_cast<std::uint32_t>(counts.size());
+        data->themes.Insert(card.ThemeId, group);
+        counts.push_back(0);
+      }
     }
     ++counts[group];
+    groups[i++] = group;
   }
   data->starts.resize(counts.size() + 1);
   for (std::size_t g = 0; g < counts.size(); ++g) {
@@ -21,9 +30,8 @@ void CardsByTheme::Build(const CatalogueTable<TCardInfo>& cards) {
   }
   data->positions.resize(cards.Size());
   std::vector<std::uint32_t> next(data->starts.begin(), data->starts.end() - 1);
-  std::uint32_t position = 0;
-  for (const TCardInfo& card : cards) {
-    data->positions[next[data->themes.Find(card.ThemeId)]++] = position++;
+  for (std::uint32_t position = 0; position < groups.size(); ++position) {
+    data->positions[next[groups[position]]++] = position;
   }
   data_ = std::move(data);
 }

@@ -17,6 +17,10 @@ std::string_view Cut(std::string_view name) {
 // A run of digits as a number; one too large for 32 bits reads 0.
 std::int32_t RunValue(std::string_view digits) {
   std::int32_t value = 0;
+  if (digits.size() <= 9) {  // cannot overflow
+    for (const char digit : digits) value = value * 10 + (digit - '0');
+    return value;
+  }
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
 }

@@ -1,8 +1,10 @@
 #include "core/data/CatalogueScan.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -67,16 +69,55 @@ bool DecodeValue(std::string_view raw, std::string& out) {
   return true;
 }
 
-std::int32_t Number(std::string_view text) {
+// A decimal number as IntAttribute reads one: the whole text or 0.
+[[gnu::always_inline]] inline std::int32_t Number(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (negative) ++at;
+  // Nine digits cannot overflow: the usual ids, prices and times need no general conversion.
+  if (at != end && end - at <= 9) {
+    std::int32_t value = 0;
+    for (; at != end; ++at) {
+      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+      if (digit > 9) return 0;
+      value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    return negative ? -value : value;
+  }
   std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return (text.empty() || error != std::errc() || end != text.data() + text.size()) ? 0 : value;
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return (text.empty() || error != std::errc() || stop != end) ? 0 : value;
 }
 
 // The attributes the catalogue's elements carry, in the order the game writes them.
 enum Attr : int { kId, kName_, kThemeId, kPrice, kDiff, kTime, kPages, kType, kFrom, kAttrs };
 constexpr std::string_view kAttrNames[kAttrs] = {"id",   "name",  "theme_id", "price", "diff",
                                                  "time", "pages", "type",     "from"};
+// A short text to find at the cursor, also as two masked words, so that where the text has
+// sixteen bytes left it is compared in two steps instead of byte by byte.
+struct Opening {
+  std::string_view text;
+  std::uint64_t word[2] = {0, 0};
+  std::uint64_t mask[2] = {0, 0};
+};
+
+constexpr Opening MakeOpening(std::string_view text) {
+  Opening opening{text};
+  for (std::size_t i = 0; i < text.size() && i < 16; ++i) {
+    const unsigned shift = 8 * (i % 8);
+    opening.word[i / 8] |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+    opening.mask[i / 8] |= std::uint64_t{0xFF} << shift;
+  }
+  return opening;
+}
+
+// Each as the usual form writes it: one blank before, the value in double quotes.
+constexpr Opening kUsualOpenings[kAttrs] = {
+    MakeOpening(" id=\""),    MakeOpening(" name=\""), MakeOpening(" theme_id=\""),
+    MakeOpening(" price=\""), MakeOpening(" diff=\""), MakeOpening(" time=\""),
+    MakeOpening(" pages=\""), MakeOpening(" type=\""), MakeOpening(" from=\"")};
+constexpr Opening kEmptyEnd = MakeOpening("/>");
 constexpr Attr kThemeOrder[] = {kId, kName_, kDiff, kTime, kPages, kType};
 constexpr Attr kCardOrder[] = {kId, kName_, kThemeId, kPrice};
 constexpr Attr kCombOrder[] = {kThemeId, kId, kFrom, kTime};
@@ -85,7 +126,8 @@ enum class Element { kTheme, kCard, kComb, kOther };
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  // The text's closing NUL ends every loop below that would run past the end: none checks it.
+  explicit Scanner(const std::string& text) : text_(text), s_(text.c_str()) {}
 
   bool Run(CatalogueBuilder& builder) {
     if (!Declaration()) return false;
@@ -105,7 +147,9 @@ class Scanner {
         if (!TagName(name)) return false;
         Element element = Kind(name);
         bool childEmpty = false;
-        if (!Attributes(element, childEmpty) || !childEmpty) return false;
+        if (!UsualAttributes(element) && (!Attributes(element, childEmpty) || !childEmpty)) {
+          return false;
+        }
         Keep(element, builder);
       }
       std::string_view closing;
@@ -117,14 +161,14 @@ class Scanner {
 
  private:
   bool AtEnd() const { return at_ >= text_.size(); }
-  char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
+  char Peek() const { return s_[at_]; }
   bool Take(char ch) {
-    if (Peek() != ch || AtEnd()) return false;
+    if (s_[at_] != ch || ch == '\0') return false;
     ++at_;
     return true;
   }
   void SkipSpace() {
-    while (!AtEnd() && Is(text_[at_], kSpace)) ++at_;
+    while (Is(s_[at_], kSpace)) ++at_;
   }
 
   // `<?xml ...?>` at the very start, its attributes well formed; nothing else may come first.
@@ -148,8 +192,8 @@ class Scanner {
 
   bool TagName(std::string_view& name) {
     const std::size_t begin = at_;
-    if (AtEnd() || !Is(text_[at_], kNameStart)) return false;
-    while (!AtEnd() && Is(text_[at_], kName)) ++at_;
+    if (!Is(s_[at_], kNameStart)) return false;
+    while (Is(s_[at_], kName)) ++at_;
     name = text_.substr(begin, at_ - begin);
     return true;
   }
@@ -164,9 +208,8 @@ class Scanner {
     if (quote != '"' && quote != '\'') return false;
     const std::size_t begin = ++at_;
     while (true) {
-      while (!AtEnd() && !Is(text_[at_], kValueStop)) ++at_;
-      if (AtEnd()) return false;
-      const char ch = text_[at_];
+      while (!Is(s_[at_], kValueStop)) ++at_;
+      const char ch = s_[at_];  // NUL: the end of the text, or a NUL inside it
       if (ch == quote) break;
       if (ch == '&' || ch == (quote == '"' ? '\'' : '"')) {
         ++at_;
@@ -200,6 +243,57 @@ class Scanner {
     return {};
   }
 
+  // No opening holds a NUL, so the byte-wise comparison stops at the text's end at the latest.
+  bool StartsWith(const Opening& opening) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (text_.size() - at_ >= 16) {
+        std::uint64_t have[2];
+        std::memcpy(have, s_ + at_, sizeof have);
+        return ((have[0] ^ opening.word[0]) & opening.mask[0]) == 0 &&
+               ((have[1] ^ opening.word[1]) & opening.mask[1]) == 0;
+      }
+    }
+    for (std::size_t i = 0; i < opening.text.size(); ++i) {
+      if (s_[at_ + i] != opening.text[i]) return false;
+    }
+    return true;
+  }
+
+  // Where the plain run of a value starting at `at` ends, four bytes a step: a stop byte always
+  // comes, the closing NUL at the latest, and nothing after it is read.
+  std::size_t PlainRunEnd(std::size_t at) const {
+    while (true) {
+      if (Is(s_[at], kValueStop)) return at;
+      if (Is(s_[at + 1], kValueStop)) return at + 1;
+      if (Is(s_[at + 2], kValueStop)) return at + 2;
+      if (Is(s_[at + 3], kValueStop)) return at + 3;
+      at += 4;
+    }
+  }
+
+  // A catalogue element exactly as the game writes it: its attributes in the usual order, each
+  // after one blank, plain values in double quotes, and "/>". Anything else goes back to where
+  // it started, for the general reading below.
+  bool UsualAttributes(Element element) {
+    const std::size_t start = at_;
+    seen_ = 0;
+    for (const Attr attr : Order(element)) {
+      if (!StartsWith(kUsualOpenings[attr])) break;
+      const std::size_t begin = at_ + kUsualOpenings[attr].text.size();
+      const std::size_t end = PlainRunEnd(begin);
+      if (s_[end] != '"') break;
+      values_[attr] = text_.substr(begin, end - begin);
+      seen_ |= 1u << attr;
+      at_ = end + 1;
+    }
+    if (seen_ != 0 && StartsWith(kEmptyEnd)) {
+      at_ += 2;
+      return true;
+    }
+    at_ = start;
+    return false;
+  }
+
   // The attributes up to the tag's end; `empty` when it ends with "/>". For the catalogue's
   // elements, the values of the attributes they carry, the first of a repeated name counting.
   bool Attributes(Element element, bool& empty) {
@@ -207,7 +301,7 @@ class Scanner {
     std::size_t expected = 0;
     seen_ = 0;
     while (true) {
-      const bool spaced = !AtEnd() && Is(text_[at_], kSpace);
+      const bool spaced = Is(s_[at_], kSpace);
       SkipSpace();
       if (Take('>')) {
         empty = false;
@@ -282,6 +376,7 @@ class Scanner {
   }
 
   std::string_view text_;
+  const char* s_;
   std::size_t at_ = 0;
   std::uint32_t seen_ = 0;
   std::string_view values_[kAttrs];
@@ -291,7 +386,7 @@ class Scanner {
 
 }  // namespace
 
-bool ScanCardCatalogue(std::string_view text, CatalogueTables& tables) {
+bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables) {
   CatalogueBuilder builder;
   if (!Scanner(text).Run(builder)) return false;
   std::move(builder).Into(tables);

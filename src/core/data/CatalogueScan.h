@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "core/data/GameTables.h"
 
@@ -12,6 +12,6 @@ namespace vandri {
 // as FillCardCatalogue does and answers true; answers false, with the tables untouched, for
 // anything else (CDATA, comments, nesting, text, other entities, a malformed tag), which the
 // document reader then judges.
-bool ScanCardCatalogue(std::string_view text, CatalogueTables& tables);
+bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables);
 
 }  // namespace vandri
