@@ -24,9 +24,10 @@ double SecondCycleCpu(const std::string& catalogueXml) {
   options.catalogueXml = catalogueXml;
   sim::SimServer server(options);
   server.Start();
-  const std::vector<double> cpu =
+  const auto run =
       vandri::bench::RunEngineCycles(server.BaseUrl(), server.OpenSession("10001"), clock, 2);
   server.Stop();
+  const std::vector<double>& cpu = run.cpuAtCycleEnd;
   return cpu.size() == 2 ? cpu[1] - cpu[0] : 0;
 }
 

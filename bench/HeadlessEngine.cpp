@@ -27,6 +27,7 @@ class QuietHost final : public EngineHost {
   void SessionLost() override { engine_->Post(commands::Start{}); }
   void PausedChanged(bool) override {}
   void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override {
+    std::lock_guard lock(mutex_);
     last_ = std::move(snapshot);  // held as a front holds the one it shows
   }
   void CycleDone(int cycle) override {
@@ -39,10 +40,10 @@ class QuietHost final : public EngineHost {
     stopped_ = true;
     changed_.notify_all();
   }
-  std::vector<double> WaitUntilStopped() {
+  EngineRun WaitUntilStopped() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stopped_; });
-    return cpu_;
+    return {cpu_, last_ && last_->catalogue ? last_->catalogue->card.Size() : 0};
   }
 
  private:
@@ -90,8 +91,8 @@ long PeakResidentBytes() {
   return 0;
 }
 
-std::vector<double> RunEngineCycles(const std::string& baseUrl, const std::string& cookie,
-                                    Clock& clock, int cycles) {
+EngineRun RunEngineCycles(const std::string& baseUrl, const std::string& cookie, Clock& clock,
+                          int cycles) {
   ScratchFolder folder;
   SettingsStore settings{SettingsFiles(folder.path()), "10001"};
   ChannelOptions channel;
@@ -103,9 +104,9 @@ std::vector<double> RunEngineCycles(const std::string& baseUrl, const std::strin
   host.Attach(engine);
   engine.Launch();
   engine.Post(commands::Start{});
-  const std::vector<double> cpu = host.WaitUntilStopped();
+  EngineRun run = host.WaitUntilStopped();
   engine.Quit();
-  return cpu;
+  return run;
 }
 
 }  // namespace vandri::bench

@@ -73,13 +73,16 @@ int main(int argc, char** argv) {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   vandri::VirtualClock clock(now);
-  vandri::bench::RunEngineCycles(baseUrl, cookie, clock, 1);
+  const auto run = vandri::bench::RunEngineCycles(baseUrl, cookie, clock, 1);
   const long peak = vandri::bench::PeakResidentBytes();
 
   close(down[1]);
   waitpid(child, nullptr, 0);
-  std::printf("cards=%d catalogue_bytes=%s VmHWM_before=%.1f MiB VmHWM=%.1f MiB (%s 50 MiB)\n",
-              cards, bodyBytes.c_str(), before / 1048576.0, peak / 1048576.0,
-              peak < 50L * 1024 * 1024 ? "under" : "NOT under");
+  std::printf(
+      "cards=%d catalogue_bytes=%s engine_cards=%zu cycles=%zu VmHWM_before=%.1f MiB "
+      "VmHWM=%.1f MiB (%s 50 MiB)\n",
+      cards, bodyBytes.c_str(), run.cards, run.cpuAtCycleEnd.size(), before / 1048576.0,
+      peak / 1048576.0, peak < 50L * 1024 * 1024 ? "under" : "NOT under");
+  if (run.cards != static_cast<std::size_t>(cards) || run.cpuAtCycleEnd.empty()) return 3;
   return peak < 50L * 1024 * 1024 ? 0 : 2;
 }

@@ -100,6 +100,20 @@ TEST(PropsAndGifts, FillTheListsAndDropDown) {
   EXPECT_EQ(tables.theme_gift.At(1).subItems, (std::vector<std::string>{"99"}));
 }
 
+TEST(PropsAndGifts, ExperienceShowsInTheGeneralFormOfFifteenDigits) {
+  const std::pair<double, const char*> cases[] = {{1.5, "1.5"},
+                                                  {2, "2"},
+                                                  {0.25, "0.25"},
+                                                  {0.1, "0.1"},
+                                                  {1.0 / 3, "0.333333333333333"},
+                                                  {-0.0, "-0"},
+                                                  {1e15, "1e+15"},
+                                                  {123456789012345.0, "123456789012345"},
+                                                  {1e-5, "1e-05"},
+                                                  {0.0001, "0.0001"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(GeneralFloat(value), text) << value;
+}
+
 TEST(Friends, LeaveThePlayerOutAndKeepTwins) {
   GameTables tables;
   FillFriends(
