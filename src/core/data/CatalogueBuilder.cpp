@@ -25,20 +25,24 @@ std::int32_t RunValue(std::string_view digits) {
   return value;
 }
 
-// The usual form, "a,b,c" and nothing else, without the general search.
-bool PlainSources(std::string_view from, std::string_view (&runs)[3]) {
-  std::size_t at = 0;
+// The usual form, "a,b,c" and nothing else, read in one pass without the general search.
+bool PlainSources(std::string_view from, std::int32_t (&values)[3]) {
+  const char* at = from.data();
+  const char* const end = at + from.size();
   for (std::size_t run = 0; run < 3; ++run) {
-    const std::size_t begin = at;
-    while (at < from.size() && from[at] >= '0' && from[at] <= '9') ++at;
+    const char* const begin = at;
+    std::int32_t value = 0;
+    for (; at != end && *at >= '0' && *at <= '9'; ++at) {
+      if (at - begin < 9) value = value * 10 + (*at - '0');
+    }
     if (at == begin) return false;
-    runs[run] = from.substr(begin, at - begin);
+    values[run] = at - begin <= 9 ? value : RunValue(std::string_view(begin, at - begin));
     if (run < 2) {
-      if (at >= from.size() || from[at] != ',') return false;
+      if (at == end || *at != ',') return false;
       ++at;
     }
   }
-  return at == from.size();
+  return at == end;
 }
 
 }  // namespace
@@ -64,15 +68,15 @@ void CatalogueBuilder::Into(CatalogueTables& tables) && {
 }
 
 void ReadRecipeSources(std::string_view from, TCombInfo& comb) {
-  std::string_view runs[3];
-  if (!PlainSources(from, runs)) {
+  std::int32_t values[3];
+  if (!PlainSources(from, values)) {
     const auto found = ScanDigitRuns(from, ',', 3);
     if (!found) return;
-    for (std::size_t i = 0; i < 3; ++i) runs[i] = (*found)[i];
+    for (std::size_t i = 0; i < 3; ++i) values[i] = RunValue((*found)[i]);
   }
-  comb.From1 = RunValue(runs[0]);
-  comb.From2 = RunValue(runs[1]);
-  comb.From3 = RunValue(runs[2]);
+  comb.From1 = values[0];
+  comb.From2 = values[1];
+  comb.From3 = values[2];
 }
 
 }  // namespace vandri
