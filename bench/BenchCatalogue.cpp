@@ -1,10 +1,13 @@
-// Reading the card catalogue: time per card for 1 000 to 100 000 cards, against a bare pugixml
-// parse of the same bytes, and lookups by id as the table grows.
+// Reading the card catalogue as the engine reads it, against a bare pugixml parse of the same
+// bytes, at 1 000 to 100 000 cards; what the tables keep per card; lookups by id.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "BenchData.h"
 #include "core/data/GameReaders.h"
@@ -13,6 +16,16 @@
 namespace {
 
 using vandri::bench::CatalogueXml;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
 
 void BM_BareParse(benchmark::State& state) {
   const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
@@ -26,48 +39,73 @@ void BM_BareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The channel's reading of the same text: one document, nothing beside its root.
-void BM_LoadAnswer(benchmark::State& state) {
+// The engine's read, from the body to filled tables, and the tables freed again.
+void BM_ReadCatalogue(benchmark::State& state) {
   const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    pugi::xml_document doc;
-    vandri::LoadAnswer(doc, xml);
-    benchmark::DoNotOptimize(doc.document_element());
-  }
-}
-BENCHMARK(BM_LoadAnswer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// Parse and fill the tables; "ratio" is the whole load over the parse alone.
-void BM_LoadCatalogue(benchmark::State& state) {
-  const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
-  double parseSeconds = 0;
-  double totalSeconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    pugi::xml_document doc;
-    doc.load_buffer(xml.data(), xml.size());
-    const auto parsed = std::chrono::steady_clock::now();
     vandri::GameTables tables;
-    vandri::FillCardCatalogue(doc, tables);
+    vandri::ReadCardCatalogue(xml, tables);
     benchmark::DoNotOptimize(tables.card.Size());
-    const auto done = std::chrono::steady_clock::now();
-    parseSeconds += std::chrono::duration<double>(parsed - start).count();
-    totalSeconds += std::chrono::duration<double>(done - start).count();
   }
   state.counters["per_card"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["ratio"] = parseSeconds > 0 ? totalSeconds / parseSeconds : 0;
 }
-BENCHMARK(BM_LoadCatalogue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCatalogue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The read and the bare parse of the same bytes, interleaved in one run, each with what it
+// frees; "ratio" is the median read over the median parse.
+void BM_ReadCatalogueRatio(benchmark::State& state) {
+  const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
+  std::vector<double> parse, read;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      pugi::xml_document doc;
+      benchmark::DoNotOptimize(doc.load_buffer(xml.data(), xml.size()));
+    }
+    parse.push_back(Seconds(start));
+    start = std::chrono::steady_clock::now();
+    {
+      vandri::GameTables tables;
+      vandri::ReadCardCatalogue(xml, tables);
+      benchmark::DoNotOptimize(tables.card.Size());
+    }
+    read.push_back(Seconds(start));
+  }
+  const double bare = Median(parse);
+  state.counters["ratio"] = bare > 0 ? Median(read) / bare : 0;
+  state.counters["parse_ms"] = bare * 1e3;
+  state.counters["read_ms"] = Median(read) * 1e3;
+}
+BENCHMARK(BM_ReadCatalogueRatio)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The heap the tables of one read hold once the read is over, per card.
+void BM_CatalogueBytesPerCard(benchmark::State& state) {
+  const int cards = static_cast<int>(state.range(0));
+  const std::string xml = CatalogueXml(cards);
+  double perCard = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const struct mallinfo2 before = mallinfo2();
+    auto tables = std::make_unique<vandri::GameTables>();
+    vandri::ReadCardCatalogue(xml, *tables);
+    const struct mallinfo2 after = mallinfo2();
+    perCard =
+        static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd)) /
+        cards;
+    state.PauseTiming();
+    tables.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_card"] = perCard;
+}
+BENCHMARK(BM_CatalogueBytesPerCard)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_LookupById(benchmark::State& state) {
   const int cards = static_cast<int>(state.range(0));
-  pugi::xml_document doc;
-  const std::string xml = CatalogueXml(cards);
-  doc.load_buffer(xml.data(), xml.size());
   vandri::GameTables tables;
-  vandri::FillCardCatalogue(doc, tables);
+  vandri::ReadCardCatalogue(CatalogueXml(cards), tables);
   int i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(tables.card.FindId(100000 + (i * 7919) % cards));

@@ -14,15 +14,14 @@ vandri::GameTables Catalogue(int cards) {
     const std::int32_t theme = i / 20 + 1;
     const std::int32_t id = 100000 + i;
     const std::int32_t price = i % 20 < 12 ? 10 : (i % 20 < 18 ? 40 : 100);
-    t.cardsByTheme[theme].push_back(t.card.Size());
-    t.card.Add(std::to_string(id), vandri::TCardInfo{id, "卡片", theme, price});
+    t.card.Add(vandri::TCardInfo{id, "卡片", theme, price});
     if (price > 10) {
       const std::int32_t base = 100000 + (i / 20) * 20;
-      t.Comb.Add(std::to_string(id),
-                 vandri::TCombInfo{theme, id, base + i % 12, base + (i + 1) % 12,
+      t.Comb.Add(vandri::TCombInfo{theme, id, base + i % 12, base + (i + 1) % 12,
                                    base + (i + 2) % 12, 3600});
     }
   }
+  t.cardsByTheme.Build(t.card);
   for (int slot = 0; slot < 10; ++slot) {
     t.changebox.Add(std::to_string(slot), vandri::TBoxSlot{slot, 0, 0, 100000 + slot});
     t.storebox.Add(std::to_string(slot), vandri::TBoxSlot{slot});

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <pugixml.hpp>
 
 #include "BenchData.h"
 #include "core/data/GameReaders.h"
@@ -14,10 +13,7 @@ namespace {
 // The engine's tables with a catalogue of `cards` cards and the practice world's boxes.
 vandri::GameTables Tables(int cards) {
   vandri::GameTables tables;
-  pugi::xml_document doc;
-  const std::string xml = vandri::bench::CatalogueXml(cards);
-  doc.load_buffer(xml.data(), xml.size());
-  vandri::FillCardCatalogue(doc, tables);
+  vandri::ReadCardCatalogue(vandri::bench::CatalogueXml(cards), tables);
   for (int slot = 0; slot < 10; ++slot) {
     tables.changebox.Add(std::to_string(slot), vandri::TBoxSlot{slot, 0, 0, 100001 + slot});
     tables.storebox.Add(std::to_string(slot), vandri::TBoxSlot{slot});
@@ -62,5 +58,23 @@ void BM_PublishSnapshotRatio(benchmark::State& state) {
   state.counters["ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
 }
 BENCHMARK(BM_PublishSnapshotRatio)->Unit(benchmark::kMicrosecond);
+
+// The snapshot after a read of the catalogue, which takes the new catalogue for the fronts:
+// shared with the engine, it costs the same at both sizes. "ratio" as above.
+void BM_PublishAfterReadRatio(benchmark::State& state) {
+  vandri::GameTables small = Tables(1000);
+  vandri::GameTables large = Tables(100000);
+  vandri::SnapshotBuilder smallBuilder, largeBuilder;
+  const vandri::EngineValues values;
+  double smallSeconds = 0, largeSeconds = 0;
+  for (auto _ : state) {
+    smallBuilder.CatalogueChanged();
+    smallSeconds += PublishOnce(smallBuilder, small, values);
+    largeBuilder.CatalogueChanged();
+    largeSeconds += PublishOnce(largeBuilder, large, values);
+  }
+  state.counters["ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+}
+BENCHMARK(BM_PublishAfterReadRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

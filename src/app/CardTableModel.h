@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/data/CardViews.h"
+#include "core/data/CatalogueTable.h"
 #include "core/data/Table.h"
 
 namespace vandri::app {
@@ -20,14 +23,16 @@ struct CardColumn {
 };
 
 // The rows of one engine table as the last snapshot carried them. The texts are the ones the
-// core's row rules wrote into each row; the model only shows them. A snapshot shares a table
+// core's row rules wrote into each row; the model only shows them. A catalogue table keeps no
+// texts: its rows show their id, made here when a row is drawn. A snapshot shares a table
 // until it changes, so a new one is looked at only when its generation moved: a table of the
 // same size is redrawn in place (selection, ticks and scroll position stay), and only a change
 // of the row count resets the view.
-template <class Record>
+template <class Record, class TableType = Table<Record>>
 class CardTableModel : public QAbstractTableModel {
  public:
-  using TablePtr = std::shared_ptr<const Table<Record>>;
+  using TablePtr = std::shared_ptr<const TableType>;
+  using RowType = std::remove_cvref_t<decltype(std::declval<const TableType&>().At(0))>;
 
   CardTableModel(std::vector<CardColumn> columns, bool coloured, QObject* parent)
       : QAbstractTableModel(parent), columns_(std::move(columns)), coloured_(coloured) {}
@@ -76,7 +81,7 @@ class CardTableModel : public QAbstractTableModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TableRow<Record>& row = Row(index.row());
+    const RowType& row = Row(index.row());
     switch (role) {
       case Qt::DisplayRole:
         return CellText(row, index.column());
@@ -105,20 +110,25 @@ class CardTableModel : public QAbstractTableModel {
   }
 
  protected:
-  const TableRow<Record>& Row(int i) const { return table_->At(static_cast<std::size_t>(i)); }
+  const RowType& Row(int i) const { return table_->At(static_cast<std::size_t>(i)); }
 
   // The caption in the first column, the row's sub-items after it.
-  static QString Text(const TableRow<Record>& row, int column) {
+  static QString Text(const RowType& row, int column) {
+    if constexpr (!requires { row.caption; }) {
+      return column == 0 ? QString::number(row.Id) : QString();
+    } else {
+      return RowText(row, column);
+    }
+  }
+  static QString RowText(const TableRow<Record>& row, int column) {
     if (column == 0) return QString::fromStdString(row.caption);
     const auto item = static_cast<std::size_t>(column - 1);
     return item < row.subItems.size() ? QString::fromStdString(row.subItems[item]) : QString();
   }
 
   // What a cell shows: the row's text for its column, unless a list adds columns of its own.
-  virtual QString CellText(const TableRow<Record>& row, int column) const {
-    return Text(row, column);
-  }
-  virtual QVariant RowData(const QModelIndex&, const TableRow<Record>&, int) const { return {}; }
+  virtual QString CellText(const RowType& row, int column) const { return Text(row, column); }
+  virtual QVariant RowData(const QModelIndex&, const RowType&, int) const { return {}; }
   virtual Qt::ItemFlags ExtraFlags(const QModelIndex&) const { return Qt::NoItemFlags; }
   // Called whenever the shown table was swapped for another.
   virtual void TableReplaced() {}
@@ -145,5 +155,9 @@ class CardTableModel : public QAbstractTableModel {
   std::int32_t theme0_ = 0;
   std::int32_t theme1_ = 0;
 };
+
+// A list of the catalogue: cards, themes or recipes.
+template <class Record>
+using CatalogueModel = CardTableModel<Record, CatalogueTable<Record>>;
 
 }  // namespace vandri::app

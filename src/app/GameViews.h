@@ -34,7 +34,7 @@ class GameViews : public QObject {
   CardTableModel<TMarketCard>& ShopCard2() { return ShopCard2_; }
   CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
   CardTableModel<TCardProgress>& Card_2() { return Card_2_; }
-  CardTableModel<TCardInfo>& card() { return card_; }
+  CatalogueModel<TCardInfo>& card() { return card_; }
   CardTableModel<TPropInfo>& props() { return props_; }
   CardTableModel<NoRecord>& User() { return User_; }
 
@@ -52,9 +52,9 @@ class GameViews : public QObject {
   CardTableModel<TMarketCard> ShopCard2_;
   CardTableModel<TCardProgress> Card_1_;  // the progress lists are not coloured
   CardTableModel<TCardProgress> Card_2_;
-  CardTableModel<TCardInfo> card_;
-  CardTableModel<TThemeInfo> theme_;
-  CardTableModel<TCombInfo> Comb_;
+  CatalogueModel<TCardInfo> card_;
+  CatalogueModel<TThemeInfo> theme_;
+  CatalogueModel<TCombInfo> Comb_;
   CardTableModel<TPropInfo> props_;
   CardTableModel<NoRecord> User_;
   CardTableModel<TGiftInfo> gift_;

@@ -59,8 +59,8 @@ int ThemesCommand(const CliOptions& options) {
   try {
     HttpClient catalogue;
     PrepareRequest(catalogue, "", s.channel, compressor);
-    FillCardCatalogue(
-        Fetch(catalogue, s.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml"), tables);
+    ReadCardCatalogue(
+        catalogue.Get(s.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml").body, tables);
     if (options.gifts) {
       HttpClient plain;
       FillGifts(Fetch(plain, s.channel.hosts.makerApiHost + "/card/gift.xml"), tables);
@@ -69,12 +69,12 @@ int ThemesCommand(const CliOptions& options) {
     std::cerr << "vandri-cli: the catalogues could not be read: " << e.what() << "\n";
     return 1;
   }
-  for (const auto& row : tables.theme) {
-    if (row.record.Type == 5) continue;  // not a set a player collects
-    std::cout << "card_theme=" << row.record.Id << "  " << ThemeChoiceText(row.record) << "\n";
+  for (const TThemeInfo& theme : tables.theme) {
+    if (theme.Type == 5) continue;  // not a set a player collects
+    std::cout << "card_theme=" << theme.Id << "  " << ThemeChoiceText(theme) << "\n";
     if (!options.gifts) continue;
     for (const auto& pair : tables.theme_gift) {
-      if (pair.caption != row.caption || pair.subItems.empty()) continue;
+      if (pair.caption != std::to_string(theme.Id) || pair.subItems.empty()) continue;
       const auto* gift = tables.gift.Find(pair.subItems[0]);
       if (gift == nullptr) continue;  // a pair whose gift the list lacks is not offered
       std::cout << "    card_gift=" << gift->record.Id << "  " << gift->record.Name << "["

@@ -10,10 +10,10 @@ namespace vandri::app::test {
 // 5, one of type 3, one without gifts), their gifts and two friends.
 inline std::shared_ptr<const EngineSnapshot> SettingsSnapshot(bool redVip) {
   auto catalogue = std::make_shared<CatalogueTables>();
-  catalogue->theme.Add("11", TThemeInfo{11, "星座", 3, 0, true, 0});
-  catalogue->theme.Add("16", TThemeInfo{16, "内部", 1, 0, true, 5});
-  catalogue->theme.Add("15", TThemeInfo{15, "生肖", 2, 0, true, 3});
-  catalogue->theme.Add("12", TThemeInfo{12, "花语", 4, 0, true, 1});
+  catalogue->theme.Add(TThemeInfo{11, "星座", 3, 0, true, 0});
+  catalogue->theme.Add(TThemeInfo{16, "内部", 1, 0, true, 5});
+  catalogue->theme.Add(TThemeInfo{15, "生肖", 2, 0, true, 3});
+  catalogue->theme.Add(TThemeInfo{12, "花语", 4, 0, true, 1});
   catalogue->gift.Add("201", TGiftInfo{201, "生肖娃娃", 5});
   catalogue->gift.Add("202", TGiftInfo{202, "星座礼包", 0});
   catalogue->gift.Add("203", TGiftInfo{203, "星座挂饰", 2});

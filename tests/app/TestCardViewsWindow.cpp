@@ -96,7 +96,7 @@ TEST_F(CardViewsWindow, ATickInTheWindowIsPostedToTheSignedInEngine) {
 TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSharesIt) {
   MakeWindow();
   auto catalogue = std::make_shared<CatalogueTables>();
-  for (int id : {1201, 1202}) catalogue->card.Add(std::to_string(id), TCardInfo{id, "", 0, 0});
+  for (int id : {1201, 1202}) catalogue->card.Add(TCardInfo{id, "", 0, 0});
   TPropInfo prop{7, "加速卡", 300, 1.5};
   catalogue->props.Add("7", prop, PropRowTexts(prop));
   catalogue->theme_gift.Add("12", {}, {"3"});

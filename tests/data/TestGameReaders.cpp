@@ -25,6 +25,38 @@ TEST(Table, FindsTheExactCaptionFirstInListOrder) {
   EXPECT_EQ(cards.FindId(12)->record.Name, "c");  // the index follows the new order
 }
 
+TEST(CatalogueTable, FindsTheFirstIdAndCopiesShareUntilOneChanges) {
+  CatalogueTable<TCardInfo> cards;
+  std::string name = "a";
+  cards.Add(TCardInfo{120, name, 1, 10});
+  name = "b";  // the table keeps its own copy of a name
+  cards.Add(TCardInfo{12, name, 1, 10});
+  cards.Add(TCardInfo{12, "c", 2, 10});
+  ASSERT_NE(cards.FindId(12), nullptr);
+  EXPECT_EQ(cards.FindId(12)->Name, "b");
+  EXPECT_EQ(cards.FindId(120)->Name, "a");
+  EXPECT_EQ(cards.FindId(1), nullptr);
+  EXPECT_EQ(cards.FindId(0x100000000LL + 12), nullptr);  // beyond an id's 32 bits
+
+  const CatalogueTable<TCardInfo> shown = cards;
+  EXPECT_EQ(&shown.At(0), &cards.At(0));  // a copy holds the same records
+  cards.Edit(12)->Price = 40;
+  cards.Add(TCardInfo{13, "d", 2, 10});
+  EXPECT_EQ(shown.FindId(12)->Price, 10);
+  EXPECT_EQ(shown.FindId(13), nullptr);
+  EXPECT_EQ(shown.FindId(120)->Name, "a");
+  EXPECT_EQ(cards.FindId(12)->Price, 40);
+  EXPECT_EQ(cards.FindId(120)->Name, "a");
+  EXPECT_NE(shown.Generation(), cards.Generation());
+
+  CardsByTheme byTheme;
+  byTheme.Build(cards);
+  const auto second = byTheme.Of(2);
+  EXPECT_EQ(std::vector<std::uint32_t>(second.begin(), second.end()),
+            (std::vector<std::uint32_t>{2, 3}));
+  EXPECT_TRUE(byTheme.Of(3).empty());
+}
+
 TEST(CardCatalogue, ReadsThemesCardsAndRecipes) {
   const auto doc = Parse(
       "<card_info><theme id=\"11\" name=\"星座\" diff=\"300\" time=\"5\" pages=\"2\" type=\"261\"/>"
@@ -36,17 +68,17 @@ TEST(CardCatalogue, ReadsThemesCardsAndRecipes) {
   GameTables tables;
   FillCardCatalogue(doc, tables);
   ASSERT_EQ(tables.theme.Size(), 1u);
-  const TThemeInfo& theme = tables.theme.At(0).record;
+  const TThemeInfo& theme = tables.theme.At(0);
   EXPECT_EQ(theme.Diff, 44);  // 300 in eight bits
   EXPECT_FALSE(theme.Pages);
   EXPECT_EQ(theme.Type, 5);
   ASSERT_EQ(tables.card.Size(), 1u);  // "Card" is not "card"
-  EXPECT_EQ(tables.card.At(0).record.Price, 0);
-  EXPECT_EQ(tables.card.At(0).record.Name,
+  EXPECT_EQ(tables.card.At(0).Price, 0);
+  EXPECT_EQ(tables.card.At(0).Name,
             "传说中的风云在很久很久以前被封印于遥远东");  // 20 characters, 40 GBK bytes
-  const TCombInfo& full = tables.Comb.FindId(1109)->record;
+  const TCombInfo& full = *tables.Comb.FindId(1109);
   EXPECT_EQ(std::tie(full.From1, full.From2, full.From3), std::make_tuple(12, 34, 56));
-  const TCombInfo& partial = tables.Comb.FindId(1110)->record;
+  const TCombInfo& partial = *tables.Comb.FindId(1110);
   EXPECT_EQ(std::tie(partial.From1, partial.From2, partial.From3), std::make_tuple(0, 0, 0));
 }
 
@@ -68,6 +100,20 @@ TEST(PropsAndGifts, FillTheListsAndDropDown) {
   EXPECT_EQ(tables.theme_gift.At(1).subItems, (std::vector<std::string>{"99"}));
 }
 
+TEST(PropsAndGifts, ExperienceShowsInTheGeneralFormOfFifteenDigits) {
+  const std::pair<double, const char*> cases[] = {{1.5, "1.5"},
+                                                  {2, "2"},
+                                                  {0.25, "0.25"},
+                                                  {0.1, "0.1"},
+                                                  {1.0 / 3, "0.333333333333333"},
+                                                  {-0.0, "-0"},
+                                                  {1e15, "1e+15"},
+                                                  {123456789012345.0, "123456789012345"},
+                                                  {1e-5, "1e-05"},
+                                                  {0.0001, "0.0001"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(GeneralFloat(value), text) << value;
+}
+
 TEST(Friends, LeaveThePlayerOutAndKeepTwins) {
   GameTables tables;
   FillFriends(
@@ -81,8 +127,8 @@ TEST(Friends, LeaveThePlayerOutAndKeepTwins) {
 
 TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
   GameTables tables;
-  tables.card.Add("1101", TCardInfo{1101, "春风", 11, 10});
-  tables.theme.Add("11", TThemeInfo{11, "星座"});
+  tables.card.Add(TCardInfo{1101, "春风", 11, 10});
+  tables.theme.Add(TThemeInfo{11, "星座"});
   const auto doc = Parse(
       "<r><changebox cur=\"4\"><card slot=\"2\" status=\"1\" unlock=\"2\" id=\"1101\" type=\"3\" "
       "st=\"1\"/>"
@@ -133,8 +179,8 @@ TEST(MainPage, PlayerValuesAndStoves) {
 
 TEST(CardViews, RowRulesAndColours) {
   GameTables tables;
-  tables.card.Add("1101", TCardInfo{1101, "春风", 11, 10});
-  tables.theme.Add("11", TThemeInfo{11, "星座"});
+  tables.card.Add(TCardInfo{1101, "春风", 11, 10});
+  tables.theme.Add(TThemeInfo{11, "星座"});
   TableRow<TBoxSlot> box{"3", {"旧卡", "旧套"}, TBoxSlot{3, 0, 0, 999, 0, false, 12, 40}};
   RefreshBoxRow(box, tables);
   EXPECT_EQ(box.subItems, (std::vector<std::string>{"", ""}));

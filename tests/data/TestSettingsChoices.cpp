@@ -7,10 +7,10 @@ namespace {
 
 CatalogueTables Catalogue() {
   CatalogueTables c;
-  c.theme.Add("11", TThemeInfo{11, "星座", 3, 0, true, 0});
-  c.theme.Add("15", TThemeInfo{15, "生肖", 2, 0, true, 3});
-  c.theme.Add("16", TThemeInfo{16, "隐藏", 1, 0, true, 5});
-  c.theme.Add("12", TThemeInfo{12, "花语", 4, 0, true, 1});
+  c.theme.Add(TThemeInfo{11, "星座", 3, 0, true, 0});
+  c.theme.Add(TThemeInfo{15, "生肖", 2, 0, true, 3});
+  c.theme.Add(TThemeInfo{16, "隐藏", 1, 0, true, 5});
+  c.theme.Add(TThemeInfo{12, "花语", 4, 0, true, 1});
   c.gift.Add("201",
              TGiftInfo{201, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二", 5});
   c.gift.Add("202", TGiftInfo{202, "星座礼包", 0});

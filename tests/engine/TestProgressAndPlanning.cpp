@@ -18,11 +18,11 @@ struct Example {
     const std::pair<std::int32_t, std::int32_t> cards[] = {{E, 10}, {F, 10}, {G, 10}, {C, 10},
                                                            {D, 10}, {B, 40}, {A, 100}};
     for (const auto& [id, price] : cards) {
-      tables.cardsByTheme[1].push_back(tables.card.Size());
-      tables.card.Add(std::to_string(id), TCardInfo{id, "c" + std::to_string(id), 1, price});
+      tables.card.Add(TCardInfo{id, "c" + std::to_string(id), 1, price});
     }
-    tables.Comb.Add(std::to_string(B), TCombInfo{1, B, E, F, G, 3600});
-    tables.Comb.Add(std::to_string(A), TCombInfo{1, A, B, C, D, 7200});
+    tables.cardsByTheme.Build(tables.card);
+    tables.Comb.Add(TCombInfo{1, B, E, F, G, 3600});
+    tables.Comb.Add(TCombInfo{1, A, B, C, D, 7200});
     for (int slot = 0; slot < 4; ++slot) {
       tables.changebox.Add(std::to_string(slot), TBoxSlot{slot});
       tables.storebox.Add(std::to_string(slot), TBoxSlot{slot});
@@ -98,7 +98,7 @@ TEST(Progress, SetOneCapsARefinedCardAtItsNeedSetTwoPassesAll) {
 
 TEST(Progress, ARecipeThatNamesACardTwiceNeedsTwoCopies) {
   Example x;
-  x.tables.Comb.FindId(Example::B)->record.From3 = Example::F;  // B from E, F and F again
+  x.tables.Comb.Edit(Example::B)->From3 = Example::F;  // B from E, F and F again
   x.Hold(x.tables.changebox, 2, Example::F);
   x.Plan(1);
   const TCardProgress& b = x.Row(1, Example::B);

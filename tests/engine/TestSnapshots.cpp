@@ -7,7 +7,7 @@ namespace {
 
 GameTables Tables() {
   GameTables tables;
-  tables.card.Add("1101", TCardInfo{1101, "春", 11, 10});
+  tables.card.Add(TCardInfo{1101, "春", 11, 10});
   for (int slot = 0; slot < 3; ++slot) {
     tables.changebox.Add(std::to_string(slot), TBoxSlot{slot});
     tables.storebox.Add(std::to_string(slot), TBoxSlot{slot});
@@ -27,7 +27,7 @@ TEST(SnapshotBuilder, TablesAreSharedUntilTheyChangeAndTheCatalogueUntilItIsRead
   EXPECT_EQ(first->card_theme_1, 12);
 
   tables.changebox.At(1).checked = true;
-  tables.card.Add("1102", TCardInfo{1102, "夏", 11, 10});  // not a read: the fronts keep theirs
+  tables.card.Add(TCardInfo{1102, "夏", 11, 10});  // not a read: the fronts keep theirs
   const auto second = builder.Build(tables, values, 11, 12);
   EXPECT_EQ(second->catalogue, first->catalogue);
   EXPECT_EQ(second->catalogueGeneration, first->catalogueGeneration);

@@ -102,7 +102,7 @@ TEST(Reproducers, ServerTextWithoutTheShapeSoughtIsNotFound) {
   GameTables tables;
   FillCardCatalogue(doc, tables);
   ASSERT_EQ(tables.Comb.Size(), 1u);
-  EXPECT_EQ(tables.Comb.At(0).record.From1, 0);
+  EXPECT_EQ(tables.Comb.At(0).From1, 0);
 }
 
 TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {

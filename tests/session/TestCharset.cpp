@@ -36,6 +36,32 @@ TEST(Charset, CharactersGbkLacksCountOneByte) {
   EXPECT_EQ(GbkLength("\xFF\xFE"), 2u);  // stray bytes, one each
 }
 
+// The widths come from a table made once; each character of the Basic Multilingual Plane must
+// count what converting it alone gives, surrogates and characters GBK lacks one byte.
+TEST(Charset, EveryCharacterCountsWhatItsConversionTakes) {
+  std::size_t mismatches = 0;
+  for (char32_t cp = 1; cp < 0x10000; ++cp) {
+    std::string utf8;
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      utf8 = {static_cast<char>(0xED), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (cp & 0x3F))};
+    } else {
+      AppendUtf8(utf8, cp);
+    }
+    std::size_t expected = 1;
+    try {
+      expected = Utf8ToGbk(utf8).size();
+    } catch (const CharsetError&) {
+    }
+    if (GbkLength(utf8) != expected && ++mismatches <= 5) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(cp) << ": " << GbkLength(utf8)
+                    << " bytes, converted " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_EQ(GbkLength("\xE0\x80\x80"), 1u);  // an over-long form, which GBK refuses
+}
+
 TEST(Charset, Utf8Validity) {
   EXPECT_TRUE(IsValidUtf8(kMoKa));
   EXPECT_TRUE(IsValidUtf8(""));

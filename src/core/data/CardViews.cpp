@@ -17,11 +17,10 @@ template <class Row>
 bool FillFromCatalogue(Row& row, const GameTables& tables) {
   const auto* card = tables.card.FindId(row.record.CardId);
   if (card == nullptr) return false;
-  row.subItems[0] = card->record.Name;
-  row.record.ThemeId = card->record.ThemeId;
-  row.record.Price = card->record.Price;
-  if (const auto* theme = tables.theme.FindId(card->record.ThemeId))
-    row.subItems[1] = theme->record.Name;
+  row.subItems[0] = card->Name;
+  row.record.ThemeId = card->ThemeId;
+  row.record.Price = card->Price;
+  if (const auto* theme = tables.theme.FindId(card->ThemeId)) row.subItems[1] = theme->Name;
   return true;
 }
 
@@ -56,9 +55,8 @@ void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables) {
   if (row.record.CardId <= 0) return;
   const auto* card = tables.card.FindId(row.record.CardId);
   if (card == nullptr) return;
-  row.subItems[0] = card->record.Name;
-  if (const auto* theme = tables.theme.FindId(row.record.ThemeId))
-    row.subItems[1] = theme->record.Name;
+  row.subItems[0] = card->Name;
+  if (const auto* theme = tables.theme.FindId(row.record.ThemeId)) row.subItems[1] = theme->Name;
 }
 
 std::vector<std::string> PropRowTexts(const TPropInfo& prop) {
@@ -85,7 +83,7 @@ RowColour ColourFor(std::int32_t themeId, std::int32_t cardTheme0, std::int32_t 
 
 std::string ThemeChoiceText(const TThemeInfo& theme) {
   return "[" + std::to_string(theme.Diff) + (theme.Type == 0 ? "星][发行]" : "星][历史]") +
-         theme.Name;
+         std::string(theme.Name);
 }
 
 }  // namespace vandri

@@ -3,16 +3,18 @@
 #include <charconv>
 
 #include "core/data/CardViews.h"
+#include "core/data/CatalogueBuilder.h"
+#include "core/data/CatalogueScan.h"
 #include "core/data/XmlValues.h"
 #include "core/session/Charset.h"
 #include "core/session/DateTime.h"
 #include "core/session/Entities.h"
+#include "core/session/GameRequest.h"
 #include "core/session/TextScan.h"
 
 namespace vandri {
 namespace {
 
-constexpr std::size_t kCardNameBytes = 40;
 constexpr std::size_t kPropNameBytes = 20;
 constexpr std::size_t kGiftNameBytes = 30;
 constexpr std::size_t kOpUinChars = 11;
@@ -40,17 +42,7 @@ TCombInfo ReadComb(const pugi::xml_node& node) {
   TCombInfo comb;
   comb.ThemeId = IntAttribute(node, "theme_id");
   comb.Id = IntAttribute(node, "id");
-  if (const auto runs = ScanDigitRuns(node.attribute("from").value(), ',', 3)) {
-    auto number = [&](std::size_t run) {
-      const std::string_view text = (*runs)[run];
-      std::int32_t value = 0;
-      std::from_chars(text.data(), text.data() + text.size(), value);
-      return value;
-    };
-    comb.From1 = number(0);
-    comb.From2 = number(1);
-    comb.From3 = number(2);
-  }
+  ReadRecipeSources(node.attribute("from").value(), comb);
   comb.Time = IntAttribute(node, "time");
   return comb;
 }
@@ -69,31 +61,35 @@ void ReadStoveValues(const pugi::xml_node& node, TStoveSlot& slot) {
 }  // namespace
 
 void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables) {
-  tables.card.Clear();
-  tables.theme.Clear();
-  tables.Comb.Clear();
-  tables.cardsByTheme.clear();
+  CatalogueBuilder builder;
   for (const pugi::xml_node node : doc.document_element().children()) {
     const std::string_view name = node.name();
     if (name == "comb") {
-      TCombInfo comb = ReadComb(node);
-      tables.Comb.Add(std::to_string(comb.Id), comb);
+      builder.Comb(ReadComb(node));
     } else if (name == "theme") {
       TThemeInfo theme;
       theme.Id = IntAttribute(node, "id");
-      theme.Name = Name(node, kCardNameBytes);
       theme.Diff = static_cast<std::uint8_t>(IntAttribute(node, "diff") & 0xFF);
       theme.Time = IntAttribute(node, "time");
       theme.Pages = IntAttribute(node, "pages") == 1;
       theme.Type = static_cast<std::uint8_t>(IntAttribute(node, "type") & 0xFF);
-      tables.theme.Add(std::to_string(theme.Id), theme);
+      builder.Theme(theme, node.attribute("name").value());
     } else if (name == "card") {
-      TCardInfo card{IntAttribute(node, "id"), Name(node, kCardNameBytes),
-                     IntAttribute(node, "theme_id"), IntAttribute(node, "price")};
-      tables.cardsByTheme[card.ThemeId].push_back(tables.card.Size());
-      tables.card.Add(std::to_string(card.Id), card);
+      builder.Card(TCardInfo{IntAttribute(node, "id"),
+                             {},
+                             IntAttribute(node, "theme_id"),
+                             IntAttribute(node, "price")},
+                   node.attribute("name").value());
     }
   }
+  std::move(builder).Into(tables);
+}
+
+void ReadCardCatalogue(const std::string& text, GameTables& tables) {
+  if (ScanCardCatalogue(text, tables)) return;
+  pugi::xml_document doc;
+  LoadAnswer(doc, text);
+  FillCardCatalogue(doc, tables);
 }
 
 void FillProps(const pugi::xml_document& doc, GameTables& tables) {

@@ -14,6 +14,9 @@ namespace vandri {
 
 // The card catalogue: `theme`, `card` and `comb` children (names matched exactly).
 void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables);
+// The same from the served text: read in one pass when it has the usual shape, else through the
+// document reader, whose failure (an answer that is no XML) it throws.
+void ReadCardCatalogue(const std::string& text, GameTables& tables);
 // Props: every child of the root; also the drop-down UserProps.
 void FillProps(const pugi::xml_document& doc, GameTables& tables);
 // The maker's gift list: `gift` and `theme` children (names matched exactly).

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
-
+#include "core/data/CardsByTheme.h"
+#include "core/data/CatalogueTable.h"
 #include "core/data/Records.h"
 #include "core/data/Table.h"
 
@@ -13,15 +10,14 @@ namespace vandri {
 // The catalogues: read once when the engine starts and shared, unchanged, by every snapshot
 // published after that read.
 struct CatalogueTables {
-  Table<TCardInfo> card;
-  Table<TThemeInfo> theme;
-  Table<TCombInfo> Comb;
+  CatalogueTable<TCardInfo> card;
+  CatalogueTable<TThemeInfo> theme;
+  CatalogueTable<TCombInfo> Comb;
   Table<TPropInfo> props;
   Table<TGiftInfo> gift;
   Table<NoRecord> theme_gift;
-  // The positions in `card` of each theme's cards, in catalogue order, kept with the catalogue
-  // so that a set's list is built without a walk through every card.
-  std::unordered_map<std::int32_t, std::vector<std::size_t>> cardsByTheme;
+  // Kept with the catalogue: made again whenever `card` is.
+  CardsByTheme cardsByTheme;
 };
 
 // Every table of the game that the engine keeps and the fronts show, by the names the views

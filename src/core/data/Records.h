@@ -2,23 +2,27 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vandri {
 
+// The catalogue's records: a name is a view into the buffer of the table that holds the record.
 struct TCardInfo {
   std::int32_t Id = 0;
-  std::string Name;  // at most 40 GBK bytes
+  std::string_view Name;  // at most 40 GBK bytes
   std::int32_t ThemeId = 0;
   std::int32_t Price = 0;
+  friend bool operator==(const TCardInfo&, const TCardInfo&) = default;
 };
 
 struct TThemeInfo {
   std::int32_t Id = 0;
-  std::string Name;  // at most 40 GBK bytes
+  std::string_view Name;  // at most 40 GBK bytes
   std::uint8_t Diff = 0;
   std::int32_t Time = 0;
   bool Pages = false;
   std::uint8_t Type = 0;
+  friend bool operator==(const TThemeInfo&, const TThemeInfo&) = default;
 };
 
 struct TCombInfo {
@@ -28,6 +32,7 @@ struct TCombInfo {
   std::int32_t From2 = 0;
   std::int32_t From3 = 0;
   std::int32_t Time = 0;
+  friend bool operator==(const TCombInfo&, const TCombInfo&) = default;
 };
 
 struct TPropInfo {

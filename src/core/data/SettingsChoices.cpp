@@ -13,9 +13,9 @@ constexpr std::size_t kGiftNameChars = 31;
 
 DropDown ThemeChoices(const CatalogueTables& catalogue) {
   DropDown choices;
-  for (const auto& row : catalogue.theme) {
-    if (row.record.Type == kHiddenThemeType) continue;
-    choices.Add(ThemeChoiceText(row.record), std::to_string(row.record.Id));
+  for (const TThemeInfo& theme : catalogue.theme) {
+    if (theme.Type == kHiddenThemeType) continue;
+    choices.Add(ThemeChoiceText(theme), std::to_string(theme.Id));
   }
   return choices;
 }

@@ -1,7 +1,6 @@
 #include "core/data/XmlValues.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/session/DateTime.h"
@@ -63,9 +62,11 @@ pugi::xml_node RequiredChild(const pugi::xml_node& node, std::string_view name) 
 }
 
 std::string GeneralFloat(double value) {
+  // The form of printf's "%.15g", without the cost of a formatted print.
   char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+  return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 }  // namespace vandri

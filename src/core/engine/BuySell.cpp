@@ -124,8 +124,8 @@ void TCardThread::BuyCard(std::int32_t BuyCardId) {
   if (!MakeRoom(false)) return;
   const auto* card = tables_.card.FindId(BuyCardId);
   if (card == nullptr) return;
-  const std::vector<std::string> items{"theme_id=" + std::to_string(card->record.ThemeId),
-                                       "card_id=" + std::to_string(card->record.Id)};
+  const std::vector<std::string> items{"theme_id=" + std::to_string(card->ThemeId),
+                                       "card_id=" + std::to_string(card->Id)};
   SwitchableAction(
       ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.", [&] {
         PostAction(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),

@@ -70,7 +70,7 @@ void TCardThread::SubmitCollection(std::int32_t SubmitTheme) {
 
 void TCardThread::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t SubmitTheme) {
   const auto* reward = tables_.card.FindId(IntAttribute(answer.document_element(), "sendcard"));
-  AddLog(reward ? "[魔卡]提交卡片成功，获取卡片：" + reward->record.Name + "。"
+  AddLog(reward ? "[魔卡]提交卡片成功，获取卡片：" + std::string(reward->Name) + "。"
                 : "[魔卡]提交卡片成功。");
   ReadMainPage();
   TCardSet sets = ctx_.settings.CardSet();

@@ -45,7 +45,8 @@ struct EngineSnapshot {
 };
 
 // Makes the engine's snapshots: copies a changing table only when its generation moved since
-// the last snapshot, and the catalogue only when the engine says it was read again.
+// the last snapshot, and the catalogue only when the engine says it was read again (and then it
+// shares the engine's catalogue records instead of copying them).
 class SnapshotBuilder {
  public:
   std::shared_ptr<const EngineSnapshot> Build(const GameTables& tables, const EngineValues& values,

@@ -73,10 +73,10 @@ void TCardThread::StealStove(std::int32_t StealCardId) {
   const auto* recipe = tables_.Comb.FindId(StealCardId);
   if (card == nullptr || recipe == nullptr) return;
   std::vector<std::string> items{"ver=1", "targetid=" + std::to_string(StealCardId),
-                                 "themeid=" + std::to_string(card->record.ThemeId), "targettype=1",
+                                 "themeid=" + std::to_string(card->ThemeId), "targettype=1",
                                  "opuin=" + StealFriendUin};
   std::vector<std::string> slots;
-  if (!ChooseSourceSlots(recipe->record, items, slots)) return;
+  if (!ChooseSourceSlots(*recipe, items, slots)) return;
   SwitchableAction(
       sets.Check_Stove_Steal, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
         PostAction(

@@ -8,6 +8,19 @@
 #include "core/session/GameRequest.h"
 
 namespace vandri {
+namespace {
+
+// A reader of a document as a reader of the body it is parsed from.
+std::function<void(std::string)> FromDocument(std::function<void(const pugi::xml_document&)> fill) {
+  return [fill = std::move(fill)](std::string body) {
+    pugi::xml_document doc;
+    LoadAnswer(doc, body);
+    body = {};  // the document holds what it needs
+    fill(doc);
+  };
+}
+
+}  // namespace
 
 void TCardThread::ReadGameData() {
   ReadFriends();
@@ -30,7 +43,7 @@ void TCardThread::PublishSnapshot() {
 }
 
 void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
-                           const std::function<void(const pugi::xml_document&)>& parse) {
+                           const std::function<void(std::string body)>& read) {
   try {
     HttpClient client;
     if (gameProfile) {
@@ -38,14 +51,12 @@ void TCardThread::ReadFile(const std::string& url, bool gameProfile, const std::
     } else {
       PreparePlainClient(client, ctx_.channel);
     }
-    pugi::xml_document doc;
-    LoadAnswer(doc, client.Get(url).body);
-    parse(doc);
+    read(std::move(client.Get(url).body));
   } catch (const std::exception&) {
     if (quitting_) throw EngineQuit{};
     AddLog(failure);
   }
-  // The catalogue is copied for the fronts once per read, not once per snapshot.
+  // The fronts take the catalogue of this read; every snapshot after it shares it with the engine.
   snapshots_.CatalogueChanged();
   PublishSnapshot();
 }
@@ -60,22 +71,22 @@ void TCardThread::ReadFriends() {
 
 void TCardThread::ReadProps() {
   ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/props.xml", true,
-           "[魔卡]获取魔法卡片魔符失败。", [this](const pugi::xml_document& doc) {
+           "[魔卡]获取魔法卡片魔符失败。", FromDocument([this](const pugi::xml_document& doc) {
              FillProps(doc, tables_);
              AddLog("[魔卡]读取魔法卡片魔符成功。");
-           });
+           }));
 }
 
 void TCardThread::ReadCardCatalogue() {
   ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml", true,
            "[魔卡]读取摩卡信息失败。",
-           [this](const pugi::xml_document& doc) { FillCardCatalogue(doc, tables_); });
+           [this](std::string body) { vandri::ReadCardCatalogue(body, tables_); });
 }
 
 void TCardThread::ReadGifts() {
   ReadFile(ctx_.channel.hosts.makerApiHost + "/card/gift.xml", false,
            "[魔卡]读取魔卡礼物信息失败。",
-           [this](const pugi::xml_document& doc) { FillGifts(doc, tables_); });
+           FromDocument([this](const pugi::xml_document& doc) { FillGifts(doc, tables_); }));
 }
 
 void TCardThread::ReadMainPage() {

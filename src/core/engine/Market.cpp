@@ -212,9 +212,9 @@ void TCardThread::ExchangeCards(std::int32_t ExchangeTarget,
   const auto* card = tables_.card.FindId(ExchangeTarget);
   std::string sources;
   for (const std::string& token : ExchangeSources) sources += (sources.empty() ? "" : "|") + token;
-  const std::vector<std::string> items{
-      "destcard=" + std::to_string(ExchangeTarget),
-      "desttheme=" + std::to_string(card ? card->record.ThemeId : 0), "srcinfo=" + sources};
+  const std::vector<std::string> items{"destcard=" + std::to_string(ExchangeTarget),
+                                       "desttheme=" + std::to_string(card ? card->ThemeId : 0),
+                                       "srcinfo=" + sources};
   SwitchableAction(
       ctx_.settings.CardSet().CheckChange, "[系统]系统设置不自动换卡。", "和商城换卡片完毕.", [&] {
         PostAction(
@@ -238,7 +238,7 @@ void TCardThread::OnExchangeAnswer(std::int32_t ExchangeTarget,
     RefreshBoxRow(row, tables_);
   }
   const auto* card = tables_.card.FindId(ExchangeTarget);
-  AddLog("[魔卡]和商店换卡【" + (card ? card->record.Name : std::string()) + "】成功" +
+  AddLog("[魔卡]和商店换卡【" + (card ? std::string(card->Name) : std::string()) + "】成功" +
          std::to_string(ExchangeSources.size()) + "张。");
   CountBoth();
   PublishSnapshot();

@@ -72,9 +72,9 @@ void TCardThread::RefineCard(std::int32_t RefineCardId) {
   const auto* recipe = tables_.Comb.FindId(RefineCardId);
   if (card == nullptr || recipe == nullptr) return;
   std::vector<std::string> items{"ver=1", "targetid=" + std::to_string(RefineCardId),
-                                 "themeid=" + std::to_string(card->record.ThemeId), "targettype=1"};
+                                 "themeid=" + std::to_string(card->ThemeId), "targettype=1"};
   std::vector<std::string> slots;
-  if (!ChooseSourceSlots(recipe->record, items, slots)) return;
+  if (!ChooseSourceSlots(*recipe, items, slots)) return;
 
   SwitchableAction(ctx_.settings.CardSet().Check_Stove_Refine, "[系统]系统设置不需要自动炼卡。",
                    "主人家炼炉完毕.", [&] {

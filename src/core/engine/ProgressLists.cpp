@@ -40,20 +40,18 @@ void BuildProgress(GameTables& tables, int set, const TCardSet& sets) {
   if (theme <= 0) return;
   Table<TCardProgress>& list = ProgressList(tables, set);
   list.Clear();
-  if (const auto it = tables.cardsByTheme.find(theme); it != tables.cardsByTheme.end()) {
-    for (const std::size_t position : it->second) {
-      const TCardInfo& card = tables.card.At(position).record;
-      TCardProgress row;
-      row.Id = card.Id;
-      row.Name = card.Name;
-      row.Price = card.Price;
-      if (const auto* recipe = tables.Comb.FindId(card.Id)) {
-        row.From1 = recipe->record.From1;
-        row.From2 = recipe->record.From2;
-        row.From3 = recipe->record.From3;
-      }
-      list.Add(std::to_string(card.Id), row);
+  for (const std::uint32_t position : tables.cardsByTheme.Of(theme)) {
+    const TCardInfo& card = tables.card.At(position);
+    TCardProgress row;
+    row.Id = card.Id;
+    row.Name = card.Name;
+    row.Price = card.Price;
+    if (const auto* recipe = tables.Comb.FindId(card.Id)) {
+      row.From1 = recipe->From1;
+      row.From2 = recipe->From2;
+      row.From3 = recipe->From3;
     }
+    list.Add(std::to_string(card.Id), row);
   }
   list.StableSort(
       [](const auto& a, const auto& b) { return ComparePriceDesc(b.record, a.record) == 1; });

@@ -149,9 +149,10 @@ class TCardThread {
   void ReadSecondFriendStove();
   void OnMainPageAnswer(const pugi::xml_document& answer);
   void FillFromMainPage(const pugi::xml_document& answer);
-  // A catalogue file: no envelope, one failure line for any failure.
+  // A catalogue file: no envelope, one failure line for any failure. `read` gets the body, which
+  // is gone when it returns.
   void ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
-                const std::function<void(const pugi::xml_document&)>& parse);
+                const std::function<void(std::string body)>& read);
   void PublishSnapshot();
 
   // Progress lists, on the engine's tables with the settings as they are now.

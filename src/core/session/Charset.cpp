@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 
 namespace vandri {
 namespace {
@@ -70,20 +72,62 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
   return length;
 }
 
+// The GBK bytes of each character of the Basic Multilingual Plane, as glibc converts its UTF-8
+// form (1 where GBK lacks it): worked out once, so that cutting a name costs no conversion per
+// character.
+const std::array<std::uint8_t, 0x10000>& GbkWidths() {
+  static const std::array<std::uint8_t, 0x10000> widths = [] {
+    std::array<std::uint8_t, 0x10000> table{};
+    Converter converter("UTF-8", "GBK");
+    std::string scratch;
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+      char bytes[3];
+      std::size_t length = 1;
+      if (cp < 0x80) {
+        table[cp] = 1;
+        continue;
+      }
+      if (cp < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+        bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 2;
+      } else {
+        // Surrogates too: their three bytes pass SequenceLength as a character.
+        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 3;
+      }
+      const bool converted = converter.Convert(std::string_view(bytes, length), scratch);
+      table[cp] = static_cast<std::uint8_t>(converted ? scratch.size() : 1);
+    }
+    return table;
+  }();
+  return widths;
+}
+
+// The GBK bytes of the whole character of `length` bytes at `text`.
+std::size_t GbkCost(const char* text, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (length == 1) return 1;
+  if (length == 2) return GbkWidths()[((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu)];
+  // An over-long three-byte form and every four-byte one are rare enough to convert.
+  if (length == 3 && (byte(0) != 0xE0 || byte(1) >= 0xA0)) {
+    return GbkWidths()[((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu)];
+  }
+  thread_local Converter converter("UTF-8", "GBK");
+  thread_local std::string scratch;
+  return converter.Convert(std::string_view(text, length), scratch) ? scratch.size() : 1;
+}
+
 // Walks `utf8` character by character and stops before the first one that would pass `maxBytes`
 // GBK bytes; returns the UTF-8 length of what fits and stores its GBK length.
 std::size_t FitGbk(std::string_view utf8, std::size_t maxBytes, std::size_t& gbkBytes) {
-  // Opening a converter costs more than cutting a name: each thread keeps one.
-  thread_local Converter converter("UTF-8", "GBK");
-  std::string scratch;
   std::size_t pos = 0;
   gbkBytes = 0;
   while (pos < utf8.size()) {
     const std::size_t length = SequenceLength(utf8, pos);
-    std::size_t cost = 1;
-    if (length > 1 && converter.Convert(utf8.substr(pos, length), scratch)) {
-      cost = scratch.size();
-    }
+    const std::size_t cost = GbkCost(utf8.data() + pos, length);
     if (gbkBytes + cost > maxBytes) break;
     gbkBytes += cost;
     pos += length;
@@ -113,11 +157,15 @@ std::size_t GbkLength(std::string_view utf8) {
   return bytes;
 }
 
-std::string CutToGbkBytes(std::string_view utf8, std::size_t maxBytes) {
+std::size_t GbkFit(std::string_view utf8, std::size_t maxBytes) {
   // No character takes more GBK bytes than UTF-8 bytes, so a short text needs no walk.
-  if (utf8.size() <= maxBytes) return std::string(utf8);
+  if (utf8.size() <= maxBytes) return utf8.size();
   std::size_t bytes = 0;
-  return std::string(utf8.substr(0, FitGbk(utf8, maxBytes, bytes)));
+  return FitGbk(utf8, maxBytes, bytes);
+}
+
+std::string CutToGbkBytes(std::string_view utf8, std::size_t maxBytes) {
+  return std::string(utf8.substr(0, GbkFit(utf8, maxBytes)));
 }
 
 std::string CutToCharacters(std::string_view utf8, std::size_t maxChars) {

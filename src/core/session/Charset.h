@@ -24,7 +24,8 @@ bool IsValidUtf8(std::string_view text);
 std::size_t GbkLength(std::string_view utf8);
 
 // The longest leading part of `utf8` whose GBK form fits into `maxBytes`, never splitting a
-// character.
+// character; GbkFit answers its length in UTF-8 bytes.
+std::size_t GbkFit(std::string_view utf8, std::size_t maxBytes);
 std::string CutToGbkBytes(std::string_view utf8, std::size_t maxBytes);
 
 // The first `maxChars` characters of a UTF-8 text.

@@ -1,0 +1,104 @@
+// The other readers of the start: props, the maker's gifts and the main page, each against a
+// bare pugixml parse of the same bytes, interleaved in one run. "ratio" is the median read over
+// the median parse.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "Catalogue.h"
+#include "SimServer.h"
+#include "core/data/GameReaders.h"
+#include "core/session/Compressor.h"
+#include "core/session/GameRequest.h"
+#include "core/session/HttpClient.h"
+
+namespace {
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void CompareWithParse(
+    benchmark::State& state, const std::string& text,
+    const std::function<void(const pugi::xml_document&, vandri::GameTables&)>& fill,
+    const vandri::GameTables& start) {
+  std::vector<double> parse, read;
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    {
+      pugi::xml_document doc;
+      benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+    }
+    parse.push_back(Seconds(begin));
+    vandri::GameTables tables = start;
+    begin = std::chrono::steady_clock::now();
+    {
+      pugi::xml_document doc;
+      vandri::LoadAnswer(doc, text);
+      fill(doc, tables);
+    }
+    read.push_back(Seconds(begin));
+  }
+  state.counters["parse_us"] = Median(parse) * 1e6;
+  state.counters["read_us"] = Median(read) * 1e6;
+  state.counters["ratio"] = Median(read) / Median(parse);
+}
+
+void BM_PropsRatio(benchmark::State& state) {
+  const std::string text = sim::PropsXml(sim::GenerateCatalogue(7));
+  CompareWithParse(state, text, vandri::FillProps, {});
+}
+BENCHMARK(BM_PropsRatio)->Unit(benchmark::kMicrosecond);
+
+void BM_GiftsRatio(benchmark::State& state) {
+  const std::string text = sim::GiftsXml(sim::GenerateCatalogue(7));
+  CompareWithParse(state, text, vandri::FillGifts, {});
+}
+BENCHMARK(BM_GiftsRatio)->Unit(benchmark::kMicrosecond);
+
+// The main page of the practice world's first player, read as the engine reads it, with the
+// catalogue its boxes look their cards up in.
+void BM_MainPageRatio(benchmark::State& state) {
+  sim::SimOptions options;
+  options.seed = 7;
+  options.compression = sim::Compression::kNone;
+  sim::SimServer server(options);
+  server.Start();
+  const std::string cookie = server.OpenSession("10001");
+  vandri::ChannelOptions channel;
+  channel.hosts.gameCgiHost = channel.hosts.staticCatalogueHost = server.BaseUrl();
+  const vandri::Compressor compressor;
+  vandri::HttpClient client;
+  vandri::PrepareRequest(client, cookie, channel, compressor);
+  const std::string page =
+      vandri::GamePost(client, channel, "card_user_mainpage", {"code=", "uin=10001"});
+  vandri::HttpClient catalogueClient;
+  vandri::PrepareRequest(catalogueClient, cookie, channel, compressor);
+  vandri::GameTables start;
+  vandri::ReadCardCatalogue(catalogueClient.Get(server.BaseUrl() + "/card/mk/card_info.xml").body,
+                            start);
+  server.Stop();
+  CompareWithParse(
+      state, page,
+      [](const pugi::xml_document& doc, vandri::GameTables& tables) {
+        benchmark::DoNotOptimize(vandri::ReadServerTime(doc));
+        vandri::FillPlayer(doc, tables);
+        vandri::FillBox(doc, "changebox", tables.changebox, tables);
+        vandri::FillBox(doc, "storebox", tables.storebox, tables);
+        vandri::FillStoves(doc, tables);
+        vandri::SelectActiveProp(doc, tables);
+      },
+      start);
+}
+BENCHMARK(BM_MainPageRatio)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

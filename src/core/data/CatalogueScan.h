@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "core/data/GameTables.h"
+
+namespace vandri {
+
+// Reads `card_info.xml` in one pass straight from its text, without a document, when the text
+// has the shape the game serves: an optional declaration, one root, and under it only empty
+// elements whose attribute values hold no more than the five named entities. Fills the tables
+// as FillCardCatalogue does and answers true; answers false, with the tables untouched, for
+// anything else (CDATA, comments, nesting, text, other entities, a malformed tag), which the
+// document reader then judges.
+bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables);
+
+}  // namespace vandri

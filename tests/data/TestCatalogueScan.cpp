@@ -1,0 +1,192 @@
+// The one-pass catalogue reader against the document reader: equal tables, or the same failure,
+// for every catalogue the tests and the practice server have and for odd shapes of the text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "core/data/CatalogueScan.h"
+#include "core/data/GameReaders.h"
+#include "core/session/GameRequest.h"
+#include "fuzz/FuzzData.h"
+
+namespace vandri {
+namespace {
+
+// What a read left: the failure's text, or "" and the tables.
+struct ReadResult {
+  std::string failure;
+  GameTables tables;
+};
+
+// Tables that hold something before the read, so that a failed read shows whether it kept them.
+GameTables Filled() {
+  GameTables tables;
+  tables.card.Add(TCardInfo{7, "旧", 1, 10});
+  tables.cardsByTheme.Build(tables.card);
+  return tables;
+}
+
+ReadResult ThroughDocument(const std::string& text) {
+  ReadResult result{"", Filled()};
+  try {
+    pugi::xml_document doc;
+    LoadAnswer(doc, text);
+    FillCardCatalogue(doc, result.tables);
+  } catch (const std::exception& e) {
+    result.failure = e.what();
+  }
+  return result;
+}
+
+ReadResult AsTheEngineReads(const std::string& text) {
+  ReadResult result{"", Filled()};
+  try {
+    ReadCardCatalogue(text, result.tables);
+  } catch (const std::exception& e) {
+    result.failure = e.what();
+  }
+  return result;
+}
+
+void ExpectSameTables(const CatalogueTables& a, const CatalogueTables& b) {
+  ASSERT_EQ(a.theme.Size(), b.theme.Size());
+  for (std::size_t i = 0; i < a.theme.Size(); ++i) {
+    const TThemeInfo &x = a.theme.At(i), &y = b.theme.At(i);
+    EXPECT_EQ(std::tie(x.Id, x.Name, x.Diff, x.Time, x.Pages, x.Type),
+              std::tie(y.Id, y.Name, y.Diff, y.Time, y.Pages, y.Type))
+        << "theme " << i;
+    EXPECT_EQ(a.theme.FindId(x.Id)->Id, x.Id);
+  }
+  ASSERT_EQ(a.card.Size(), b.card.Size());
+  for (std::size_t i = 0; i < a.card.Size(); ++i) {
+    const TCardInfo &x = a.card.At(i), &y = b.card.At(i);
+    EXPECT_EQ(std::tie(x.Id, x.Name, x.ThemeId, x.Price),
+              std::tie(y.Id, y.Name, y.ThemeId, y.Price))
+        << "card " << i;
+    EXPECT_EQ(a.card.FindId(x.Id) - &a.card.At(0), b.card.FindId(x.Id) - &b.card.At(0));
+    const auto themeA = a.cardsByTheme.Of(x.ThemeId);
+    const auto themeB = b.cardsByTheme.Of(x.ThemeId);
+    EXPECT_TRUE(std::equal(themeA.begin(), themeA.end(), themeB.begin(), themeB.end()));
+  }
+  ASSERT_EQ(a.Comb.Size(), b.Comb.Size());
+  for (std::size_t i = 0; i < a.Comb.Size(); ++i) {
+    const TCombInfo &x = a.Comb.At(i), &y = b.Comb.At(i);
+    EXPECT_EQ(std::tie(x.ThemeId, x.Id, x.From1, x.From2, x.From3, x.Time),
+              std::tie(y.ThemeId, y.Id, y.From1, y.From2, y.From3, y.Time))
+        << "recipe " << i;
+  }
+}
+
+void ExpectSameRead(const std::string& text) {
+  const ReadResult document = ThroughDocument(text);
+  const ReadResult engine = AsTheEngineReads(text);
+  EXPECT_EQ(engine.failure, document.failure);
+  ExpectSameTables(engine.tables, document.tables);
+}
+
+// The served catalogues: the fast path must take them, not leave them to the document reader.
+std::vector<std::string> UsualCatalogues() {
+  std::vector<std::string> texts;
+  for (const std::uint64_t seed : {1u, 7u, 42u, 43u, 2024u}) {
+    texts.push_back(sim::CardInfoXml(sim::GenerateCatalogue(seed)));
+  }
+  for (const char* folder : {"catalogue"}) {
+    for (const auto& file : fuzz::FilesIn(fuzz::CorpusFolder(folder))) {
+      texts.push_back(fuzz::ReadBytes(file));
+    }
+    for (const auto& file : fuzz::FilesIn(fuzz::ReproducerFolder(folder))) {
+      texts.push_back(fuzz::ReadBytes(file));
+    }
+  }
+  texts.push_back(
+      "<card_info><theme id=\"11\" name=\"星座\" diff=\"300\" time=\"5\" pages=\"2\" type=\"261\"/>"
+      "<Card id=\"9\" name=\"x\" theme_id=\"11\" price=\"10\"/>"
+      "<card id=\"1101\" name=\"传说中的风云在很久很久以前被封印于遥远东方\" theme_id=\"11\" "
+      "price=\"abc\"/>"
+      "<comb theme_id=\"11\" id=\"1109\" from=\"12,34,56\" time=\"1800\"/>"
+      "<comb theme_id=\"11\" id=\"1110\" from=\"12,34\" time=\"1800\"/></card_info>");
+  return texts;
+}
+
+TEST(CatalogueScan, ReadsEveryServedCatalogueInOnePassAsTheDocumentReaderDoes) {
+  for (const std::string& text : UsualCatalogues()) {
+    SCOPED_TRACE(text.substr(0, 120));
+    CatalogueTables scanned;
+    EXPECT_TRUE(ScanCardCatalogue(text, scanned));
+    const ReadResult document = ThroughDocument(text);
+    ASSERT_EQ(document.failure, "");
+    ExpectSameTables(scanned, document.tables);
+  }
+}
+
+TEST(CatalogueScan, OddTextsReadAsTheDocumentReaderReadsThem) {
+  const std::string card = "<card id=\"5\" name=\"春风\" theme_id=\"3\" price=\"10\"/>";
+  const std::vector<std::string> odd = {
+      // Shapes the scan takes itself.
+      "<card_info>" + card + "</card_info>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<card_info>\n  " + card + "\n</card_info>\n",
+      "<card_info/>",
+      "<card_info a='1'>" + card + "</card_info>",
+      "<r><card price='40' theme_id='3' name='秋月' id='6'/></r>",  // another order, other quotes
+      "<r><card id = \"6\"  name=\"a&amp;b&lt;&gt;&quot;&apos;\" theme_id=\"3\"/></r>",
+      "<r><card id=\"6\" id=\"7\" name=\"x\" name=\"y\"/></r>",  // the first of a repeated name
+      "<r><card id=\"-6\" theme_id=\"99999999999\" price=\" 10\"/></r>",
+      "<r><card id=\"6\" name=\"" + std::string(30, 'a') + "魔魔魔魔魔魔魔\"/></r>",
+      "<r><card id=\"6\" name=\"\xF0\x9F\x98\x80\xE9\xAD\x94\xED\xA0\x80\xE0\x80\x80"
+      "0123456789012345678901234567890123456789\"/></r>",
+      "<r><comb id=\"1\" from=\"x12,34,56y\"/><comb id=\"2\" from=\"1,2,3,4\"/>"
+      "<comb id=\"3\" from=\"12,,34,56,78\"/><comb id=\"4\" from=\"99999999999,1,2\"/>"
+      "<comb id=\"5\" from=\"\"/><comb id=\"6\"/></r>",
+      "<r><theme id=\"3\" name=\"a\" diff=\"-1\" pages=\"1\" type=\"256\"/><x><y/></x></r>",
+      "<r><card id=\"5\" theme_id=\"3\"/><card id=\"5\" theme_id=\"4\"/><card id=\"8\" "
+      "theme_id=\"3\"/></r>",
+      "<r><Card id=\"5\"/><cards id=\"5\"/><card id=\"6\"></card></r>",
+      // Shapes left to the document reader.
+      "<r><card id=\"5\" name=\"&#39764;&#x9B54;&nbsp;&bad\"/></r>",
+      "<r><card id=\"5\" name=\"a\tb\nc\r\nd\"/></r>",
+      "<r><card id=\"5\" name=\"a<b\"/></r>",
+      "<r><![CDATA[<card id=\"5\"/>]]>" + card + "</r>",
+      "<r><!-- a comment -->" + card + "</r>",
+      "<r>text" + card + "</r>",
+      "<r><?pi x?>" + card + "</r>",
+      "<r><card id=\"5\"><x/></card></r>",
+      "\xEF\xBB\xBF<r>" + card + "</r>",
+      "<!DOCTYPE r><r>" + card + "</r>",
+      " <?xml version=\"1.0\"?><r>" + card + "</r>",
+      "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><r/>",
+      "<?XML version=\"1.0\"?><r/>",
+      "<?xml version=\"1?>\"?><r/>",
+      "<r>" + card + "</r><r/>",
+      "<r>" + card + "</r>trailing",
+      "<r>" + card + "</s>",
+      "<r>" + card + "</r >",
+      "<r>" + card,
+      "<r><card id=\"5\"",
+      "<r><card id=\"5\"name=\"x\"/></r>",
+      "<r><card id=5/></r>",
+      "<r><card id/></r>",
+      "<r><card id=\"5\" / ></r>",
+      std::string("<r><card id=\"5\" name=\"a\0b\"/></r>", 33),
+      std::string("<r>\0<card id=\"5\"/></r>", 22),
+      "",
+      "   ",
+      "not xml",
+      "<html><body>502 Bad Gateway</body></html>",
+  };
+  for (const std::string& text : odd) {
+    SCOPED_TRACE(text);
+    ExpectSameRead(text);
+  }
+}
+
+TEST(CatalogueScan, AFailedReadKeepsTheTablesAsTheyWere) {
+  const ReadResult engine = AsTheEngineReads("<r><card id=\"5\"/>");
+  EXPECT_NE(engine.failure, "");
+  ASSERT_EQ(engine.tables.card.Size(), 1u);
+  EXPECT_EQ(engine.tables.card.At(0).Name, "旧");
+}
+
+}  // namespace
+}  // namespace vandri
