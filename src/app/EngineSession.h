@@ -22,6 +22,11 @@ class EngineSession {
   // Returns at once; `stopped` runs on the GUI thread once the engine has ended, after which the
   // session is released without waiting.
   virtual void RequestQuit(std::function<void()> stopped) = 0;
+  // remote.json was saved: the phone's channels and the answer page are made anew from it.
+  virtual void RemoteSettingsChanged() {}
+  // The program is about to close or power the computer off; `what` says which and why. The
+  // phone hears of it.
+  virtual void Closing(const std::string& /*what*/) {}
 };
 
 // Makes the engine of a confirmed login.

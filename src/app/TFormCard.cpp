@@ -21,6 +21,7 @@
 #include "app/GameViews.h"
 #include "app/MessageBoxes.h"
 #include "app/TFormLogin.h"
+#include "app/TFormRemote.h"
 #include "app/TFormUpdate.h"
 #include "app/TFormVersion.h"
 #include "app/WebPane.h"
@@ -105,6 +106,13 @@ void TFormCard::ConnectMenu() {
           [this] { OpenMessage(this, kCaptionNotice, "1.0.1版本中实现。"); });
   connect(menu_.MenuCardSet, &QAction::triggered, this, [this] { OpenCardSettings("魔卡设置"); });
   connect(menu_.MenuCardNum, &QAction::triggered, this, [this] { OpenCardSettings("魔卡数控"); });
+  connect(menu_.RemoteSet, &QAction::triggered, this, [this] {
+    auto* remote = new TFormRemote(context_.dataFolder, nullptr, this);
+    connect(remote, &TFormRemote::Saved, this, [this] {
+      if (engine_) engine_->RemoteSettingsChanged();
+    });
+    remote->open();
+  });
   connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
     auto* about = new TFormVersion(context_.hosts, context_.openUrl, this);
     about->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,13 +8,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/MessageBoxes.h"
 #include "app/SecretEdit.h"
 #include "app/Worker.h"
+#include "core/remote/NoticeTrial.h"
+#include "core/remote/WebhookChannel.h"
 #include "core/session/AtomicFile.h"
+#include "core/session/Clock.h"
 
 namespace vandri::app {
 namespace {
@@ -68,7 +72,10 @@ TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial send
                          QWidget* parent)
     : QDialog(parent),
       file_(dataFolder),
-      sendTrial_(std::move(sendTrial)),
+      sendTrial_(sendTrial ? std::move(sendTrial) : SendTrial([](const RemoteSettings& settings) {
+        SystemClock clock;
+        return SendTrialNotice(settings, clock);
+      })),
       PageEnabled_(new QCheckBox("启用远程应答页面（在手机上回答验证码）")),
       PageAddress_(Line("PageAddress", "127.0.0.1")),
       PagePort_(new QSpinBox),
@@ -110,15 +117,16 @@ TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial send
   Outcome_->setWordWrap(true);
 
   auto* page = new QGroupBox("应答页面");
-  auto* pageForm = new QFormLayout(page);
+  auto* pageForm = new QFormLayout;
   pageForm->addRow(PageEnabled_);
   pageForm->addRow("监听地址：", PageAddress_);
   pageForm->addRow("端口：", PagePort_);
   pageForm->addRow("链接主机名：", PageLinkHost_);
-  auto* pageNote = new QLabel("监听地址不是 127.0.0.1 时，局域网里的设备都能打开这个页面；"
-                              "提醒里的链接是它唯一的钥匙。");
+  auto* pageNote = new QLabel("地址不是 127.0.0.1 时局域网内都能访问，提醒里的链接是唯一的钥匙。");
   pageNote->setWordWrap(true);
-  pageForm->addRow(pageNote);
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->addLayout(pageForm);
+  pageLayout->addWidget(pageNote);
 
   auto* ntfy = new QGroupBox("ntfy 推送");
   auto* ntfyForm = new QFormLayout(ntfy);
@@ -194,11 +202,13 @@ RemoteSettings TFormRemote::Edited() const {
   PutFirst(settings.ntfy, !Trimmed(NtfyUrl_).empty(),
            NtfySettings{Trimmed(NtfyUrl_), NtfyToken_->Value()});
 
-  WebhookSettings webhook = settings.webhooks.empty() ? WebhookSettings{} : settings.webhooks.front();
+  WebhookSettings webhook =
+      settings.webhooks.empty() ? WebhookSettings{} : settings.webhooks.front();
   webhook.url = Trimmed(WebhookUrl_);
   webhook.bodyTemplate = WebhookTemplate_->toPlainText().toStdString();
   if (webhook.bodyTemplate.empty()) webhook.bodyTemplate = WebhookChannel::kDefaultTemplate;
-  PutFirst(settings.webhooks, !webhook.url.empty(), std::move(webhook));
+  const bool hasWebhook = !webhook.url.empty();
+  PutFirst(settings.webhooks, hasWebhook, std::move(webhook));
 
   SmtpOptions mail = settings.mail.empty() ? SmtpOptions{} : settings.mail.front();
   mail.url = Trimmed(SmtpUrl_);
@@ -206,7 +216,8 @@ RemoteSettings TFormRemote::Edited() const {
   mail.password = SmtpPassword_->Value();
   mail.from = Trimmed(SmtpFrom_);
   mail.to = Addresses(SmtpTo_);
-  PutFirst(settings.mail, !mail.url.empty(), std::move(mail));
+  const bool hasMail = !mail.url.empty();
+  PutFirst(settings.mail, hasMail, std::move(mail));
   return settings;
 }
 

@@ -26,6 +26,7 @@ class TFormRemote : public QDialog {
   Q_OBJECT
  public:
   // Sends a test notice and answers the lines of the channels that failed; runs on a worker.
+  // Empty: over the network with the system's clock.
   using SendTrial = std::function<std::vector<std::string>(const RemoteSettings&)>;
 
   TFormRemote(const std::filesystem::path& dataFolder, SendTrial sendTrial, QWidget* parent);

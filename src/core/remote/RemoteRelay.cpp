@@ -27,7 +27,7 @@ class SilentHost final : public EngineHost {
 }  // namespace
 
 RemoteRelay::RemoteRelay(EngineHost& front, Clock& clock, std::string account)
-    : front_(front),
+    : ForwardingHost(front),
       clock_(clock),
       account_(std::move(account)),
       silent_(std::make_unique<SilentHost>()) {}
@@ -53,7 +53,8 @@ std::unique_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
   auto log = [this](const std::string& text) { Log(text); };
   if (settings.HasChannels()) {
     side->notifier = std::make_unique<Notifier>(clock_, log);
-    for (auto& channel : MakeNoticeChannels(settings)) side->notifier->AddChannel(std::move(channel));
+    for (auto& channel : MakeNoticeChannels(settings))
+      side->notifier->AddChannel(std::move(channel));
   }
   if (settings.pageEnabled) {
     side->page = std::make_unique<RemoteAnswers>(
@@ -74,8 +75,8 @@ std::unique_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
     }
   }
   if (!side->notifier && !side->page) return nullptr;
-  side->host = std::make_unique<RemoteHost>(*silent_, account_, side->page.get(),
-                                            side->notifier.get());
+  side->host =
+      std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
   return side;
 }
 

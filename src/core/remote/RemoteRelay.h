@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/engine/EngineHost.h"
+#include "core/remote/ForwardingHost.h"
 #include "core/remote/Notifier.h"
 #include "core/remote/RemoteAnswers.h"
 #include "core/remote/RemoteHost.h"
@@ -26,7 +26,7 @@ class TCardThread;
 //
 // The engine thread makes the EngineHost calls; Apply, Attach and the queries may come from any
 // thread. Nothing here waits for the network.
-class RemoteRelay final : public EngineHost {
+class RemoteRelay final : public ForwardingHost {
  public:
   RemoteRelay(EngineHost& front, Clock& clock, std::string account);
   // Joins the retired remote sides: their channels finish what they had queued.
@@ -54,19 +54,9 @@ class RemoteRelay final : public EngineHost {
   void Closing(const std::string& what);
 
   void AddLog(const LogEntry& entry) override;
-  void ShowStatus(const std::string& text) override { front_.ShowStatus(text); }
-  void ShowTrayTip(const std::string& title, const std::string& message) override {
-    front_.ShowTrayTip(title, message);
-  }
-  void PlaySound(const std::string& path) override { front_.PlaySound(path); }
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;
-  void PausedChanged(bool paused) override { front_.PausedChanged(paused); }
-  void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override {
-    front_.PublishSnapshot(std::move(snapshot));
-  }
-  void CycleDone(int cycle) override { front_.CycleDone(cycle); }
   void Stopped() override;
 
  private:
@@ -80,7 +70,6 @@ class RemoteRelay final : public EngineHost {
   void Retire(std::unique_ptr<Side> side);
   void Log(const std::string& text);
 
-  EngineHost& front_;
   Clock& clock_;
   std::string account_;
   // The remote host's own front: the relay itself talks to the real one.
