@@ -60,6 +60,9 @@ BrowserSession::BrowserSession(const std::filesystem::path& browser,
       "--no-first-run",
       "--no-default-browser-check",
       "--disable-gpu",
+      // The crash handler forks itself away from the browser's group and outlives it.
+      "--disable-crash-reporter",
+      "--disable-breakpad",
       "--disable-extensions",
       "--disable-sync",
       "--disable-background-networking",
@@ -76,6 +79,7 @@ BrowserSession::BrowserSession(const std::filesystem::path& browser,
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    setpgid(0, 0);  // the browser's helpers join its group, which ends with it
     // The browser reads its commands on 3 and writes its answers on 4.
     // Out of the way first: either pipe may already sit on 3 or 4.
     int commands = fcntl(down[0], F_DUPFD, 10);
@@ -92,26 +96,47 @@ BrowserSession::BrowserSession(const std::filesystem::path& browser,
     execv(argv[0], argv.data());
     _exit(127);
   }
+  setpgid(pid_, pid_);
   close(down[0]);
   close(up[1]);
   toBrowser_ = down[1];
   fromBrowser_ = up[0];
 
-  json created = Call("Target.createTarget", {{"url", "about:blank"}}, "");
-  json attached =
-      Call("Target.attachToTarget", {{"targetId", created.at("targetId")}, {"flatten", true}}, "");
-  session_ = attached.at("sessionId").get<std::string>();
-  Page("Page.enable");
-  Page("Runtime.enable");
+  try {
+    json created = Call("Target.createTarget", {{"url", "about:blank"}}, "");
+    json attached = Call("Target.attachToTarget",
+                         {{"targetId", created.at("targetId")}, {"flatten", true}}, "");
+    session_ = attached.at("sessionId").get<std::string>();
+    Page("Page.enable");
+    Page("Runtime.enable");
+  } catch (...) {
+    End();
+    throw;
+  }
 }
 
+// Asked to close, the browser ends its helpers itself and then its end of the pipe; whatever is
+// still there after kPatience goes with its process group.
 BrowserSession::~BrowserSession() {
-  if (toBrowser_ >= 0) close(toBrowser_);
-  if (fromBrowser_ >= 0) close(fromBrowser_);
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  if (pid_ <= 0) return;
+  try {
+    WriteAll(toBrowser_,
+             json{{"id", nextId_++}, {"method", "Browser.close"}}.dump() + std::string(1, '\0'));
+    const auto deadline = Clock::now() + kPatience;
+    for (;;) {
+      Next(deadline);
+    }
+  } catch (const std::exception&) {
+    // the pipe closed (the browser ended) or the time ran out
   }
+  End();
+}
+
+void BrowserSession::End() {
+  close(toBrowser_);
+  close(fromBrowser_);
+  kill(-pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
 }
 
 json BrowserSession::Next(Clock::time_point deadline) {

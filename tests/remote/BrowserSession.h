@@ -41,6 +41,8 @@ class BrowserSession {
  private:
   nlohmann::json Call(const std::string& method, nlohmann::json params, const std::string& session);
   nlohmann::json Next(std::chrono::steady_clock::time_point deadline);
+  // Closes the pipes and ends the browser's whole process group.
+  void End();
 
   pid_t pid_ = -1;
   int toBrowser_ = -1;
