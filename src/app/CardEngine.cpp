@@ -7,7 +7,14 @@ namespace vandri::app {
 
 CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolder, Clock& clock,
                        ChannelOptions channel, const std::string& qq, const std::string& cookie)
-    : host_(std::make_unique<QtHost>()), settings_(SettingsFiles(dataFolder), qq) {
+    : clock_(clock),
+      host_(std::make_unique<QtHost>()),
+      dataFolder_(dataFolder),
+      relay_(std::make_unique<RemoteRelay>(*host_, clock, qq)),
+      promptPower_(
+          window.Power(), [this](const std::string& what) { relay_->Closing(what); },
+          "验证码无人回答，程序即将关闭。", "验证码无人回答，电脑即将关机。"),
+      settings_(SettingsFiles(dataFolder), qq) {
   settings_.Load();
   QtHost* host = host_.get();
   QObject::connect(host, &QtHost::LogAdded, &window,
@@ -24,8 +31,22 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
     if (prompt_ && prompt_->Question() == question) prompt_->Ended();
   });
   engine_ = std::make_unique<TCardThread>(
-      TCardThread::Context{*host, clock, settings_, std::move(channel)}, qq, cookie);
+      TCardThread::Context{*relay_, clock, settings_, std::move(channel)}, qq, cookie);
+  relay_->Attach(*engine_);
+  RemoteSettingsChanged();
   engine_->Launch();
+}
+
+void CardEngine::RemoteSettingsChanged() {
+  std::string problem;
+  try {
+    problem = relay_->Apply(RemoteSettingsFile(dataFolder_).Load());
+  } catch (const RemoteSettingsError& error) {
+    problem = error.what();
+  }
+  if (!problem.empty()) {
+    host_->AddLog(LogEntry{0, clock_.BeijingNow(), "[系统]远程提醒未能启用：" + problem});
+  }
 }
 
 void CardEngine::Ask(TFormCard& window, const VerificationRequest& request) {
@@ -41,8 +62,11 @@ void CardEngine::Ask(TFormCard& window, const VerificationRequest& request) {
   surroundings.sound = [this, host] {
     emit host->SoundAsked(QString::fromStdString(settings_.CardNum().CardMusic));
   };
-  surroundings.power = window.Power();
+  surroundings.power = &promptPower_;
+  RemoteRelay* remote = relay_.get();
   prompt_ = new TFormRandom(&window, request, settings_.Config(), std::move(surroundings));
+  prompt_->WaitWhile(
+      [remote, question = request.question] { return remote->AwaitsRemoteAnswer(question); });
   prompt_->open();  // no nested loop: the answer comes back through the buttons
 }
 

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/AnnouncedPower.h"
 #include "app/EngineSession.h"
 #include "app/TFormRandom.h"
 #include "core/engine/EngineSnapshot.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/remote/RemoteRelay.h"
 #include "core/session/ChannelOptions.h"
 #include "core/settings/SettingsStore.h"
 
@@ -33,15 +35,23 @@ class CardEngine : public EngineSession {
   void Post(EngineCommand command) override;
   void RequestQuit(std::function<void()> stopped) override;
   SettingsStore* Settings() override { return &settings_; }
+  void RemoteSettingsChanged() override;
+  void Closing(const std::string& what) override { relay_->Closing(what); }
 
   QtHost& Host() { return *host_; }
+  RemoteRelay& Remote() { return *relay_; }
   std::shared_ptr<const EngineSnapshot> Snapshot() const { return snapshot_; }
 
  private:
   // A question of the engine: its prompt opens, or shows the question's new picture.
   void Ask(TFormCard& window, const VerificationRequest& request);
 
+  Clock& clock_;
   std::unique_ptr<QtHost> host_;
+  std::filesystem::path dataFolder_;
+  // Between the engine and the window's host; it outlives the engine that calls it.
+  std::unique_ptr<RemoteRelay> relay_;
+  AnnouncedPower promptPower_;  // the prompt's three-minute action, told to the phone first
   QPointer<TFormRandom> prompt_;
   SettingsStore settings_;
   std::unique_ptr<TCardThread> engine_;

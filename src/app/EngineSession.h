@@ -26,6 +26,11 @@ class EngineSession {
   // The settings store the engine reads, for the dialogs to save through; null when the engine
   // keeps none (the settings files are then written directly).
   virtual SettingsStore* Settings() { return nullptr; }
+  // remote.json was saved: the phone's channels and the answer page are made anew from it.
+  virtual void RemoteSettingsChanged() {}
+  // The program is about to close or power the computer off; `what` says which and why. The
+  // phone hears of it.
+  virtual void Closing(const std::string& /*what*/) {}
 };
 
 // Makes the engine of a confirmed login.

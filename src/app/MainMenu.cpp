@@ -19,6 +19,7 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
   menu.VdSet = settings->addAction("Vandri设置");
   menu.MenuCardSet = settings->addAction("魔卡设置");
   menu.MenuCardNum = settings->addAction("魔卡数控");
+  menu.RemoteSet = settings->addAction("远程提醒");
 
   QMenu* help = bar->addMenu("帮助中心");
   menu.SoftVersion = help->addAction("软件版本");

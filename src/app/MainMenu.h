@@ -15,6 +15,7 @@ struct MainMenu {
   QAction* VdSet = nullptr;         // "Vandri设置"
   QAction* MenuCardSet = nullptr;   // "魔卡设置"
   QAction* MenuCardNum = nullptr;   // "魔卡数控"
+  QAction* RemoteSet = nullptr;     // "远程提醒"
   QAction* SoftVersion = nullptr;   // "软件版本"
   QAction* SoftUpdate = nullptr;    // "检测更新"
   QAction* SoftWeb = nullptr;       // "访问网站"

@@ -24,6 +24,7 @@
 #include "app/ScheduledClose.h"
 #include "app/SoundPlayer.h"
 #include "app/TFormLogin.h"
+#include "app/TFormRemote.h"
 #include "app/TFormUpdate.h"
 #include "app/TFormVersion.h"
 #include "app/WebPane.h"
@@ -49,7 +50,13 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
       context_(context),
       makeEngine_(std::move(makeEngine)),
       files_(context.dataFolder),
-      LoginTimer_(new QTimer(this)) {
+      LoginTimer_(new QTimer(this)),
+      schedulePower_(
+          context.power,
+          [this](const std::string& what) {
+            if (engine_) engine_->Closing(what);
+          },
+          "定时关闭：程序即将关闭。", "定时关机：电脑即将关机。") {
   setObjectName("TFormCard");
   setWindowTitle("QQ魔法Vandri");
   setFixedSize(880, 660);
@@ -80,7 +87,7 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
   farm_ = new FarmOffer(context_, this);
   sound_ = new SoundPlayer([this](const QString& text) { AddSystemLog(text); }, this);
   schedule_ = new ScheduledClose(
-      *context_.clock, {[this] { return config_; }, [this] { N1Click(); }, context_.power}, this);
+      *context_.clock, {[this] { return config_; }, [this] { N1Click(); }, &schedulePower_}, this);
 
   LoginTimer_->setSingleShot(true);
   LoginTimer_->setInterval(kLoginDelayMs);
@@ -109,6 +116,13 @@ void TFormCard::ConnectMenu() {
   connect(menu_.VdSet, &QAction::triggered, this, &TFormCard::VdSetClick);
   connect(menu_.MenuCardSet, &QAction::triggered, this, &TFormCard::MenuCardSetClick);
   connect(menu_.MenuCardNum, &QAction::triggered, this, &TFormCard::MenuCardNumClick);
+  connect(menu_.RemoteSet, &QAction::triggered, this, [this] {
+    auto* remote = new TFormRemote(context_.dataFolder, nullptr, this);
+    connect(remote, &TFormRemote::Saved, this, [this] {
+      if (engine_) engine_->RemoteSettingsChanged();
+    });
+    remote->open();
+  });
   connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
     auto* about = new TFormVersion(context_.hosts, context_.openUrl, this);
     about->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AnnouncedPower.h"
 #include "app/CardPages.h"
 #include "app/EngineSession.h"
 #include "app/MainMenu.h"
@@ -138,6 +139,8 @@ class TFormCard : public QMainWindow {
   BusyWindow* busy_ = nullptr;
   TFormLogin* login_ = nullptr;
   std::shared_ptr<const EngineSnapshot> snapshot_;
+  // The scheduled close, told to the phone first.
+  AnnouncedPower schedulePower_;
   ScheduledClose* schedule_;
   SoundPlayer* sound_;
   QPointer<QDialog> settingsDialog_;

@@ -117,7 +117,8 @@ void TFormRandom::SysTimerTimer() {
   if (config_.CheckPopo && surroundings_.balloon) surroundings_.balloon();
   if (config_.CheckReplay && config_.CheckPlay && surroundings_.sound) surroundings_.sound();
   ++tickCount_;
-  if (tickCount_ != kActionTicks || !config_.CheckAction) return;
+  if (tickCount_ < kActionTicks || !config_.CheckAction) return;
+  if (awaitsRemote_ && awaitsRemote_()) return;
   if (config_.Action == 0) {
     reject();  // the engine hears Cancel before the program goes
     if (surroundings_.power != nullptr) surroundings_.power->CloseProgram();

@@ -36,6 +36,9 @@ class TFormRandom : public QDialog {
   void ShowPicture(const VerificationRequest& request);
   // The question is over: the prompt closes without telling the engine anything.
   void Ended();
+  // While `awaitsRemote` answers true the three-minute action holds off: the question may still
+  // be answered from the phone. It acts at the first minute after that.
+  void WaitWhile(std::function<bool()> awaitsRemote) { awaitsRemote_ = std::move(awaitsRemote); }
   // One minute without an answer (the timer's tick).
   void SysTimerTimer();
   int TickCount() const { return tickCount_; }
@@ -58,6 +61,7 @@ class TFormRandom : public QDialog {
   VerificationRequest request_;
   TConfig config_;
   Surroundings surroundings_;
+  std::function<bool()> awaitsRemote_;
   int tickCount_ = 0;
   bool finished_ = false;
   QLabel* ImageRandom_;

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 
 #include "core/engine/EngineHost.h"
-#include "core/remote/Notifier.h"
-#include "core/remote/RemoteAnswers.h"
-#include "core/remote/RemoteHost.h"
+#include "core/remote/RemoteRelay.h"
 #include "core/session/Clock.h"
 
 namespace vandri {
@@ -26,19 +22,14 @@ class RemoteFront {
  public:
   RemoteFront(const std::filesystem::path& folder, Clock& clock, EngineHost& front,
               const std::string& account, std::ostream& messages);
-  ~RemoteFront();
 
   // The host the engine is to call.
-  EngineHost& Host() { return remote_ ? static_cast<EngineHost&>(*remote_) : front_; }
+  EngineHost& Host() { return relay_; }
   // The engine the page's answers go to; set before it starts.
-  void Attach(TCardThread& engine) { engine_ = &engine; }
+  void Attach(TCardThread& engine) { relay_.Attach(engine); }
 
  private:
-  EngineHost& front_;
-  std::atomic<TCardThread*> engine_{nullptr};
-  std::unique_ptr<Notifier> notifier_;
-  std::unique_ptr<RemoteAnswers> page_;
-  std::unique_ptr<RemoteHost> remote_;
+  RemoteRelay relay_;
 };
 
 // "remote test": one test notice over every channel of remote.json, retried by `clock` as any

@@ -72,9 +72,9 @@ TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
       entries << (entry->isSeparator() ? QString("-") : entry->text());
     menus << top->text() + ":" + entries.join(",");
   }
-  EXPECT_EQ(menus,
-            QStringList({"QQVandri:用户登录,-,关闭软件", "软件设置:Vandri设置,魔卡设置,魔卡数控",
-                         "帮助中心:软件版本,检测更新,访问网站"}));
+  EXPECT_EQ(menus, QStringList({"QQVandri:用户登录,-,关闭软件",
+                                "软件设置:Vandri设置,魔卡设置,魔卡数控,远程提醒",
+                                "帮助中心:软件版本,检测更新,访问网站"}));
   EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), window->Menu().rightEnd);
   EXPECT_EQ(window->Menu().OtherSoft->text(), "其他软件");
   EXPECT_EQ(window->Menu().FarmSoft->text(), "QQ农牧Vandri");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "FakePower.h"
 #include "WindowFixture.h"
 #include "app/TFormRandom.h"
+#include "core/remote/RemoteAnswers.h"
 
 namespace vandri::app {
 namespace {
@@ -123,6 +125,56 @@ TEST_F(VerificationPrompt, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
     EXPECT_EQ(prompt && prompt->isVisible(), c.stillOpen);
     // The engine hears Cancel before the program or the computer goes.
     EXPECT_EQ(posted.size(), c.stillOpen ? 0u : 1u);
+    delete prompt.data();
+  }
+}
+
+// With the answer page on, the action holds off while the phone may still answer; it acts at
+// the first minute after the link ran out unanswered, and never once an answer came in.
+TEST_F(VerificationPrompt, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanOutUnanswered) {
+  struct Case {
+    const char* what;
+    int actionKind;
+    bool answerFromThePhone;
+    int closed, poweredOff, minutesOpen;
+  };
+  const Case cases[] = {
+      {"close the program after the link ran out", 0, false, 1, 0, 10},
+      {"power off after the link ran out", 1, false, 0, 1, 10},
+      {"answered from the phone: the engine closes the prompt", 1, true, 0, 0, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    power.closed = power.poweredOff = 0;
+    posted.clear();
+    VirtualClock clock(1'700'000'000'000);
+    RemoteAnswers page(
+        clock, [](EngineCommand) {}, nullptr, [](const std::string&) {});
+    page.Start(AnswerPageOptions{});
+    const std::string link = page.VerificationNeeded({7, "", {"pic", "verifysession=V1"}});
+    TConfig config;
+    config.CheckAction = true;
+    config.Action = c.actionKind;
+    Open(config);
+    prompt->WaitWhile([&page] { return page.AwaitsAnswer(7); });
+    if (c.answerFromThePhone) {
+      httplib::Client phone("127.0.0.1", page.Port());
+      const std::string path = link.substr(link.find("/q/"));
+      ASSERT_EQ(
+          phone.Post((path + "/answer").c_str(), "code=AB12", "application/x-www-form-urlencoded")
+              ->status,
+          200);
+    }
+    int minute = 0;
+    while (minute < 12 && prompt && prompt->isVisible()) {
+      clock.Advance(std::chrono::minutes(1));
+      prompt->SysTimerTimer();
+      ++minute;
+    }
+    EXPECT_EQ(minute, c.minutesOpen);
+    EXPECT_EQ(power.closed, c.closed);
+    EXPECT_EQ(power.poweredOff, c.poweredOff);
+    EXPECT_EQ(posted.size(), static_cast<std::size_t>(c.closed + c.poweredOff));  // the engine hears Cancel first
     delete prompt.data();
   }
 }

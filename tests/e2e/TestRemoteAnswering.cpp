@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <iostream>
 #include <regex>
 
 #include "core/remote/Notifier.h"
@@ -34,13 +37,14 @@ class RemoteAnswering : public EngineHarness {
     if (engine) engine->Quit();
   }
 
-  void StartEngine() {
-    engine = std::make_unique<TCardThread>(TCardThread::Context{remote, clock, settings, Channel()},
+  void StartEngine(EngineHost& via) {
+    engine = std::make_unique<TCardThread>(TCardThread::Context{via, clock, settings, Channel()},
                                            "10001", cookie);
     host.Attach(*engine);
     engine->Launch();
     engine->Post(commands::Start{});
   }
+  void StartEngine() { StartEngine(remote); }
 
   // The path of the form's action, read off the page as a browser would.
   static std::string FormAction(const std::string& html) {
@@ -151,6 +155,38 @@ TEST_F(RemoteAnswering, BadInputOnThePageLeavesTheQuestionOpen) {
       200);
   host.WaitForQuestions(2);
   EXPECT_EQ(host.ClosedQuestions().size(), 1u);
+}
+
+// The engine answers its own questions at once here; each one raises a notice over a channel
+// that holds every request for seconds and one that answers 500.
+TEST_F(RemoteAnswering, AChannelThatHangsOrFailsDoesNotDelayTheEnginesNextRequest) {
+  FakePushService slowPush;
+  std::atomic<int> failures{0};
+  Notifier slow(clock, [&](const std::string&) { ++failures; });
+  slow.AddChannel(std::make_unique<NtfyChannel>(slowPush.Url("/hang")));
+  slow.AddChannel(std::make_unique<NtfyChannel>(slowPush.Url("/fail")));
+  RemoteHost slowRemote(host, "10001", nullptr, &slow);
+  server->SetVerifyPolicy(sim::VerifyPolicy{1});
+  host.ScriptPrompts({Reply::kServerCode, Reply::kServerCode, Reply::kHold});
+  StartEngine(slowRemote);
+
+  host.WaitForQuestions(1);
+  const auto firstAsked = std::chrono::steady_clock::now();
+  host.WaitForQuestions(3);
+  const auto took = std::chrono::steady_clock::now() - firstAsked;
+  // Two answered requests went out while the first notice still hung at its service: the
+  // engine waited for neither channel.
+  ASSERT_TRUE(slowPush.WaitFor("/hang"));
+  ASSERT_TRUE(slowPush.WaitFor("/fail"));
+  EXPECT_LT(took, std::chrono::seconds(2))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_EQ(host.ClosedQuestions().size(), 2u);
+  std::cout << "[ measured ] two answered questions with a hanging and a failing channel: "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+
+  engine->Quit();
+  engine.reset();
+  slowPush.Release();
 }
 
 }  // namespace

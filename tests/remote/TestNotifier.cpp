@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <mutex>
@@ -11,23 +10,12 @@
 #include "core/remote/WebhookChannel.h"
 #include "remote/FakeServices.h"
 #include "remote/FakeSmtpServer.h"
+#include "support/Base64.h"
 
 namespace vandri {
 namespace {
 
 const std::string kPicture = std::string("\xff\xd8\xff\xe0", 4) + std::string(3000, '\x7f') + "end";
-
-std::string DecodeBase64(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-  std::string out(text.size(), '\0');
-  int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                               reinterpret_cast<const unsigned char*>(text.data()),
-                               static_cast<int>(text.size()));
-  if (length < 0) return "<not base64>";
-  std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-  out.resize(static_cast<std::size_t>(length) - padding);
-  return out;
-}
 
 // A header's "=?UTF-8?B?...?=" back to its text.
 std::string DecodeWord(const std::string& value) {

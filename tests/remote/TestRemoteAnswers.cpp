@@ -163,6 +163,24 @@ TEST_F(RemoteAnswersTest, TheLinkRunsOutAfterTenMinutes) {
   EXPECT_EQ(page_.CurrentLink(), "");
 }
 
+// The prompt at the desk holds its three-minute action while this answers true.
+TEST_F(RemoteAnswersTest, AQuestionAwaitsAnAnswerWhileItsLinkLastsOrAnAnswerIsOnItsWay) {
+  std::string path = Ask(3);
+  EXPECT_TRUE(page_.AwaitsAnswer(3));
+  EXPECT_FALSE(page_.AwaitsAnswer(2));
+  clock_.Advance(std::chrono::minutes(9));
+  EXPECT_TRUE(page_.AwaitsAnswer(3));
+  ASSERT_EQ(Answer(path, "ABCD")->status, 200);
+  clock_.Advance(std::chrono::minutes(2));
+  EXPECT_TRUE(page_.AwaitsAnswer(3));  // answered: the engine closes it next
+  page_.VerificationClosed(3);
+  EXPECT_FALSE(page_.AwaitsAnswer(3));
+
+  Ask(4);
+  clock_.Advance(RemoteAnswers::kLinkLifetime);
+  EXPECT_FALSE(page_.AwaitsAnswer(4));  // ran out unanswered
+}
+
 TEST_F(RemoteAnswersTest, ANewQuestionGetsANewTokenAndAClosedOneNone) {
   std::string first = Ask(1);
   page_.VerificationClosed(1);

@@ -175,6 +175,12 @@ std::string RemoteAnswers::CurrentLink() const {
   return LinkOf(open_->token);
 }
 
+bool RemoteAnswers::AwaitsAnswer(int question) const {
+  std::lock_guard lock(mutex_);
+  if (!open_ || open_->question != question) return false;
+  return open_->answered || clock_.RawUnixMs() < open_->expiresMs;
+}
+
 std::string RemoteAnswers::LinkOf(const std::string& token) const {
   return linkBase_ + "/q/" + token;
 }

@@ -72,6 +72,9 @@ class RemoteAnswers {
   void VerificationClosed(int question);
   // The link of the open question, empty when none is open or it ran out.
   std::string CurrentLink() const;
+  // Whether `question` may still be answered here: its link has not run out, or an answer came
+  // in and the engine has yet to close the question.
+  bool AwaitsAnswer(int question) const;
 
  private:
   struct OpenQuestion {

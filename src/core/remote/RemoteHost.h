@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "core/engine/EngineHost.h"
+#include "core/remote/ForwardingHost.h"
 #include "core/remote/Notifier.h"
 #include "core/remote/RemoteAnswers.h"
 
@@ -12,25 +12,15 @@ namespace vandri {
 // Sits between the engine and a front's own host: every call goes on to the front unchanged,
 // and the ones that matter away from the desk also reach the answer page and the phone. Either
 // of `page` and `notifier` may be null. Called on the engine thread like any host.
-class RemoteHost final : public EngineHost {
+class RemoteHost final : public ForwardingHost {
  public:
   RemoteHost(EngineHost& front, std::string account, RemoteAnswers* page, Notifier* notifier)
-      : front_(front), account_(std::move(account)), page_(page), notifier_(notifier) {}
+      : ForwardingHost(front), account_(std::move(account)), page_(page), notifier_(notifier) {}
 
   void AddLog(const LogEntry& entry) override;
-  void ShowStatus(const std::string& text) override { front_.ShowStatus(text); }
-  void ShowTrayTip(const std::string& title, const std::string& message) override {
-    front_.ShowTrayTip(title, message);
-  }
-  void PlaySound(const std::string& path) override { front_.PlaySound(path); }
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;
-  void PausedChanged(bool paused) override { front_.PausedChanged(paused); }
-  void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override {
-    front_.PublishSnapshot(std::move(snapshot));
-  }
-  void CycleDone(int cycle) override { front_.CycleDone(cycle); }
   // The page stops serving first: no answer is to reach an engine that is ending.
   void Stopped() override;
 
@@ -40,7 +30,6 @@ class RemoteHost final : public EngineHost {
  private:
   void Notify(Notice notice);
 
-  EngineHost& front_;
   std::string account_;
   RemoteAnswers* page_;
   Notifier* notifier_;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/remote/RemoteSettings.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vandri::app {
+
+class SecretEdit;
+
+// "远程提醒": edits remote.json of the data folder, the first channel of each kind and the
+// answer page. Channels beyond the first of a kind (written into the file by hand) are kept as
+// they are. "发送测试" sends a test notice with what the form holds now, off the GUI thread.
+class TFormRemote : public QDialog {
+  Q_OBJECT
+ public:
+  // Sends a test notice and answers the lines of the channels that failed; runs on a worker.
+  // Empty: over the network with the system's clock.
+  using SendTrial = std::function<std::vector<std::string>(const RemoteSettings&)>;
+
+  TFormRemote(const std::filesystem::path& dataFolder, SendTrial sendTrial, QWidget* parent);
+
+  // What the form holds now, as it would be saved.
+  RemoteSettings Edited() const;
+
+  QCheckBox* PageEnabled() const { return PageEnabled_; }
+  QLineEdit* PageAddress() const { return PageAddress_; }
+  QSpinBox* PagePort() const { return PagePort_; }
+  QLineEdit* PageLinkHost() const { return PageLinkHost_; }
+  QLineEdit* NtfyUrl() const { return NtfyUrl_; }
+  SecretEdit* NtfyToken() const { return NtfyToken_; }
+  QLineEdit* WebhookUrl() const { return WebhookUrl_; }
+  QPlainTextEdit* WebhookTemplate() const { return WebhookTemplate_; }
+  QLineEdit* SmtpUrl() const { return SmtpUrl_; }
+  QLineEdit* SmtpUser() const { return SmtpUser_; }
+  SecretEdit* SmtpPassword() const { return SmtpPassword_; }
+  QLineEdit* SmtpFrom() const { return SmtpFrom_; }
+  QLineEdit* SmtpTo() const { return SmtpTo_; }
+  QPushButton* ButtonTest() const { return ButtonTest_; }
+  QPushButton* ButtonOK() const { return ButtonOK_; }
+  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+  QLabel* Outcome() const { return Outcome_; }
+
+ signals:
+  // remote.json was written: the remote side is to read it again.
+  void Saved();
+  // The test notice went out or failed; Outcome() says how.
+  void TrialDone();
+
+ private:
+  void Show(const RemoteSettings& settings);
+  void ButtonTestClick();
+  void ButtonOKClick();
+
+  RemoteSettingsFile file_;
+  SendTrial sendTrial_;
+  RemoteSettings loaded_;
+  QCheckBox* PageEnabled_;
+  QLineEdit* PageAddress_;
+  QSpinBox* PagePort_;
+  QLineEdit* PageLinkHost_;
+  QLineEdit* NtfyUrl_;
+  SecretEdit* NtfyToken_;
+  QLineEdit* WebhookUrl_;
+  QPlainTextEdit* WebhookTemplate_;
+  QLineEdit* SmtpUrl_;
+  QLineEdit* SmtpUser_;
+  SecretEdit* SmtpPassword_;
+  QLineEdit* SmtpFrom_;
+  QLineEdit* SmtpTo_;
+  QPushButton* ButtonTest_;
+  QPushButton* ButtonOK_;
+  QPushButton* ButtonCancel_;
+  QLabel* Outcome_;
+};
+
+}  // namespace vandri::app

@@ -1,0 +1,173 @@
+#include "core/remote/RemoteRelay.h"
+
+#include <stdexcept>
+
+#include "core/engine/UnitCardThread.h"
+
+namespace vandri {
+
+namespace {
+
+// What the remote host would pass on: the relay has passed it on to the front already.
+class SilentHost final : public EngineHost {
+ public:
+  void AddLog(const LogEntry&) override {}
+  void ShowStatus(const std::string&) override {}
+  void ShowTrayTip(const std::string&, const std::string&) override {}
+  void PlaySound(const std::string&) override {}
+  void VerificationNeeded(const VerificationRequest&) override {}
+  void VerificationClosed(int) override {}
+  void SessionLost() override {}
+  void PausedChanged(bool) override {}
+  void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
+  void CycleDone(int) override {}
+  void Stopped() override {}
+};
+
+}  // namespace
+
+RemoteRelay::RemoteRelay(EngineHost& front, Clock& clock, std::string account)
+    : ForwardingHost(front),
+      clock_(clock),
+      account_(std::move(account)),
+      silent_(std::make_unique<SilentHost>()) {}
+
+RemoteRelay::~RemoteRelay() {
+  std::vector<std::thread> retiring;
+  {
+    std::lock_guard lock(mutex_);
+    if (side_ && side_->page) side_->page->Stop();
+    retiring = std::move(retiring_);
+  }
+  side_.reset();
+  for (std::thread& thread : retiring) thread.join();
+}
+
+void RemoteRelay::Log(const std::string& text) {
+  front_.AddLog(LogEntry{0, clock_.BeijingNow(), text});
+}
+
+std::unique_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& settings,
+                                                      std::string& problems) {
+  auto side = std::make_unique<Side>();
+  auto log = [this](const std::string& text) { Log(text); };
+  if (settings.HasChannels()) {
+    side->notifier = std::make_unique<Notifier>(clock_, log);
+    for (auto& channel : MakeNoticeChannels(settings))
+      side->notifier->AddChannel(std::move(channel));
+  }
+  if (settings.pageEnabled) {
+    side->page = std::make_unique<RemoteAnswers>(
+        clock_,
+        [this](EngineCommand command) {
+          if (TCardThread* engine = engine_.load()) engine->Post(std::move(command));
+        },
+        [this](std::uint64_t id) {
+          TCardThread* engine = engine_.load();
+          return engine != nullptr ? engine->LogAfter(id) : std::vector<LogEntry>{};
+        },
+        log);
+    try {
+      side->page->Start(settings.page);
+    } catch (const std::runtime_error& error) {
+      problems = error.what();
+      side->page.reset();
+    }
+  }
+  if (!side->notifier && !side->page) return nullptr;
+  side->host =
+      std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
+  return side;
+}
+
+std::string RemoteRelay::Apply(const RemoteSettings& settings) {
+  std::string problems;
+  std::unique_ptr<Side> side = Build(settings, problems);
+  std::unique_ptr<Side> old;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_ && side && side->page) side->page->Stop();
+    // Without a page there is no new link to tell of: the phone knows of the question.
+    if (side && side->page && open_) side->host->VerificationNeeded(*open_);
+    old = std::move(side_);
+    side_ = std::move(side);
+  }
+  Retire(std::move(old));
+  return problems;
+}
+
+// The old page stops at once; the old channels may be in the middle of a send that waits for
+// its time-out, so they finish on a thread of their own instead of the caller's.
+void RemoteRelay::Retire(std::unique_ptr<Side> side) {
+  if (!side) return;
+  if (side->page) side->page->Stop();
+  std::lock_guard lock(mutex_);
+  retiring_.emplace_back([side = std::move(side)]() mutable { side.reset(); });
+}
+
+bool RemoteRelay::AwaitsRemoteAnswer(int question) const {
+  std::lock_guard lock(mutex_);
+  return side_ && side_->page && side_->page->AwaitsAnswer(question);
+}
+
+std::string RemoteRelay::CurrentLink() const {
+  std::lock_guard lock(mutex_);
+  return side_ && side_->page ? side_->page->CurrentLink() : std::string();
+}
+
+int RemoteRelay::PagePort() const {
+  std::lock_guard lock(mutex_);
+  return side_ && side_->page ? side_->page->Port() : 0;
+}
+
+void RemoteRelay::Closing(const std::string& what) {
+  std::lock_guard lock(mutex_);
+  if (side_) side_->host->Closing(what);
+}
+
+void RemoteRelay::AddLog(const LogEntry& entry) {
+  {
+    std::lock_guard lock(mutex_);
+    if (side_) side_->host->AddLog(entry);
+  }
+  front_.AddLog(entry);
+}
+
+void RemoteRelay::VerificationNeeded(const VerificationRequest& request) {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = request;
+    if (side_) side_->host->VerificationNeeded(request);
+  }
+  front_.VerificationNeeded(request);
+}
+
+void RemoteRelay::VerificationClosed(int question) {
+  {
+    std::lock_guard lock(mutex_);
+    if (open_ && open_->question == question) open_.reset();
+    if (side_) side_->host->VerificationClosed(question);
+  }
+  front_.VerificationClosed(question);
+}
+
+void RemoteRelay::SessionLost() {
+  {
+    std::lock_guard lock(mutex_);
+    if (side_) side_->host->SessionLost();
+  }
+  front_.SessionLost();
+}
+
+// The page stops serving first: no answer is to reach an engine that is ending.
+void RemoteRelay::Stopped() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    open_.reset();
+    if (side_) side_->host->Stopped();
+  }
+  front_.Stopped();
+}
+
+}  // namespace vandri

@@ -1,0 +1,145 @@
+#include <httplib.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <regex>
+
+#include "WindowFixture.h"
+#include "app/CardEngine.h"
+#include "app/TFormRandom.h"
+#include "app/TFormRemote.h"
+#include "core/remote/RemoteSettings.h"
+#include "remote/FakeServices.h"
+
+namespace vandri::app::test {
+namespace {
+
+// The window's engine with remote.json asking for the page and an ntfy topic; the game asks
+// for a code at every request.
+class RemoteWindow : public WindowFixture {
+ protected:
+  RemoteWindow() {
+    realEngine = true;
+    RemoteSettings settings;
+    settings.pageEnabled = true;
+    settings.ntfy.push_back({push.Url("/topic"), ""});
+    RemoteSettingsFile(data.path()).Save(settings);
+    server->SetVerifyPolicy(sim::VerifyPolicy{1});
+  }
+  CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(window->Engine()); }
+  TFormRandom* PromptFor(int question) {
+    TFormRandom* prompt = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          prompt = window->findChild<TFormRandom*>();
+          return prompt != nullptr && prompt->isVisible() && prompt->Question() == question;
+        },
+        kWaitMs))
+        << "no prompt for question " << question;
+    return prompt;
+  }
+  // The link the phone was told of for the `count`-th question notice.
+  std::string PushedLink(std::size_t count) {
+    std::vector<FakePushService::Received> got;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          got = push.ReceivedOn("/topic");
+          return got.size() >= count;
+        },
+        kWaitMs));
+    if (got.size() < count) return {};
+    auto click = got[count - 1].headers.find("Click");
+    return click == got[count - 1].headers.end() ? std::string() : click->second;
+  }
+  std::string PathOf(const std::string& link) const { return link.substr(link.find("/q/")); }
+
+  FakePushService push;
+};
+
+TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOther) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  QPointer<TFormRandom> prompt = PromptFor(1);  // it deletes itself once closed
+  ASSERT_NE(prompt, nullptr);
+  const std::string first = PushedLink(1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, Engine().Remote().CurrentLink());
+  EXPECT_TRUE(push.ReceivedOn("/topic")[0].body.starts_with("\xff\xd8"));  // the picture
+  httplib::Client phone("127.0.0.1", Engine().Remote().PagePort());
+  auto shown = phone.Get(PathOf(first).c_str());
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->status, 200);
+  std::smatch action;
+  ASSERT_TRUE(std::regex_search(shown->body, action,
+                                std::regex("<form method=\"post\" action=\"([^\"]+/answer)\"")));
+
+  // Answered on the phone: the desk's prompt closes and the engine goes on to its next question.
+  const std::string code = server->LastCaptchaCode();
+  auto answered = phone.Post(std::string(action[1]).c_str(), "code=" + code,
+                             "application/x-www-form-urlencoded");
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+  TFormRandom* second = PromptFor(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt || !prompt->isVisible(); }, kWaitMs));
+  bool sentWithCode = false;
+  for (const auto& entry : server->Journal()) {
+    if (entry.path.starts_with("/cgi-bin/") && entry.body.ends_with("&code=" + code)) {
+      sentWithCode = true;
+    }
+  }
+  EXPECT_TRUE(sentWithCode);
+
+  // Answered at the desk: the page's question closes.
+  const std::string secondLink = PushedLink(2);
+  ASSERT_FALSE(secondLink.empty());
+  EXPECT_NE(secondLink, first);
+  EXPECT_EQ(phone.Get(PathOf(secondLink).c_str())->status, 200);
+  QTest::keyClicks(second->RandomCode(), QString::fromStdString(server->LastCaptchaCode()));
+  QTest::mouseClick(second->ButtonOK(), Qt::LeftButton);
+  // The engine closes the question once it has the code; the page's link then opens nothing.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Engine().Remote().AwaitsRemoteAnswer(2); }, kWaitMs));
+  EXPECT_EQ(phone.Get(PathOf(secondLink).c_str())->status, 403);
+  EXPECT_EQ(phone.Get(PathOf(first).c_str())->status, 403);
+}
+
+TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARestart) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  ASSERT_NE(PromptFor(1), nullptr);
+  const int firstPort = Engine().Remote().PagePort();
+  ASSERT_NE(firstPort, 0);
+  EXPECT_TRUE(Engine().Remote().AwaitsRemoteAnswer(1));
+
+  auto* settingsMenu = window->Menu().RemoteSet->associatedObjects().value(0);
+  ASSERT_NE(qobject_cast<QMenu*>(settingsMenu), nullptr);
+  EXPECT_EQ(qobject_cast<QMenu*>(settingsMenu)->title(), "软件设置");
+  window->Menu().RemoteSet->trigger();
+  TFormRemote* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        dialog = window->findChild<TFormRemote*>();
+        return dialog != nullptr && dialog->isVisible();
+      },
+      kWaitMs));
+  EXPECT_EQ(dialog->NtfyUrl()->text().toStdString(), push.Url("/topic"));
+  dialog->PageEnabled()->setChecked(false);
+  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+
+  // The page is gone at once, and the desk's prompt acts on its own again.
+  EXPECT_EQ(Engine().Remote().PagePort(), 0);
+  EXPECT_FALSE(Engine().Remote().AwaitsRemoteAnswer(1));
+  httplib::Client phone("127.0.0.1", firstPort);
+  phone.set_connection_timeout(std::chrono::seconds(2));
+  auto refused = phone.Get("/");
+  EXPECT_TRUE(!refused || refused->status == 403);
+  EXPECT_FALSE(RemoteSettingsFile(data.path()).Load().pageEnabled);
+}
+
+}  // namespace
+}  // namespace vandri::app::test

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <set>
+
+#include "core/remote/RemoteRelay.h"
+#include "remote/FakeServices.h"
+
+namespace vandri {
+namespace {
+
+// A front that keeps what reached it.
+class KeepingFront : public EngineHost {
+ public:
+  void AddLog(const LogEntry& entry) override { calls.push_back("log " + entry.text); }
+  void ShowStatus(const std::string&) override {}
+  void ShowTrayTip(const std::string&, const std::string&) override {}
+  void PlaySound(const std::string&) override {}
+  void VerificationNeeded(const VerificationRequest& r) override {
+    calls.push_back("question " + std::to_string(r.question));
+  }
+  void VerificationClosed(int question) override {
+    calls.push_back("closed " + std::to_string(question));
+  }
+  void SessionLost() override { calls.push_back("lost"); }
+  void PausedChanged(bool) override {}
+  void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
+  void CycleDone(int) override {}
+  void Stopped() override { calls.push_back("stopped"); }
+  std::vector<std::string> calls;
+};
+
+class RemoteRelayTest : public ::testing::Test {
+ protected:
+  RemoteSettings PageAndPush() {
+    RemoteSettings settings;
+    settings.pageEnabled = true;
+    settings.ntfy.push_back({push.Url("/t"), ""});
+    return settings;
+  }
+  int StatusOf(const std::string& link) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(relay->PagePort());
+    if (!link.starts_with(base)) return -1;
+    httplib::Client phone("127.0.0.1", relay->PagePort());
+    auto got = phone.Get(link.substr(base.size()).c_str());
+    return got ? got->status : -1;
+  }
+
+  VirtualClock clock{1'700'000'000'000};
+  FakePushService push;
+  KeepingFront front;
+  std::unique_ptr<RemoteRelay> relay = std::make_unique<RemoteRelay>(front, clock, "10002");
+  const VerificationRequest question{6, "[魔卡]提交卡片需要输入验证码。", {"pic", "vs=1"}};
+};
+
+TEST_F(RemoteRelayTest, WithoutRemoteSettingsEverythingGoesToTheFrontAlone) {
+  EXPECT_EQ(relay->Apply(RemoteSettings{}), "");
+  relay->VerificationNeeded(question);
+  relay->VerificationClosed(6);
+  relay->SessionLost();
+  relay->Stopped();
+  EXPECT_EQ(front.calls, (std::vector<std::string>{"question 6", "closed 6", "lost", "stopped"}));
+  EXPECT_EQ(relay->PagePort(), 0);
+  EXPECT_EQ(relay->CurrentLink(), "");
+  EXPECT_FALSE(relay->AwaitsRemoteAnswer(6));
+}
+
+TEST_F(RemoteRelayTest, NewSettingsMoveTheOpenQuestionToANewLinkAndThePhoneHearsOfIt) {
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  relay->VerificationNeeded(question);
+  const std::string first = relay->CurrentLink();
+  EXPECT_EQ(StatusOf(first), 200);
+  EXPECT_TRUE(relay->AwaitsRemoteAnswer(6));
+
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");  // saved again, while the question is open
+  const std::string second = relay->CurrentLink();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(StatusOf(second), 200);
+  EXPECT_TRUE(relay->AwaitsRemoteAnswer(6));
+  ASSERT_TRUE(push.WaitFor("/t"));
+
+  // Turned off: the desk's prompt acts on its own again.
+  RemoteSettings pushOnly = PageAndPush();
+  pushOnly.pageEnabled = false;
+  ASSERT_EQ(relay->Apply(pushOnly), "");
+  EXPECT_FALSE(relay->AwaitsRemoteAnswer(6));
+  EXPECT_EQ(relay->CurrentLink(), "");
+  relay->Closing("验证码三分钟无人回答，程序关闭。");
+  relay->Stopped();
+  relay.reset();  // joins the retired sides: what they had queued has gone out
+
+  // Each side sends on threads of its own, so the order is theirs.
+  std::set<std::string> links, texts;
+  for (const auto& got : push.ReceivedOn("/t")) {
+    auto click = got.headers.find("Click");
+    if (click != got.headers.end()) links.insert(click->second);
+    texts.insert(got.body);
+  }
+  EXPECT_EQ(links, (std::set<std::string>{first, second}));
+  EXPECT_EQ(push.ReceivedOn("/t").size(), 3u);
+  EXPECT_TRUE(texts.contains("验证码三分钟无人回答，程序关闭。"));
+  EXPECT_EQ(front.calls, (std::vector<std::string>{"question 6", "stopped"}));
+}
+
+TEST_F(RemoteRelayTest, APageThatCannotListenIsSaidSoAndTheChannelsStillSend) {
+  RemoteSettings settings = PageAndPush();
+  settings.page.address = "203.0.113.7";  // not an address of this computer
+  EXPECT_NE(relay->Apply(settings), "");
+  EXPECT_EQ(relay->PagePort(), 0);
+  relay->SessionLost();
+  ASSERT_TRUE(push.WaitFor("/t"));
+}
+
+}  // namespace
+}  // namespace vandri
