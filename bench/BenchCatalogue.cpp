@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchData.h"
+#include "BenchTools.h"
 #include "core/data/GameReaders.h"
 #include "core/session/GameRequest.h"
 
@@ -21,11 +22,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
+using vandri::bench::Median;
 
 void BM_BareParse(benchmark::State& state) {
   const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchTools.h"
 #include "BenchWorld.h"
 #include "HeadlessEngine.h"
 #include "SimServer.h"
@@ -31,10 +32,7 @@ double SecondCycleCpu(const std::string& catalogueXml) {
   return cpu.size() == 2 ? cpu[1] - cpu[0] : 0;
 }
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
+using vandri::bench::Median;
 
 // Both sizes interleaved in one run; "ratio" is the median at 100 000 cards over 1 000.
 void BM_EngineCycleRatio(benchmark::State& state) {

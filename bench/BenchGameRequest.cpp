@@ -7,12 +7,14 @@
 #include <chrono>
 #include <vector>
 
-#include "SimServer.h"
+#include "BenchTools.h"
 #include "core/session/Compressor.h"
 #include "core/session/GameRequest.h"
 #include "core/session/HttpClient.h"
 
 namespace {
+
+using vandri::bench::Median;
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) {
   static_cast<std::string*>(out)->append(data, size * count);
@@ -34,22 +36,10 @@ std::string BarePost(const std::string& url, const std::string& cookie, const st
   return answer;
 }
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 // "ratio" is the median request over the median bare one.
 void BM_GameRequestRatio(benchmark::State& state) {
-  sim::SimOptions options;
-  options.seed = 7;
-  options.compression = sim::Compression::kNone;
-  sim::SimServer server(options);
-  server.Start();
-  const std::string cookie = server.OpenSession("10001");
-  vandri::ChannelOptions channel;
-  channel.hosts.gameCgiHost = channel.hosts.staticCatalogueHost = server.BaseUrl();
-  const vandri::Compressor compressor;
+  vandri::bench::PracticeGame practice;
+  auto& [server, cookie, channel, compressor] = practice;
   const std::vector<std::string> items{"code=", "uin=10001"};
   const std::string url = server.BaseUrl() + "/cgi-bin/card_user_mainpage";
   std::vector<double> game, bare;

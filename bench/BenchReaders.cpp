@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "BenchTools.h"
 #include "Catalogue.h"
 #include "SimServer.h"
 #include "core/data/GameReaders.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
+using vandri::bench::Median;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -68,15 +66,8 @@ BENCHMARK(BM_GiftsRatio)->Unit(benchmark::kMicrosecond);
 // The main page of the practice world's first player, read as the engine reads it, with the
 // catalogue its boxes look their cards up in.
 void BM_MainPageRatio(benchmark::State& state) {
-  sim::SimOptions options;
-  options.seed = 7;
-  options.compression = sim::Compression::kNone;
-  sim::SimServer server(options);
-  server.Start();
-  const std::string cookie = server.OpenSession("10001");
-  vandri::ChannelOptions channel;
-  channel.hosts.gameCgiHost = channel.hosts.staticCatalogueHost = server.BaseUrl();
-  const vandri::Compressor compressor;
+  vandri::bench::PracticeGame practice;
+  auto& [server, cookie, channel, compressor] = practice;
   vandri::HttpClient client;
   vandri::PrepareRequest(client, cookie, channel, compressor);
   const std::string page =

@@ -11,7 +11,7 @@ std::vector<CardColumn> BoxColumns(const char* caption);  // `changebox`, `store
 // `stovebox`, with the time left beside the finish time.
 std::vector<CardColumn> StoveColumns();
 constexpr int kStoveTimeLeftColumn = 4;
-std::vector<CardColumn> MarketColumns();                  // `ShopCard1`, `ShopCard2`
-std::vector<CardColumn> ProgressColumns();                // `Card_1`, `Card_2`
+std::vector<CardColumn> MarketColumns();    // `ShopCard1`, `ShopCard2`
+std::vector<CardColumn> ProgressColumns();  // `Card_1`, `Card_2`
 
 }  // namespace vandri::app

@@ -179,8 +179,8 @@ void FillFriendBoxesPage(QWidget* page) {
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addLayout(top);
   layout->addLayout(boxes, 1);
-  layout->addWidget(
-      EmptyView("FriendStovebox", {"", "卡片", "卡片类型", "炼卡结束时间", "位置"}), 1);
+  layout->addWidget(EmptyView("FriendStovebox", {"", "卡片", "卡片类型", "炼卡结束时间", "位置"}),
+                    1);
 }
 
 QWidget* LeftArea(CardPages& pages) {

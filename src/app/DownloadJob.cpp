@@ -18,8 +18,8 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
   // progress calls. (deleteLater could overtake them: a wait that sends only the deferred
   // deletions would drop the last progress.)
   std::shared_ptr<ProgressRelay> relay(new ProgressRelay, [](ProgressRelay* r) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [r] { delete r; },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [r] { delete r; }, Qt::QueuedConnection);
   });
   QObject::connect(relay.get(), &ProgressRelay::Progress, owner, std::move(progress));
   RunOnWorker<std::optional<std::string>>(

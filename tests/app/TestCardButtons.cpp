@@ -17,10 +17,6 @@ namespace {
 
 using CardButtons = WindowFixture;
 
-QString Cell(const QTableView* view, int row, int column) {
-  return view->model()->index(row, column).data().toString();
-}
-
 TEST_F(CardButtons, TheBoxAndRefreshButtonsEachSendTheirCommandAndReturn) {
   OpenLogin();
   SignIn("10001", "vandri01");
@@ -120,7 +116,8 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
   EXPECT_GE(held, 1);
 
   BoxModel& changebox = window->Views().changebox();
-  for (int row : {0, 1, 2}) changebox.setData(changebox.index(row, 0), Qt::Checked, Qt::CheckStateRole);
+  for (int row : {0, 1, 2})
+    changebox.setData(changebox.index(row, 0), Qt::Checked, Qt::CheckStateRole);
   const int movesBefore = Requests("card_user_storage_exchange");
   const QString moving = Cell(pages.changebox, 0, 1);
   QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);

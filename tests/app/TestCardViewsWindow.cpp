@@ -21,10 +21,6 @@ namespace {
 
 using CardViewsWindow = WindowFixture;
 
-QString Cell(const QTableView* view, int row, int column) {
-  return view->model()->index(row, column).data().toString();
-}
-
 TEST_F(CardViewsWindow, PlayerLabelsStartWithTheirCaptionsAndMoneyAndExperienceAtZero) {
   MakeWindow();
   const PlayerLabels& labels = window->Pages().player;

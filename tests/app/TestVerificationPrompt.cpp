@@ -174,7 +174,8 @@ TEST_F(VerificationPrompt, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanOutUn
     EXPECT_EQ(minute, c.minutesOpen);
     EXPECT_EQ(power.closed, c.closed);
     EXPECT_EQ(power.poweredOff, c.poweredOff);
-    EXPECT_EQ(posted.size(), static_cast<std::size_t>(c.closed + c.poweredOff));  // the engine hears Cancel first
+    EXPECT_EQ(posted.size(),
+              static_cast<std::size_t>(c.closed + c.poweredOff));  // the engine hears Cancel first
     delete prompt.data();
   }
 }

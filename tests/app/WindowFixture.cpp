@@ -126,6 +126,10 @@ void WindowFixture::ServeManifest(const std::string& body) {
   server->ServeFile("/vd/card.xml", body);
 }
 
+QString Cell(const QTableView* view, int row, int column) {
+  return view->model()->index(row, column).data().toString();
+}
+
 void SaveScreenshot(QWidget& widget, const QString& name) {
   QDir().mkpath(VANDRI_SCREENSHOT_DIR);
   const QString path = QString(VANDRI_SCREENSHOT_DIR) + "/" + name + ".png";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -80,6 +81,9 @@ class WindowFixture : public ::testing::Test {
   std::vector<RecordingEngine*> engines;  // owned by the window, the last is the live one
   std::vector<std::pair<std::string, std::string>> handedOver;  // qq, cookie
 };
+
+// What a list shows in one cell.
+QString Cell(const QTableView* view, int row, int column);
 
 // Saves the widget's picture as build/screenshots/<name>.png.
 void SaveScreenshot(QWidget& widget, const QString& name);

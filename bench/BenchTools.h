@@ -1,0 +1,42 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "SimServer.h"
+#include "core/session/ChannelOptions.h"
+#include "core/session/Compressor.h"
+
+namespace vandri::bench {
+
+// The middle of a run's timings; 0 for none.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The practice world of the engine tests (seed 7, answers uncompressed) on a loopback port, with
+// player 10001 signed in and the game's hosts pointed at it.
+struct PracticeGame {
+  PracticeGame() : server(Options()) {
+    server.Start();
+    cookie = server.OpenSession("10001");
+    channel.hosts.gameCgiHost = channel.hosts.staticCatalogueHost = server.BaseUrl();
+  }
+
+  static sim::SimOptions Options() {
+    sim::SimOptions options;
+    options.seed = 7;
+    options.compression = sim::Compression::kNone;
+    return options;
+  }
+
+  sim::SimServer server;
+  std::string cookie;
+  ChannelOptions channel;
+  const Compressor compressor;
+};
+
+}  // namespace vandri::bench
