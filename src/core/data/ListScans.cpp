@@ -1,0 +1,55 @@
+#include "core/data/ListScans.h"
+
+#include "core/data/FlatScan.h"
+#include "core/data/XmlValues.h"
+
+namespace vandri {
+namespace {
+
+using flatscan::Scanner;
+
+enum PropAttr : std::size_t { kPropId, kPropName, kPropPrice, kPropExp };
+// Every element under the root is a prop, whatever its name.
+constexpr flatscan::ElementKind kPropKinds[] = {
+    flatscan::MakeKind("", {"id", "name", "price", "exp"}),
+};
+
+enum GiftAttr : std::size_t { kGiftId, kGiftName, kGiftShow };
+enum ThemeAttr : std::size_t { kThemeId, kThemeGift };
+enum GiftKind : int { kGift, kTheme };
+constexpr flatscan::ElementKind kGiftKinds[] = {
+    flatscan::MakeKind("gift", {"id", "name", "qqshow"}),
+    flatscan::MakeKind("theme", {"id", "gift"}),
+};
+
+}  // namespace
+
+bool ScanProps(const std::string& text, std::vector<TPropInfo>& props) {
+  std::vector<TPropInfo> read;
+  const bool usual = Scanner(text, kPropKinds).Run([&](int kind, const Scanner& s) {
+    if (kind == Scanner::kOther) return;
+    read.push_back(TPropInfo{s.Int(kPropId), std::string(s.Value(kPropName)), s.Int(kPropPrice),
+                             FloatValue(std::string(s.Value(kPropExp)))});
+  });
+  if (!usual) return false;
+  props = std::move(read);
+  return true;
+}
+
+bool ScanGifts(const std::string& text, GiftLists& lists) {
+  GiftLists read;
+  const bool usual = Scanner(text, kGiftKinds).Run([&](int kind, const Scanner& s) {
+    if (kind == kGift) {
+      read.gifts.push_back(
+          TGiftInfo{s.Int(kGiftId), std::string(s.Value(kGiftName)), s.Int(kGiftShow)});
+    } else if (kind == kTheme) {
+      read.themeGifts.push_back(
+          ThemeGift{std::string(s.Value(kThemeId)), std::string(s.Value(kThemeGift))});
+    }
+  });
+  if (!usual) return false;
+  lists = std::move(read);
+  return true;
+}
+
+}  // namespace vandri
