@@ -16,16 +16,18 @@
 namespace vandri {
 namespace {
 
-constexpr std::size_t kPropNameBytes = 20;
-constexpr std::size_t kGiftNameBytes = 30;
 constexpr std::size_t kOpUinChars = 11;
 
-// Both readers of props and gifts fill the tables here, from the names as the lists write them.
+std::string Name(const pugi::xml_node& node, std::size_t maxBytes) {
+  return CutToGbkBytes(node.attribute("name").value(), maxBytes);
+}
+
+// Both readers of props and gifts fill the tables here.
 void KeepProps(std::vector<TPropInfo> props, GameTables& tables) {
   tables.props.Clear();
+  tables.props.Reserve(props.size());
   tables.UserProps.Clear();
   for (TPropInfo& prop : props) {
-    prop.Name = CutToGbkBytes(prop.Name, kPropNameBytes);
     tables.UserProps.Add(prop.Name + "[" + GeneralFloat(prop.Exp) + "]", std::to_string(prop.Id));
     std::vector<std::string> texts = PropRowTexts(prop);
     tables.props.Add(std::to_string(prop.Id), std::move(prop), std::move(texts));
@@ -34,9 +36,10 @@ void KeepProps(std::vector<TPropInfo> props, GameTables& tables) {
 
 void KeepGifts(GiftLists lists, GameTables& tables) {
   tables.gift.Clear();
+  tables.gift.Reserve(lists.gifts.size());
   tables.theme_gift.Clear();
+  tables.theme_gift.Reserve(lists.themeGifts.size());
   for (TGiftInfo& gift : lists.gifts) {
-    gift.Name = CutToGbkBytes(gift.Name, kGiftNameBytes);
     tables.gift.Add(std::to_string(gift.Id), std::move(gift));
   }
   for (ThemeGift& pair : lists.themeGifts) {
@@ -117,7 +120,7 @@ void FillProps(const pugi::xml_document& doc, GameTables& tables) {
   std::vector<TPropInfo> props;
   for (const pugi::xml_node node : doc.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
-    props.push_back(TPropInfo{IntAttribute(node, "id"), node.attribute("name").value(),
+    props.push_back(TPropInfo{IntAttribute(node, "id"), Name(node, kPropNameBytes),
                               IntAttribute(node, "price"), FloatAttribute(node, "exp")});
   }
   KeepProps(std::move(props), tables);
@@ -136,7 +139,7 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
   for (const pugi::xml_node node : doc.document_element().children()) {
     const std::string_view name = node.name();
     if (name == "gift") {
-      lists.gifts.push_back(TGiftInfo{IntAttribute(node, "id"), node.attribute("name").value(),
+      lists.gifts.push_back(TGiftInfo{IntAttribute(node, "id"), Name(node, kGiftNameBytes),
                                       IntAttribute(node, "qqshow")});
     } else if (name == "theme") {
       lists.themeGifts.push_back(

@@ -2,6 +2,7 @@
 
 #include "core/data/FlatScan.h"
 #include "core/data/XmlValues.h"
+#include "core/session/Charset.h"
 
 namespace vandri {
 namespace {
@@ -28,8 +29,8 @@ bool ScanProps(const std::string& text, std::vector<TPropInfo>& props) {
   std::vector<TPropInfo> read;
   const bool usual = Scanner(text, kPropKinds).Run([&](int kind, const Scanner& s) {
     if (kind == Scanner::kOther) return;
-    read.push_back(TPropInfo{s.Int(kPropId), std::string(s.Value(kPropName)), s.Int(kPropPrice),
-                             FloatValue(std::string(s.Value(kPropExp)))});
+    read.push_back(TPropInfo{s.Int(kPropId), CutToGbkBytes(s.Value(kPropName), kPropNameBytes),
+                             s.Int(kPropPrice), FloatValue(std::string(s.Value(kPropExp)))});
   });
   if (!usual) return false;
   props = std::move(read);
@@ -40,8 +41,8 @@ bool ScanGifts(const std::string& text, GiftLists& lists) {
   GiftLists read;
   const bool usual = Scanner(text, kGiftKinds).Run([&](int kind, const Scanner& s) {
     if (kind == kGift) {
-      read.gifts.push_back(
-          TGiftInfo{s.Int(kGiftId), std::string(s.Value(kGiftName)), s.Int(kGiftShow)});
+      read.gifts.push_back(TGiftInfo{
+          s.Int(kGiftId), CutToGbkBytes(s.Value(kGiftName), kGiftNameBytes), s.Int(kGiftShow)});
     } else if (kind == kTheme) {
       read.themeGifts.push_back(
           ThemeGift{std::string(s.Value(kThemeId)), std::string(s.Value(kThemeGift))});

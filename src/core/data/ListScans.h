@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ struct GiftLists {
   std::vector<ThemeGift> themeGifts;
 };
 
+// The GBK bytes a prop's and a gift's name may take; longer names are cut.
+inline constexpr std::size_t kPropNameBytes = 20;
+inline constexpr std::size_t kGiftNameBytes = 30;
+
 // `props.xml` and `gift.xml` read in one pass straight from their text, when it has the shape
-// the game serves (as ScanCardCatalogue takes it). The records carry the names as the list
-// writes them, not yet cut. False, with the lists untouched, for anything else, which the
-// document reader then judges.
+// the game serves (as ScanCardCatalogue takes it), the names cut. False, with the lists
+// untouched, for anything else, which the document reader then judges.
 bool ScanProps(const std::string& text, std::vector<TPropInfo>& props);
 bool ScanGifts(const std::string& text, GiftLists& lists);
 
