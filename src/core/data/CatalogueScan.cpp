@@ -9,8 +9,6 @@
 namespace vandri {
 namespace {
 
-using flatscan::Scanner;
-
 // The catalogue's elements and the attributes they carry, in the order the game writes them.
 enum ThemeAttr : std::size_t { kThemeIdAttr, kThemeName, kThemeDiff, kThemeTime, kPages, kType };
 enum CardAttr : std::size_t { kCardId, kCardName, kCardTheme, kCardPrice };
@@ -21,6 +19,7 @@ constexpr flatscan::ElementKind kKinds[] = {
     flatscan::MakeKind("card", {"id", "name", "theme_id", "price"}),
     flatscan::MakeKind("comb", {"theme_id", "id", "from", "time"}),
 };
+using Scanner = flatscan::Scanner<kKinds>;
 
 void Keep(int kind, const Scanner& s, CatalogueBuilder& builder) {
   switch (kind) {
@@ -56,8 +55,7 @@ void Keep(int kind, const Scanner& s, CatalogueBuilder& builder) {
 
 bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables) {
   CatalogueBuilder builder;
-  const bool usual =
-      Scanner(text, kKinds).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
+  const bool usual = Scanner(text).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
   if (!usual) return false;
   std::move(builder).Into(tables);
   return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -146,14 +147,16 @@ constexpr ElementKind MakeKind(std::string_view name,
   return kind;
 }
 
+// The kind of an element that is none of the scan's.
+inline constexpr int kOther = -1;
+
+// `Kinds`, an array of ElementKind, is known when the scan is compiled, so that the fast path
+// compares each attribute's opening as a constant.
+template <const auto& Kinds>
 class Scanner {
  public:
-  // The element read when its kind is none of the scan's.
-  static constexpr int kOther = -1;
-
   // The text's closing NUL ends every loop below that would run past the end: none checks it.
-  Scanner(const std::string& text, std::span<const ElementKind> kinds)
-      : text_(text), s_(text.c_str()), kinds_(kinds) {}
+  explicit Scanner(const std::string& text) : text_(text), s_(text.c_str()) {}
 
   // Calls keep(kind, *this) for every element under the root, its values readable through
   // Value and Int meanwhile; answers whether the whole text had the shape the scan reads.
@@ -256,16 +259,16 @@ class Scanner {
     return true;
   }
 
-  int Kind(std::string_view name) const {
-    for (std::size_t i = 0; i < kinds_.size(); ++i) {
-      if (kinds_[i].name.empty() || kinds_[i].name == name) return static_cast<int>(i);
+  static int Kind(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(Kinds); ++i) {
+      if (Kinds[i].name.empty() || Kinds[i].name == name) return static_cast<int>(i);
     }
     return kOther;
   }
 
-  std::span<const std::string_view> Order(int kind) const {
+  static std::span<const std::string_view> Order(int kind) {
     if (kind == kOther) return {};
-    const ElementKind& k = kinds_[static_cast<std::size_t>(kind)];
+    const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
     return {k.attributes.data(), k.count};
   }
 
@@ -304,7 +307,7 @@ class Scanner {
     const std::size_t start = at_;
     seen_ = 0;
     if (kind != kOther) {
-      const ElementKind& k = kinds_[static_cast<std::size_t>(kind)];
+      const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
       for (std::size_t attr = 0; attr < k.count; ++attr) {
         if (!StartsWith(k.openings[attr])) break;
         const std::size_t begin = at_ + k.openings[attr].size;
@@ -370,7 +373,6 @@ class Scanner {
 
   std::string_view text_;
   const char* s_;
-  std::span<const ElementKind> kinds_;
   std::size_t at_ = 0;
   std::uint32_t seen_ = 0;
   std::string_view values_[kMaxAttributes];

@@ -7,13 +7,12 @@
 namespace vandri {
 namespace {
 
-using flatscan::Scanner;
-
 enum PropAttr : std::size_t { kPropId, kPropName, kPropPrice, kPropExp };
 // Every element under the root is a prop, whatever its name.
 constexpr flatscan::ElementKind kPropKinds[] = {
     flatscan::MakeKind("", {"id", "name", "price", "exp"}),
 };
+using PropScanner = flatscan::Scanner<kPropKinds>;
 
 enum GiftAttr : std::size_t { kGiftId, kGiftName, kGiftShow };
 enum ThemeAttr : std::size_t { kThemeId, kThemeGift };
@@ -22,13 +21,14 @@ constexpr flatscan::ElementKind kGiftKinds[] = {
     flatscan::MakeKind("gift", {"id", "name", "qqshow"}),
     flatscan::MakeKind("theme", {"id", "gift"}),
 };
+using GiftScanner = flatscan::Scanner<kGiftKinds>;
 
 }  // namespace
 
 bool ScanProps(const std::string& text, std::vector<TPropInfo>& props) {
   std::vector<TPropInfo> read;
-  const bool usual = Scanner(text, kPropKinds).Run([&](int kind, const Scanner& s) {
-    if (kind == Scanner::kOther) return;
+  const bool usual = PropScanner(text).Run([&](int kind, const PropScanner& s) {
+    if (kind == flatscan::kOther) return;
     read.push_back(TPropInfo{s.Int(kPropId), CutToGbkBytes(s.Value(kPropName), kPropNameBytes),
                              s.Int(kPropPrice), FloatValue(std::string(s.Value(kPropExp)))});
   });
@@ -39,7 +39,7 @@ bool ScanProps(const std::string& text, std::vector<TPropInfo>& props) {
 
 bool ScanGifts(const std::string& text, GiftLists& lists) {
   GiftLists read;
-  const bool usual = Scanner(text, kGiftKinds).Run([&](int kind, const Scanner& s) {
+  const bool usual = GiftScanner(text).Run([&](int kind, const GiftScanner& s) {
     if (kind == kGift) {
       read.gifts.push_back(TGiftInfo{
           s.Int(kGiftId), CutToGbkBytes(s.Value(kGiftName), kGiftNameBytes), s.Int(kGiftShow)});
