@@ -1,6 +1,6 @@
-// The other readers of the start: props, the maker's gifts and the main page, each against a
-// bare pugixml parse of the same bytes, interleaved in one run. "ratio" is the median read over
-// the median parse.
+// The other readers of the start: props, the maker's gifts and the main page, each read from the
+// served text as the engine reads it, against a bare pugixml parse of the same bytes, interleaved
+// in one run. "ratio" is the median read over the median parse.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,11 +25,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void CompareWithParse(
-    benchmark::State& state, const std::string& text,
-    const std::function<void(const pugi::xml_document&, vandri::GameTables&)>& fill,
-    const vandri::GameTables& start) {
-  std::vector<double> parse, read;
+void CompareWithParse(benchmark::State& state, const std::string& text,
+                      const std::function<void(const std::string&, vandri::GameTables&)>& read,
+                      const vandri::GameTables& start) {
+  std::vector<double> parse, reading;
   for (auto _ : state) {
     auto begin = std::chrono::steady_clock::now();
     {
@@ -39,27 +38,23 @@ void CompareWithParse(
     parse.push_back(Seconds(begin));
     vandri::GameTables tables = start;
     begin = std::chrono::steady_clock::now();
-    {
-      pugi::xml_document doc;
-      vandri::LoadAnswer(doc, text);
-      fill(doc, tables);
-    }
-    read.push_back(Seconds(begin));
+    read(text, tables);
+    reading.push_back(Seconds(begin));
   }
   state.counters["parse_us"] = Median(parse) * 1e6;
-  state.counters["read_us"] = Median(read) * 1e6;
-  state.counters["ratio"] = Median(read) / Median(parse);
+  state.counters["read_us"] = Median(reading) * 1e6;
+  state.counters["ratio"] = Median(reading) / Median(parse);
 }
 
 void BM_PropsRatio(benchmark::State& state) {
   const std::string text = sim::PropsXml(sim::GenerateCatalogue(7));
-  CompareWithParse(state, text, vandri::FillProps, {});
+  CompareWithParse(state, text, vandri::ReadProps, {});
 }
 BENCHMARK(BM_PropsRatio)->Unit(benchmark::kMicrosecond);
 
 void BM_GiftsRatio(benchmark::State& state) {
   const std::string text = sim::GiftsXml(sim::GenerateCatalogue(7));
-  CompareWithParse(state, text, vandri::FillGifts, {});
+  CompareWithParse(state, text, vandri::ReadGifts, {});
 }
 BENCHMARK(BM_GiftsRatio)->Unit(benchmark::kMicrosecond);
 
@@ -80,7 +75,9 @@ void BM_MainPageRatio(benchmark::State& state) {
   server.Stop();
   CompareWithParse(
       state, page,
-      [](const pugi::xml_document& doc, vandri::GameTables& tables) {
+      [](const std::string& text, vandri::GameTables& tables) {
+        pugi::xml_document doc;
+        vandri::LoadAnswer(doc, text);
         benchmark::DoNotOptimize(vandri::ReadServerTime(doc));
         vandri::FillPlayer(doc, tables);
         vandri::FillBox(doc, "changebox", tables.changebox, tables);

@@ -5,6 +5,7 @@
 #include "core/data/CardViews.h"
 #include "core/data/CatalogueBuilder.h"
 #include "core/data/CatalogueScan.h"
+#include "core/data/ListScans.h"
 #include "core/data/XmlValues.h"
 #include "core/session/Charset.h"
 #include "core/session/DateTime.h"
@@ -15,12 +16,35 @@
 namespace vandri {
 namespace {
 
-constexpr std::size_t kPropNameBytes = 20;
-constexpr std::size_t kGiftNameBytes = 30;
 constexpr std::size_t kOpUinChars = 11;
 
 std::string Name(const pugi::xml_node& node, std::size_t maxBytes) {
   return CutToGbkBytes(node.attribute("name").value(), maxBytes);
+}
+
+// Both readers of props and gifts fill the tables here.
+void KeepProps(std::vector<TPropInfo> props, GameTables& tables) {
+  tables.props.Clear();
+  tables.props.Reserve(props.size());
+  tables.UserProps.Clear();
+  for (TPropInfo& prop : props) {
+    tables.UserProps.Add(prop.Name + "[" + GeneralFloat(prop.Exp) + "]", std::to_string(prop.Id));
+    std::vector<std::string> texts = PropRowTexts(prop);
+    tables.props.Add(std::to_string(prop.Id), std::move(prop), std::move(texts));
+  }
+}
+
+void KeepGifts(GiftLists lists, GameTables& tables) {
+  tables.gift.Clear();
+  tables.gift.Reserve(lists.gifts.size());
+  tables.theme_gift.Clear();
+  tables.theme_gift.Reserve(lists.themeGifts.size());
+  for (TGiftInfo& gift : lists.gifts) {
+    tables.gift.Add(std::to_string(gift.Id), std::move(gift));
+  }
+  for (ThemeGift& pair : lists.themeGifts) {
+    tables.theme_gift.Add(std::move(pair.themeId), {}, {std::move(pair.giftId)});
+  }
 }
 
 // A box or stove count: one row each, so a count no game reaches is an unreadable answer rather
@@ -93,30 +117,44 @@ void ReadCardCatalogue(const std::string& text, GameTables& tables) {
 }
 
 void FillProps(const pugi::xml_document& doc, GameTables& tables) {
-  tables.props.Clear();
-  tables.UserProps.Clear();
+  std::vector<TPropInfo> props;
   for (const pugi::xml_node node : doc.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
-    TPropInfo prop{IntAttribute(node, "id"), Name(node, kPropNameBytes),
-                   IntAttribute(node, "price"), FloatAttribute(node, "exp")};
-    tables.props.Add(std::to_string(prop.Id), prop, PropRowTexts(prop));
-    tables.UserProps.Add(prop.Name + "[" + GeneralFloat(prop.Exp) + "]", std::to_string(prop.Id));
+    props.push_back(TPropInfo{IntAttribute(node, "id"), Name(node, kPropNameBytes),
+                              IntAttribute(node, "price"), FloatAttribute(node, "exp")});
   }
+  KeepProps(std::move(props), tables);
+}
+
+void ReadProps(const std::string& text, GameTables& tables) {
+  std::vector<TPropInfo> props;
+  if (ScanProps(text, props)) return KeepProps(std::move(props), tables);
+  pugi::xml_document doc;
+  LoadAnswer(doc, text);
+  FillProps(doc, tables);
 }
 
 void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
-  tables.gift.Clear();
-  tables.theme_gift.Clear();
+  GiftLists lists;
   for (const pugi::xml_node node : doc.document_element().children()) {
     const std::string_view name = node.name();
     if (name == "gift") {
-      TGiftInfo gift{IntAttribute(node, "id"), Name(node, kGiftNameBytes),
-                     IntAttribute(node, "qqshow")};
-      tables.gift.Add(std::to_string(gift.Id), gift);
+      lists.gifts.push_back(TGiftInfo{IntAttribute(node, "id"), Name(node, kGiftNameBytes),
+                                      IntAttribute(node, "qqshow")});
     } else if (name == "theme") {
-      tables.theme_gift.Add(node.attribute("id").value(), {}, {node.attribute("gift").value()});
+      lists.themeGifts.push_back(
+          ThemeGift{node.attribute("id").value(), node.attribute("gift").value()});
     }
   }
+  KeepGifts(std::move(lists), tables);
+}
+
+void ReadGifts(const std::string& text, GameTables& tables) {
+  GiftLists lists;
+  if (ScanGifts(text, lists)) return KeepGifts(std::move(lists), tables);
+  pugi::xml_document doc;
+  LoadAnswer(doc, text);
+  FillGifts(doc, tables);
 }
 
 void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables) {

@@ -21,6 +21,10 @@ void ReadCardCatalogue(const std::string& text, GameTables& tables);
 void FillProps(const pugi::xml_document& doc, GameTables& tables);
 // The maker's gift list: `gift` and `theme` children (names matched exactly).
 void FillGifts(const pugi::xml_document& doc, GameTables& tables);
+// Props and gifts from the served text, in one pass when it has the usual shape, else as
+// ReadCardCatalogue falls back.
+void ReadProps(const std::string& text, GameTables& tables);
+void ReadGifts(const std::string& text, GameTables& tables);
 // The friends list, the player's own number left out; also the drop-down Friend.
 void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables);
 

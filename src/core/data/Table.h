@@ -39,6 +39,12 @@ class Table {
     index_.clear();
   }
 
+  // Room for `count` rows, for a reader that knows how many it adds.
+  void Reserve(std::size_t count) {
+    rows_.reserve(count);
+    index_.reserve(count);
+  }
+
   Row& Add(std::string caption, Record record, std::vector<std::string> subItems = {}) {
     ++generation_;
     index_.try_emplace(caption, rows_.size());

@@ -42,7 +42,10 @@ std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name) {
 }
 
 double FloatAttribute(const pugi::xml_node& node, const char* name) {
-  const char* text = node.attribute(name).value();
+  return FloatValue(node.attribute(name).value());
+}
+
+double FloatValue(const char* text) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
   return (*text == '\0' || *end != '\0') ? 0.0 : value;

@@ -17,6 +17,11 @@ struct AnswerError : std::runtime_error {
 std::int32_t IntAttribute(const pugi::xml_node& node, const char* name);
 std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name);
 double FloatAttribute(const pugi::xml_node& node, const char* name);
+// A text read as FloatAttribute reads one: the whole text as a real number, or 0.
+double FloatValue(const char* text);
+inline double FloatValue(const std::string& text) {
+  return FloatValue(text.c_str());
+}
 // A server time in Unix seconds: missing reads 0; a text that is no number, or a number outside
 // the years 1970-2100, is an AnswerError.
 std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name);

@@ -8,19 +8,6 @@
 #include "core/session/GameRequest.h"
 
 namespace vandri {
-namespace {
-
-// A reader of a document as a reader of the body it is parsed from.
-std::function<void(std::string)> FromDocument(std::function<void(const pugi::xml_document&)> fill) {
-  return [fill = std::move(fill)](std::string body) {
-    pugi::xml_document doc;
-    LoadAnswer(doc, body);
-    body = {};  // the document holds what it needs
-    fill(doc);
-  };
-}
-
-}  // namespace
 
 void TCardThread::ReadGameData() {
   ReadFriends();
@@ -71,10 +58,10 @@ void TCardThread::ReadFriends() {
 
 void TCardThread::ReadProps() {
   ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/props.xml", true,
-           "[魔卡]获取魔法卡片魔符失败。", FromDocument([this](const pugi::xml_document& doc) {
-             FillProps(doc, tables_);
+           "[魔卡]获取魔法卡片魔符失败。", [this](std::string body) {
+             vandri::ReadProps(body, tables_);
              AddLog("[魔卡]读取魔法卡片魔符成功。");
-           }));
+           });
 }
 
 void TCardThread::ReadCardCatalogue() {
@@ -86,7 +73,7 @@ void TCardThread::ReadCardCatalogue() {
 void TCardThread::ReadGifts() {
   ReadFile(ctx_.channel.hosts.makerApiHost + "/card/gift.xml", false,
            "[魔卡]读取魔卡礼物信息失败。",
-           FromDocument([this](const pugi::xml_document& doc) { FillGifts(doc, tables_); }));
+           [this](std::string body) { vandri::ReadGifts(body, tables_); });
 }
 
 void TCardThread::ReadMainPage() {

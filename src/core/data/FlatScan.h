@@ -1,0 +1,383 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vandri::flatscan {
+
+// The one-pass reading of the game's flat lists (one root, under it only empty elements whose
+// attribute values hold no more than the five named entities), shared by the readers that take
+// such a list straight from its text. Whatever has another shape makes the scan answer false, so
+// that the document reader judges it.
+
+// Byte classes, as the XML reader tells them apart.
+enum : std::uint8_t {
+  kSpace = 1,      // blanks between tags and attributes
+  kNameStart = 2,  // may start an element or attribute name
+  kName = 4,       // may continue one
+  kValueStop = 8,  // ends the plain run of an attribute value: quotes, '&', '<', blanks, NUL
+};
+
+inline constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> c{};
+  for (const char s : {' ', '\t', '\n', '\r'}) c[static_cast<unsigned char>(s)] |= kSpace;
+  for (int b = 0; b < 256; ++b) {
+    const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    if (letter || b == '_' || b == ':' || b >= 0x80) c[b] |= kNameStart | kName;
+    if ((b >= '0' && b <= '9') || b == '-' || b == '.') c[b] |= kName;
+  }
+  for (const char s : {'"', '\'', '&', '<', '\t', '\n', '\r', '\0'}) {
+    c[static_cast<unsigned char>(s)] |= kValueStop;
+  }
+  return c;
+}();
+
+inline bool Is(char ch, std::uint8_t what) {
+  return (kClasses[static_cast<unsigned char>(ch)] & what) != 0;
+}
+
+// An attribute value read from the text, with the named entities replaced; false for what the
+// scan leaves to the document reader.
+inline bool DecodeValue(std::string_view raw, std::string& out) {
+  out.clear();
+  std::size_t at = 0;
+  while (at < raw.size()) {
+    const std::size_t amp = raw.find('&', at);
+    out.append(raw.substr(at, amp == std::string_view::npos ? raw.npos : amp - at));
+    if (amp == std::string_view::npos) return true;
+    const std::size_t semi = raw.find(';', amp);
+    if (semi == std::string_view::npos) return false;
+    const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
+    if (entity == "amp") {
+      out.push_back('&');
+    } else if (entity == "lt") {
+      out.push_back('<');
+    } else if (entity == "gt") {
+      out.push_back('>');
+    } else if (entity == "quot") {
+      out.push_back('"');
+    } else if (entity == "apos") {
+      out.push_back('\'');
+    } else {
+      return false;
+    }
+    at = semi + 1;
+  }
+  return true;
+}
+
+// A decimal number as IntAttribute reads one: the whole text or 0.
+[[gnu::always_inline]] inline std::int32_t Number(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (negative) ++at;
+  // Nine digits cannot overflow: the usual ids, prices and times need no general conversion.
+  if (at != end && end - at <= 9) {
+    std::int32_t value = 0;
+    for (; at != end; ++at) {
+      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+      if (digit > 9) return 0;
+      value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    return negative ? -value : value;
+  }
+  std::int32_t value = 0;
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return (text.empty() || error != std::errc() || stop != end) ? 0 : value;
+}
+
+// A short text to find at the cursor, held as two masked words, so that where the text has
+// sixteen bytes left it is compared in two steps instead of byte by byte.
+struct Opening {
+  std::size_t size = 0;
+  std::uint64_t word[2] = {0, 0};
+  std::uint64_t mask[2] = {0, 0};
+
+  constexpr void Append(char ch) {
+    const unsigned shift = 8 * (size % 8);
+    word[size / 8] |= std::uint64_t{static_cast<unsigned char>(ch)} << shift;
+    mask[size / 8] |= std::uint64_t{0xFF} << shift;
+    ++size;
+  }
+  constexpr char At(std::size_t i) const {
+    return static_cast<char>((word[i / 8] >> (8 * (i % 8))) & 0xFF);
+  }
+};
+
+constexpr Opening MakeOpening(std::string_view text) {
+  Opening opening;
+  for (const char ch : text) opening.Append(ch);
+  return opening;
+}
+
+inline constexpr std::size_t kMaxAttributes = 8;
+
+// One kind of element a scan reads: its name (empty for every element) and the attributes it
+// keeps, in the order the game writes them, each also as the usual form writes it: one blank
+// before, the value in double quotes.
+struct ElementKind {
+  std::string_view name;
+  std::array<std::string_view, kMaxAttributes> attributes{};
+  std::array<Opening, kMaxAttributes> openings{};
+  std::size_t count = 0;
+};
+
+// An opening holds at most sixteen bytes: " " + name + "=\"" must fit.
+constexpr ElementKind MakeKind(std::string_view name,
+                               std::initializer_list<std::string_view> attributes) {
+  ElementKind kind{name};
+  for (const std::string_view attribute : attributes) {
+    if (kind.count == kMaxAttributes || attribute.size() > 13) throw "attribute list too long";
+    kind.attributes[kind.count] = attribute;
+    Opening& opening = kind.openings[kind.count++];
+    opening.Append(' ');
+    for (const char ch : attribute) opening.Append(ch);
+    opening.Append('=');
+    opening.Append('"');
+  }
+  return kind;
+}
+
+// The kind of an element that is none of the scan's.
+inline constexpr int kOther = -1;
+
+// `Kinds`, an array of ElementKind, is known when the scan is compiled, so that the fast path
+// compares each attribute's opening as a constant.
+template <const auto& Kinds>
+class Scanner {
+ public:
+  // The text's closing NUL ends every loop below that would run past the end: none checks it.
+  explicit Scanner(const std::string& text) : text_(text), s_(text.c_str()) {}
+
+  // Calls keep(kind, *this) for every element under the root, its values readable through
+  // Value and Int meanwhile; answers whether the whole text had the shape the scan reads.
+  template <class Keep>
+  bool Run(Keep&& keep) {
+    if (!Declaration()) return false;
+    SkipSpace();
+    if (!Take('<')) return false;
+    std::string_view root;
+    if (!TagName(root)) return false;
+    bool empty = false;
+    if (!Attributes(kOther, empty)) return false;
+    if (!empty) {
+      while (true) {
+        SkipSpace();
+        if (!Take('<')) return false;
+        if (Take('/')) break;
+        std::string_view name;
+        if (!TagName(name)) return false;
+        const int kind = Kind(name);
+        bool childEmpty = false;
+        if (!UsualAttributes(kind) && (!Attributes(kind, childEmpty) || !childEmpty)) {
+          return false;
+        }
+        keep(kind, *this);
+      }
+      std::string_view closing;
+      if (!TagName(closing) || closing != root || !Take('>')) return false;
+    }
+    SkipSpace();
+    return at_ == text_.size();
+  }
+
+  // The value of the element's attribute at `index` of its kind's list; empty when missing.
+  std::string_view Value(std::size_t index) const {
+    return (seen_ & (1u << index)) ? values_[index] : std::string_view();
+  }
+  std::int32_t Int(std::size_t index) const { return Number(Value(index)); }
+
+ private:
+  bool AtEnd() const { return at_ >= text_.size(); }
+  char Peek() const { return s_[at_]; }
+  bool Take(char ch) {
+    if (s_[at_] != ch || ch == '\0') return false;
+    ++at_;
+    return true;
+  }
+  void SkipSpace() {
+    while (Is(s_[at_], kSpace)) ++at_;
+  }
+
+  // `<?xml ...?>` at the very start, its attributes well formed; nothing else may come first.
+  bool Declaration() {
+    if (text_.substr(0, 2) != "<?") return true;
+    if (text_.substr(0, 5) != "<?xml" || text_.size() < 6 || !Is(text_[5], kSpace)) return false;
+    at_ = 5;
+    while (true) {
+      SkipSpace();
+      if (text_.substr(at_, 2) == "?>") {
+        at_ += 2;
+        return true;
+      }
+      std::string_view name, raw;
+      // The document reader ends the declaration at the first "?>", inside a value or not.
+      if (!Attribute(name, raw) || raw.find('?') != raw.npos) return false;
+      if (!DecodeValue(raw, scratch_)) return false;
+      if (AtEnd() || !(Is(Peek(), kSpace) || Peek() == '?')) return false;
+    }
+  }
+
+  bool TagName(std::string_view& name) {
+    const std::size_t begin = at_;
+    if (!Is(s_[at_], kNameStart)) return false;
+    while (Is(s_[at_], kName)) ++at_;
+    name = text_.substr(begin, at_ - begin);
+    return true;
+  }
+
+  // name="value" or name='value', blanks allowed around '='; the raw value between the quotes.
+  bool Attribute(std::string_view& name, std::string_view& raw) {
+    if (!TagName(name)) return false;
+    SkipSpace();
+    if (!Take('=')) return false;
+    SkipSpace();
+    const char quote = Peek();
+    if (quote != '"' && quote != '\'') return false;
+    const std::size_t begin = ++at_;
+    while (true) {
+      while (!Is(s_[at_], kValueStop)) ++at_;
+      const char ch = s_[at_];  // NUL: the end of the text, or a NUL inside it
+      if (ch == quote) break;
+      if (ch == '&' || ch == (quote == '"' ? '\'' : '"')) {
+        ++at_;
+        continue;
+      }
+      return false;  // a blank the reader would turn into a space, '<' or NUL
+    }
+    raw = text_.substr(begin, at_ - begin);
+    ++at_;
+    return true;
+  }
+
+  static int Kind(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(Kinds); ++i) {
+      if (Kinds[i].name.empty() || Kinds[i].name == name) return static_cast<int>(i);
+    }
+    return kOther;
+  }
+
+  static std::span<const std::string_view> Order(int kind) {
+    if (kind == kOther) return {};
+    const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
+    return {k.attributes.data(), k.count};
+  }
+
+  // No opening holds a NUL, so the byte-wise comparison stops at the text's end at the latest.
+  bool StartsWith(const Opening& opening) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (text_.size() - at_ >= 16) {
+        std::uint64_t have[2];
+        std::memcpy(have, s_ + at_, sizeof have);
+        return ((have[0] ^ opening.word[0]) & opening.mask[0]) == 0 &&
+               ((have[1] ^ opening.word[1]) & opening.mask[1]) == 0;
+      }
+    }
+    for (std::size_t i = 0; i < opening.size; ++i) {
+      if (s_[at_ + i] != opening.At(i)) return false;
+    }
+    return true;
+  }
+
+  // Where the plain run of a value starting at `at` ends, four bytes a step: a stop byte always
+  // comes, the closing NUL at the latest, and nothing after it is read.
+  std::size_t PlainRunEnd(std::size_t at) const {
+    while (true) {
+      if (Is(s_[at], kValueStop)) return at;
+      if (Is(s_[at + 1], kValueStop)) return at + 1;
+      if (Is(s_[at + 2], kValueStop)) return at + 2;
+      if (Is(s_[at + 3], kValueStop)) return at + 3;
+      at += 4;
+    }
+  }
+
+  // An element exactly as the game writes it: its attributes in the usual order, each after one
+  // blank, plain values in double quotes, and "/>". Anything else goes back to where it started,
+  // for the general reading below.
+  bool UsualAttributes(int kind) {
+    const std::size_t start = at_;
+    seen_ = 0;
+    if (kind != kOther) {
+      const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
+      for (std::size_t attr = 0; attr < k.count; ++attr) {
+        if (!StartsWith(k.openings[attr])) break;
+        const std::size_t begin = at_ + k.openings[attr].size;
+        const std::size_t end = PlainRunEnd(begin);
+        if (s_[end] != '"') break;
+        values_[attr] = text_.substr(begin, end - begin);
+        seen_ |= 1u << attr;
+        at_ = end + 1;
+      }
+    }
+    if (seen_ != 0 && StartsWith(kEmptyEnd)) {
+      at_ += 2;
+      return true;
+    }
+    at_ = start;
+    return false;
+  }
+
+  // The attributes up to the tag's end; `empty` when it ends with "/>". For the scan's kinds,
+  // the values of the attributes they keep, the first of a repeated name counting.
+  bool Attributes(int kind, bool& empty) {
+    const std::span<const std::string_view> order = Order(kind);
+    std::size_t expected = 0;
+    seen_ = 0;
+    while (true) {
+      const bool spaced = Is(s_[at_], kSpace);
+      SkipSpace();
+      if (Take('>')) {
+        empty = false;
+        return true;
+      }
+      if (Take('/')) {
+        empty = true;
+        return Take('>');
+      }
+      if (!spaced) return false;
+      std::string_view name, raw;
+      if (!Attribute(name, raw)) return false;
+      // The usual order first; any other is looked up.
+      int attr = -1;
+      if (expected < order.size() && name == order[expected]) {
+        attr = static_cast<int>(expected++);
+      } else {
+        for (std::size_t candidate = 0; candidate < order.size(); ++candidate) {
+          if (name == order[candidate]) attr = static_cast<int>(candidate);
+        }
+      }
+      if (attr < 0 || (seen_ & (1u << attr))) {
+        if (raw.find('&') != raw.npos && !DecodeValue(raw, scratch_)) return false;
+        continue;
+      }
+      if (raw.find('&') != raw.npos) {
+        if (!DecodeValue(raw, decoded_[attr])) return false;
+        values_[attr] = decoded_[attr];
+      } else {
+        values_[attr] = raw;
+      }
+      seen_ |= 1u << attr;
+    }
+  }
+
+  static constexpr Opening kEmptyEnd = MakeOpening("/>");
+
+  std::string_view text_;
+  const char* s_;
+  std::size_t at_ = 0;
+  std::uint32_t seen_ = 0;
+  std::string_view values_[kMaxAttributes];
+  std::string decoded_[kMaxAttributes];
+  std::string scratch_;
+};
+
+}  // namespace vandri::flatscan
