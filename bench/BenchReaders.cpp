@@ -13,6 +13,7 @@
 #include "Catalogue.h"
 #include "SimServer.h"
 #include "core/data/GameReaders.h"
+#include "core/data/MainPageReaders.h"
 #include "core/session/Compressor.h"
 #include "core/session/GameRequest.h"
 #include "core/session/HttpClient.h"

@@ -1,4 +1,4 @@
-#include "core/data/GameReaders.h"
+#include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
 #include "core/session/Clock.h"
 #include "fuzz/FuzzSupport.h"

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data/GameReaders.h"
+#include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
 #include "core/session/AtomicFile.h"
 #include "core/session/Clock.h"

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "core/data/GameReaders.h"
+#include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/GameRequest.h"

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "core/data/CardViews.h"
+#include "core/data/MainPageReaders.h"
+#include "core/data/XmlValues.h"
+
+namespace vandri {
+namespace {
+
+pugi::xml_document Parse(const char* xml) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(xml)) << xml;
+  return doc;
+}
+
+TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
+  GameTables tables;
+  tables.card.Add(TCardInfo{1101, "春风", 11, 10});
+  tables.theme.Add(TThemeInfo{11, "星座"});
+  const auto doc = Parse(
+      "<r><changebox cur=\"4\"><card slot=\"2\" status=\"1\" unlock=\"2\" id=\"1101\" type=\"3\" "
+      "st=\"1\"/>"
+      "<card slot=\"9\" id=\"1101\"/><card slot=\"-1\" id=\"1101\"/></changebox></r>");
+  FillBox(doc, "CHANGEBOX", tables.changebox, tables);  // element names without regard to case
+  ASSERT_EQ(tables.changebox.Size(), 4u);
+  for (std::size_t i : {0u, 1u, 3u}) {
+    EXPECT_EQ(tables.changebox.At(i).record.CardId, 0);
+    EXPECT_EQ(tables.changebox.At(i).subItems, (std::vector<std::string>{"", ""}));
+  }
+  const auto& row = tables.changebox.At(2);
+  EXPECT_EQ(row.subItems, (std::vector<std::string>{"春风", "星座"}));
+  EXPECT_EQ(row.record.ThemeId, 11);
+  EXPECT_EQ(row.record.Price, 10);
+  EXPECT_TRUE(row.record.St);
+  EXPECT_THROW(FillBox(doc, "storebox", tables.storebox, tables), AnswerError);
+}
+
+TEST(MainPage, PlayerValuesAndStoves) {
+  GameTables tables;
+  const auto doc = Parse(
+      "<r><user n=\"&amp;#39764;&amp;#21345;\" money=\"12\" exp=\"x\" randchance=\"3\" "
+      "lastrandti=\"0\" "
+      "lastgetmoneyti=\"1295485503\" lv=\"4\" redvip=\"2\" mana=\"7\" yearvip=\"1\" "
+      "regti=\"1000\"/>"
+      "<stovebox cur=\"5\"><c slot=\"1\" btime=\"100\" locktime=\"50\" id=\"777\"/>"
+      "<c slot=\"5\" id=\"778\" uin=\"20001\" btime=\"1\" locktime=\"1\"/>"
+      "<c slot=\"6\" id=\"779\" opuin=\"20002\" id2=\"0\" opuin2=\"20003\"/></stovebox></r>");
+  const PlayerFacts facts = FillPlayer(doc, tables);
+  EXPECT_FALSE(facts.redVip);
+  EXPECT_EQ(tables.player.UserRedVip, "2");
+  EXPECT_EQ(tables.player.UserNick, "魔卡");
+  EXPECT_EQ(tables.player.UserExp, "0");
+  EXPECT_EQ(tables.player.UserLastGetMoneytTi, "2011/01/20 09:05:03");
+  EXPECT_EQ(facts.regTime, 1000);
+
+  const StoveFacts stoves = FillStoves(doc, tables);
+  EXPECT_EQ(stoves.lastOwnStove, 2);
+  EXPECT_FALSE(stoves.secondFriend);  // id2 0: no second read
+  ASSERT_EQ(tables.stovebox.Size(), 8u);
+  const auto& own = tables.stovebox.At(1);
+  // Not in the catalogue: no names, but the finish time and the position's number.
+  EXPECT_EQ(own.subItems, (std::vector<std::string>{"", "", "1970/01/01 08:02:30", ""}));
+  EXPECT_EQ(tables.stovebox.At(5).record.OpUin, "20001");
+  EXPECT_EQ(tables.stovebox.At(6).record.OpUin, "20002");
+  EXPECT_EQ(tables.stovebox.At(7).record.CardId, 0);
+}
+
+TEST(CardViews, RowRulesAndColours) {
+  GameTables tables;
+  tables.card.Add(TCardInfo{1101, "春风", 11, 10});
+  tables.theme.Add(TThemeInfo{11, "星座"});
+  TableRow<TBoxSlot> box{"3", {"旧卡", "旧套"}, TBoxSlot{3, 0, 0, 999, 0, false, 12, 40}};
+  RefreshBoxRow(box, tables);
+  EXPECT_EQ(box.subItems, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(std::tie(box.record.ThemeId, box.record.Price), std::make_tuple(0, 0));
+
+  TableRow<TStoveSlot> stove{"0", {"旧卡", "旧套", "", ""}, {}};
+  stove.record.CardId = 999;
+  stove.record.ThemeId = 12;
+  stove.record.Price = 40;
+  RefreshStoveRow(stove, tables);
+  EXPECT_EQ(stove.subItems[0], "旧卡");  // an unknown card keeps the names
+  EXPECT_EQ(stove.record.Price, 40);
+  stove.record.CardId = 0;
+  RefreshStoveRow(stove, tables);
+  EXPECT_EQ(stove.record.Price, 40);  // an empty position keeps its price
+  EXPECT_EQ(stove.subItems, (std::vector<std::string>{"", "", "", ""}));
+
+  TableRow<TMarketCard> offer{"0", {}, TMarketCard{1101, "", 12}};
+  RefreshMarketRow(offer, tables);
+  EXPECT_EQ(offer.subItems, (std::vector<std::string>{"春风", ""}));  // its own theme 12 is unknown
+
+  EXPECT_EQ(ColourFor(11, 11, 12), RowColour::kSkyBlue);
+  EXPECT_EQ(ColourFor(12, 11, 12), RowColour::kYellow);
+  EXPECT_EQ(ColourFor(11, 11, 11), RowColour::kSkyBlue);
+  EXPECT_EQ(ColourFor(0, 0, 0), RowColour::kSkyBlue);  // empty slots while no set is chosen
+  EXPECT_EQ(ColourFor(13, 11, 12), RowColour::kDefault);
+  EXPECT_EQ(ThemeChoiceText(TThemeInfo{11, "星座", 3, 0, true, 0}), "[3星][发行]星座");
+  EXPECT_EQ(ThemeChoiceText(TThemeInfo{15, "生肖", 2, 0, true, 1}), "[2星][历史]生肖");
+}
+
+TEST(MainPage, ABoxOrStoveCountNoGameHasIsRefusedAndTheTablesStay) {
+  const struct {
+    const char* xml;
+    bool readable;
+  } cases[] = {
+      {"<r><changebox cur=\"1000\"/><stovebox cur=\"5\"/></r>", true},
+      {"<r><changebox cur=\"1001\"/><stovebox cur=\"5\"/></r>", false},
+      {"<r><changebox cur=\"-1\"/><stovebox cur=\"5\"/></r>", false},
+      {"<r><changebox cur=\"2147483647\"/><stovebox cur=\"5\"/></r>", false},
+      {"<r><changebox cur=\"3\"/><stovebox cur=\"-2147483648\"/></r>", false},
+      {"<r><changebox cur=\"3\"/><stovebox cur=\"2147483647\"/></r>", false},
+  };
+  for (const auto& [xml, readable] : cases) {
+    const auto doc = Parse(xml);
+    GameTables tables;
+    tables.changebox.Add("0", TBoxSlot{});
+    try {
+      FillBox(doc, "changebox", tables.changebox, tables);
+      const StoveFacts stoves = FillStoves(doc, tables);
+      EXPECT_TRUE(readable) << xml;
+      EXPECT_EQ(stoves.lastOwnStove, 2) << xml;
+    } catch (const AnswerError&) {
+      EXPECT_FALSE(readable) << xml;
+      EXPECT_LE(tables.changebox.Size(), 3u) << xml;
+    }
+  }
+}
+
+TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
+  for (const char* value :
+       {"-1", "4133980800", "9223372036854775807", "99999999999999999999", "12ab", ""}) {
+    const std::string xml = std::string("<r><hello time=\"") + value +
+                            "\"/><user nick=\"n\" "
+                            "lastrandti=\"" +
+                            value + "\"/></r>";
+    const auto doc = Parse(xml.c_str());
+    GameTables tables;
+    tables.player.UserLastRandti = "2023/11/15 06:00:00";
+    EXPECT_THROW(ReadServerTime(doc), AnswerError) << value;
+    EXPECT_THROW(FillPlayer(doc, tables), AnswerError) << value;
+    EXPECT_EQ(tables.player.UserLastRandti, "2023/11/15 06:00:00") << value;
+    EXPECT_EQ(tables.player.UserNick, "") << value;
+  }
+  const auto last = Parse("<r><hello time=\"4133980799\"/><user lastrandti=\"0\"/></r>");
+  EXPECT_EQ(ReadServerTime(last), 4'133'980'799);
+  GameTables tables;
+  FillPlayer(last, tables);
+  EXPECT_EQ(tables.player.UserLastRandti, "1970/01/01 08:00:00");
+  // Without a time the clock would go back to 1970.
+  EXPECT_THROW(ReadServerTime(Parse("<r><hello/></r>")), AnswerError);
+}
+
+}  // namespace
+}  // namespace vandri
