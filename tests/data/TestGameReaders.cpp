@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueTexts.h"
+#include "ParseXml.h"
 #include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
 #include "core/data/XmlValues.h"
@@ -8,11 +9,7 @@
 namespace vandri {
 namespace {
 
-pugi::xml_document Parse(const char* xml) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_string(xml)) << xml;
-  return doc;
-}
+using test::Parse;
 
 TEST(Table, FindsTheExactCaptionFirstInListOrder) {
   Table<TCardInfo> cards;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ParseXml.h"
 #include "core/data/CardViews.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
@@ -7,11 +8,7 @@
 namespace vandri {
 namespace {
 
-pugi::xml_document Parse(const char* xml) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_string(xml)) << xml;
-  return doc;
-}
+using test::Parse;
 
 TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
   GameTables tables;
