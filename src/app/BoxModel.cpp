@@ -5,9 +5,15 @@
 namespace vandri::app {
 
 BoxModel::BoxModel(int box, const char* caption, CommandPoster post, QObject* parent)
-    : CardTableModel<TBoxSlot>(BoxColumns(caption), true, parent),
+    : NamedRowsModel<TBoxSlot>(BoxColumns(caption), true, parent),
       box_(box),
       post_(std::move(post)) {}
+
+QString BoxModel::CellText(const TableRow<TBoxSlot>& row, int column) const {
+  if (column == 0) return QString::number(row.record.Slot);
+  const CardNames names = BoxNames(row.record, Catalogue());
+  return Shown(column == 1 ? names.card : names.theme);
+}
 
 QVariant BoxModel::RowData(const QModelIndex& index, const TableRow<TBoxSlot>& row,
                            int role) const {

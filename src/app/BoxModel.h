@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "app/CardTableModel.h"
+#include "app/NamedRowsModel.h"
 #include "core/data/Records.h"
 #include "core/engine/EngineCommands.h"
 
@@ -15,7 +15,7 @@ using CommandPoster = std::function<void(EngineCommand)>;
 // `changebox` or `storebox`: slot, card and theme, with the slot's tick box. The engine holds
 // the ticks; a tick here is sent to it as a command and shown at once, until a snapshot carries
 // the engine's own value for that slot.
-class BoxModel : public CardTableModel<TBoxSlot> {
+class BoxModel : public NamedRowsModel<TBoxSlot> {
  public:
   // `box` 0 is the exchange box, 1 the safe box, as the tick command counts them.
   BoxModel(int box, const char* caption, CommandPoster post, QObject* parent = nullptr);
@@ -23,6 +23,7 @@ class BoxModel : public CardTableModel<TBoxSlot> {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  protected:
+  QString CellText(const TableRow<TBoxSlot>& row, int column) const override;
   QVariant RowData(const QModelIndex& index, const TableRow<TBoxSlot>& row,
                    int role) const override;
   Qt::ItemFlags ExtraFlags(const QModelIndex& index) const override;

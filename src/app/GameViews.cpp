@@ -52,6 +52,8 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, const Clock* cl
 void GameViews::Show(const EngineSnapshot& s) {
   const std::int32_t t0 = s.card_theme_0;
   const std::int32_t t1 = s.card_theme_1;
+  for (BoxModel* box : {&changebox_, &storebox_}) box->ShowCatalogue(s.catalogue);
+  stovebox_.ShowCatalogue(s.catalogue);
   changebox_.Show(s.changebox, t0, t1);
   storebox_.Show(s.storebox, t0, t1);
   stovebox_.Show(s.stovebox, t0, t1);

@@ -6,7 +6,7 @@
 namespace vandri::app {
 
 StoveModel::StoveModel(const Clock* clock, QObject* parent)
-    : CardTableModel<TStoveSlot>(StoveColumns(), true, parent), clock_(clock) {
+    : NamedRowsModel<TStoveSlot>(StoveColumns(), true, parent), clock_(clock) {
   timer_.setInterval(1000);
   connect(&timer_, &QTimer::timeout, this, &StoveModel::Tick);
   if (clock_ != nullptr) timer_.start();
@@ -29,9 +29,21 @@ QString StoveModel::TimeLeft(const TStoveSlot& stove, std::int64_t serverNow) {
 }
 
 QString StoveModel::CellText(const TableRow<TStoveSlot>& row, int column) const {
-  if (column < kStoveTimeLeftColumn) return Text(row, column);
-  if (column > kStoveTimeLeftColumn) return Text(row, column - 1);
-  return clock_ != nullptr ? TimeLeft(row.record, clock_->UnixNow()) : QString();
+  const TStoveSlot& stove = row.record;
+  switch (column) {
+    case 0:
+      return QString::number(stove.Slot);
+    case 1:
+      return Shown(StoveNames(stove, Catalogue()).card);
+    case 2:
+      return Shown(StoveNames(stove, Catalogue()).theme);
+    case 3:
+      return QString::fromStdString(StoveFinishText(stove));
+    case kStoveTimeLeftColumn:
+      return clock_ != nullptr ? TimeLeft(stove, clock_->UnixNow()) : QString();
+    default:
+      return stove.CardId > 0 ? QString::fromStdString(stove.OpUin) : QString();
+  }
 }
 
 }  // namespace vandri::app

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "app/CardTableModel.h"
+#include "app/NamedRowsModel.h"
 #include "core/data/Records.h"
 
 namespace vandri {
@@ -14,7 +14,7 @@ namespace vandri::app {
 // `stovebox`: the stoves as the engine last showed them, and beside each finish time the time
 // left, counted down every second on the clock the engine keeps aligned with the game server.
 // The countdown asks nothing of the engine or the server.
-class StoveModel : public CardTableModel<TStoveSlot> {
+class StoveModel : public NamedRowsModel<TStoveSlot> {
  public:
   StoveModel(const Clock* clock, QObject* parent = nullptr);
 

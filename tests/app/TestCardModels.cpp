@@ -23,26 +23,37 @@ namespace {
 struct Slot {
   int cardId;
   int themeId;
-  std::string name;
 };
+
+// The catalogue the snapshots carry: cards 100 to 199 named "卡0" to "卡99" and card 999
+// "新卡", all of theme 7 "风格".
+std::shared_ptr<const CatalogueTables> Catalogue() {
+  static const auto catalogue = [] {
+    auto tables = std::make_shared<CatalogueTables>();
+    tables->theme.Add(TThemeInfo{7, "风格"});
+    for (int i = 0; i < 100; ++i) tables->card.Add(TCardInfo{100 + i, "卡" + std::to_string(i), 7});
+    tables->card.Add(TCardInfo{999, "新卡", 7});
+    return std::shared_ptr<const CatalogueTables>(std::move(tables));
+  }();
+  return catalogue;
+}
 
 std::shared_ptr<Table<TBoxSlot>> Box(const std::vector<Slot>& entries) {
   auto table = std::make_shared<Table<TBoxSlot>>();
   int i = 0;
-  for (const auto& [cardId, themeId, name] : entries) {
+  for (const auto& [cardId, themeId] : entries) {
     TBoxSlot slot;
-    slot.Slot = i;
+    slot.Slot = i++;
     slot.CardId = cardId;
     slot.ThemeId = themeId;
-    table->Add(std::to_string(i++), slot,
-               {name, name.empty() ? std::string() : std::string("风格")});
+    table->Append(slot);
   }
   return table;
 }
 
 std::vector<Slot> ManySlots(int count) {
   std::vector<Slot> entries;
-  for (int i = 0; i < count; ++i) entries.push_back({100 + i, 7, "卡" + std::to_string(i)});
+  for (int i = 0; i < count; ++i) entries.push_back({100 + i, 7});
   return entries;
 }
 
@@ -50,6 +61,7 @@ std::vector<Slot> ManySlots(int count) {
 struct ShownBox {
   ShownBox() : model(1, "保险箱", [this](EngineCommand c) { posted.push_back(c); }) {
     ShowCardModel(&view, &model, model.Columns());
+    model.ShowCatalogue(Catalogue());
     view.resize(300, 120);
     view.show();
   }
@@ -85,7 +97,7 @@ TEST(CardModels, AChangedTableOfTheSameSizeIsRedrawnInPlaceKeepingSelectionAndSc
   ASSERT_GT(scrolled, 0);
 
   auto next = std::make_shared<Table<TBoxSlot>>(*first);
-  next->At(30).subItems[0] = "新卡";
+  next->At(30).record.CardId = 999;
   QSignalSpy changed(&box.model, &QAbstractItemModel::dataChanged);
   QSignalSpy reset(&box.model, &QAbstractItemModel::modelReset);
   box.model.Show(next, 0, 0);
@@ -98,12 +110,27 @@ TEST(CardModels, AChangedTableOfTheSameSizeIsRedrawnInPlaceKeepingSelectionAndSc
   EXPECT_EQ(box.view.verticalScrollBar()->value(), scrolled);
 }
 
+// The rows carry card ids only: the names are the shown catalogue's, and another catalogue
+// redraws them.
+TEST(CardModels, BoxNamesComeFromTheShownCatalogue) {
+  BoxModel box(0, "换卡箱", nullptr);
+  box.Show(Box({{100, 7}, {0, 0}, {555, 7}}), 0, 0);
+  EXPECT_EQ(Text(box, 0, 1), "");
+  QSignalSpy changed(&box, &QAbstractItemModel::dataChanged);
+  box.ShowCatalogue(Catalogue());
+  box.ShowCatalogue(Catalogue());
+  EXPECT_EQ(changed.count(), 1);
+  const QStringList shown = {Text(box, 0, 0), Text(box, 0, 1), Text(box, 0, 2), Text(box, 1, 1),
+                             Text(box, 2, 1)};
+  EXPECT_EQ(shown, QStringList({"0", "卡0", "风格", "", ""}));  // card 555 is not in it
+}
+
 TEST(CardModels, ATableOfAnotherSizeResetsTheModel) {
   ShownBox box;
   auto table = Box(ManySlots(3));
   box.model.Show(table, 0, 0);
   auto longer = std::make_shared<Table<TBoxSlot>>(*table);
-  longer->Add("3", TBoxSlot{3}, {"", ""});
+  longer->Append(TBoxSlot{3});
   QSignalSpy reset(&box.model, &QAbstractItemModel::modelReset);
   box.model.Show(longer, 0, 0);
   EXPECT_EQ(reset.count(), 1);
@@ -125,13 +152,13 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
   for (const auto& [themeId, theme0, theme1, expected] : cases) {
     SCOPED_TRACE(testing::Message() << themeId << " " << theme0 << " " << theme1);
     BoxModel box(0, "换卡箱", nullptr);
-    box.Show(Box({{themeId == 0 ? 0 : 100, themeId, ""}}), theme0, theme1);
+    box.Show(Box({{themeId == 0 ? 0 : 100, themeId}}), theme0, theme1);
     CardTableModel<TStoveSlot> stove(StoveColumns(), true, nullptr);
     auto stoves = std::make_shared<Table<TStoveSlot>>();
     TStoveSlot stoveSlot;
     stoveSlot.CardId = 100;
     stoveSlot.ThemeId = themeId;
-    stoves->Add("0", stoveSlot, {"", "", "", ""});
+    stoves->Append(stoveSlot);
     stove.Show(stoves, theme0, theme1);
     CardTableModel<TMarketCard> market(MarketColumns(), true, nullptr);
     auto offers = std::make_shared<Table<TMarketCard>>();
@@ -156,7 +183,7 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
 
 TEST(CardModels, AnotherChosenSetRecoloursAnUnchangedTable) {
   BoxModel box(0, "换卡箱", nullptr);
-  const auto table = Box({{100, 7, "卡"}});
+  const auto table = Box({{100, 7}});
   box.Show(table, 9, 0);
   QSignalSpy changed(&box, &QAbstractItemModel::dataChanged);
   box.Show(table, 7, 0);
@@ -180,7 +207,11 @@ TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
   auto stoves = std::make_shared<Table<TStoveSlot>>();
   TStoveSlot refining;
   refining.CardId = 100;
-  stoves->Add("0", refining, {"卡", "风格", "2023/11/15 06:13:20", "20001"});
+  refining.NamedCard = 100;
+  refining.BTime = 1'700'000'000;
+  refining.OpUin = "20001";
+  stoves->Append(refining);
+  stove.ShowCatalogue(Catalogue());
   stove.Show(stoves, 0, 0);
   const auto alignment = [&](int column) {
     return stove.data(stove.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
@@ -189,6 +220,9 @@ TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
   EXPECT_EQ(alignment(4), Qt::AlignCenter);
   EXPECT_TRUE(alignment(5) & Qt::AlignRight);
   EXPECT_TRUE(alignment(1) & Qt::AlignLeft);
+  EXPECT_EQ(Text(stove, 0, 0), "0");
+  EXPECT_EQ(Text(stove, 0, 1), "卡0");
+  EXPECT_EQ(Text(stove, 0, 2), "风格");
   EXPECT_EQ(Text(stove, 0, 3), "2023/11/15 06:13:20");
   EXPECT_EQ(Text(stove, 0, 5), "20001");
   EXPECT_EQ(box.model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "保险箱");
@@ -197,7 +231,7 @@ TEST(CardModels, ColumnsCarryTheirCaptionsWidthsAndAlignment) {
   EXPECT_EQ(box.view.selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(box.view.editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(box.view.isSortingEnabled());
-  box.model.Show(Box({{100, 7, "卡"}}), 0, 0);
+  box.model.Show(Box({{100, 7}}), 0, 0);
   EXPECT_FALSE(box.model.flags(box.model.index(0, 1)) & Qt::ItemIsEditable);
 }
 
@@ -217,7 +251,8 @@ TEST(CardModels, TheStovesCountDownOnTheServersTimeWithoutAnythingNew) {
     slot.CardId = cardId;
     slot.BTime = begin;
     slot.LockTime = lock;
-    stoves->Add(std::to_string(stoves->Size()), slot, {"卡", "风格", "", ""});
+    slot.Slot = static_cast<std::int32_t>(stoves->Size());
+    stoves->Append(slot);
   };
   add(100, 1'700'000'000, 600 + 3723);  // 1:02:03 left
   add(101, 1'700'000'000, 600);         // done just now
@@ -255,7 +290,7 @@ TEST(CardModels, ATickIsSentToTheEngineAndShownUntilTheEnginesTableSpeaks) {
 
   // A snapshot taken before the engine ran the command keeps the tick shown...
   auto before = std::make_shared<Table<TBoxSlot>>(*table);
-  before->At(0).subItems[0] = "别的卡";
+  before->At(0).record.CardId = 999;
   box.model.Show(before, 0, 0);
   EXPECT_EQ(Tick(box.model, 2), Qt::Checked);
   // ...the engine's tick confirms it, and from then on the engine's value is shown.

@@ -10,6 +10,13 @@ namespace {
 
 using test::Parse;
 
+// What a row shows of its card, as texts to compare.
+using Names = std::pair<std::string, std::string>;
+Names Shown(CardNames names) {
+  return {std::string(names.card), std::string(names.theme)};
+}
+const Names kNoNames;
+
 TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
   GameTables tables;
   tables.card.Add(TCardInfo{1101, "春风", 11, 10});
@@ -22,10 +29,10 @@ TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
   ASSERT_EQ(tables.changebox.Size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) {
     EXPECT_EQ(tables.changebox.At(i).record.CardId, 0);
-    EXPECT_EQ(tables.changebox.At(i).subItems, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(Shown(BoxNames(tables.changebox.At(i).record, tables)), kNoNames);
   }
   const auto& row = tables.changebox.At(2);
-  EXPECT_EQ(row.subItems, (std::vector<std::string>{"春风", "星座"}));
+  EXPECT_EQ(Shown(BoxNames(row.record, tables)), Names("春风", "星座"));
   EXPECT_EQ(row.record.ThemeId, 11);
   EXPECT_EQ(row.record.Price, 10);
   EXPECT_TRUE(row.record.St);
@@ -55,8 +62,10 @@ TEST(MainPage, PlayerValuesAndStoves) {
   EXPECT_FALSE(stoves.secondFriend);  // id2 0: no second read
   ASSERT_EQ(tables.stovebox.Size(), 8u);
   const auto& own = tables.stovebox.At(1);
-  // Not in the catalogue: no names, but the finish time and the position's number.
-  EXPECT_EQ(own.subItems, (std::vector<std::string>{"", "", "1970/01/01 08:02:30", ""}));
+  // Not in the catalogue: no names, but the finish time.
+  EXPECT_EQ(Shown(StoveNames(own.record, tables)), kNoNames);
+  EXPECT_EQ(StoveFinishText(own.record), "1970/01/01 08:02:30");
+  EXPECT_EQ(own.record.OpUin, "");
   EXPECT_EQ(tables.stovebox.At(5).record.OpUin, "20001");
   EXPECT_EQ(tables.stovebox.At(6).record.OpUin, "20002");
   EXPECT_EQ(tables.stovebox.At(7).record.CardId, 0);
@@ -66,22 +75,29 @@ TEST(CardViews, RowRulesAndColours) {
   GameTables tables;
   tables.card.Add(TCardInfo{1101, "春风", 11, 10});
   tables.theme.Add(TThemeInfo{11, "星座"});
-  TableRow<TBoxSlot> box{"3", {"旧卡", "旧套"}, TBoxSlot{3, 0, 0, 999, 0, false, 12, 40}};
+  TableRow<TBoxSlot> box{"", {}, TBoxSlot{3, 0, 0, 999, 0, false, 12, 40}};
   RefreshBoxRow(box, tables);
-  EXPECT_EQ(box.subItems, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(Shown(BoxNames(box.record, tables)), kNoNames);
   EXPECT_EQ(std::tie(box.record.ThemeId, box.record.Price), std::make_tuple(0, 0));
 
-  TableRow<TStoveSlot> stove{"0", {"旧卡", "旧套", "", ""}, {}};
+  TableRow<TStoveSlot> stove;
+  stove.record.CardId = 1101;
+  RefreshStoveRow(stove, tables);
+  EXPECT_EQ(Shown(StoveNames(stove.record, tables)), Names("春风", "星座"));
   stove.record.CardId = 999;
   stove.record.ThemeId = 12;
   stove.record.Price = 40;
   RefreshStoveRow(stove, tables);
-  EXPECT_EQ(stove.subItems[0], "旧卡");  // an unknown card keeps the names
-  EXPECT_EQ(stove.record.Price, 40);
+  // An unknown card keeps the names, the theme and the price.
+  EXPECT_EQ(Shown(StoveNames(stove.record, tables)), Names("春风", "星座"));
+  EXPECT_EQ(std::tie(stove.record.ThemeId, stove.record.Price), std::make_tuple(12, 40));
   stove.record.CardId = 0;
+  stove.record.OpUin = "20001";
   RefreshStoveRow(stove, tables);
   EXPECT_EQ(stove.record.Price, 40);  // an empty position keeps its price
-  EXPECT_EQ(stove.subItems, (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_EQ(Shown(StoveNames(stove.record, tables)), kNoNames);
+  EXPECT_EQ(StoveFinishText(stove.record), "");
+  EXPECT_EQ(std::tie(stove.record.ThemeId, stove.record.OpUin), std::make_tuple(0, ""));
 
   TableRow<TMarketCard> offer{"0", {}, TMarketCard{1101, "", 12}};
   RefreshMarketRow(offer, tables);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/data/CardViews.h"
 #include "e2e/EngineHarness.h"
 
 namespace vandri::test {
@@ -80,7 +81,8 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
   for (std::size_t i = 0; i < account.changebox.size(); ++i) {
     EXPECT_EQ(snapshot->changebox->At(i).record.CardId, account.changebox[i].cardId) << i;
     if (account.changebox[i].cardId > 0) {
-      EXPECT_FALSE(snapshot->changebox->At(i).subItems[0].empty()) << i;
+      EXPECT_FALSE(BoxNames(snapshot->changebox->At(i).record, *snapshot->catalogue).card.empty())
+          << i;
     }
   }
   ASSERT_EQ(snapshot->storebox->Size(), account.storebox.size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/data/CardViews.h"
 #include "engine/StepEngine.h"
 
 namespace vandri::test {
@@ -20,7 +21,7 @@ TEST_F(OwnStove, RefineChoosesTheSafeBoxFirstAndEmptiesTheSources) {
     EXPECT_EQ(t.storebox.At(1).record.CardId, 0);
     EXPECT_EQ(t.changebox.At(1).record.CardId, 0);
     EXPECT_EQ(t.changebox.At(0).record.CardId, 1101);
-    EXPECT_EQ(t.stovebox.At(0).subItems[2].size(), 19u);  // the finish time's stamp
+    EXPECT_EQ(StoveFinishText(t.stovebox.At(0).record).size(), 19u);  // the finish time's stamp
   });
   const auto sent = Requests("card_stove_refine");
   ASSERT_EQ(sent.size(), 1u);

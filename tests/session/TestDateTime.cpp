@@ -52,6 +52,7 @@ TEST(DateTime, ExtremeValuesStayWithinTheCalendar) {
   EXPECT_EQ(DecodeDateTime(TDateTime{-1e300}), (CivilTime{1, 1, 1, 0, 0, 0, 0}));
   EXPECT_EQ(DecodeDateTime(TDateTime{std::numeric_limits<double>::quiet_NaN()}), CivilTime{});
   EXPECT_EQ(FormatStamp(UnixToBeijing(9'999'999'999'999'991)), "9999/12/31 23:59:59");
+  EXPECT_EQ(FormatStamp(TDateTime{-1e300}, StampForm::kHyphen), "0001-01-01 00:00:00");
 }
 
 }  // namespace

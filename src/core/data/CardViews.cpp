@@ -12,42 +12,52 @@ void EnsureSubItems(std::vector<std::string>& items, std::size_t count) {
   if (items.size() < count) items.resize(count);
 }
 
-// Fills name, theme name, ThemeId and Price from the catalogue; false when the card is unknown.
-template <class Row>
-bool FillFromCatalogue(Row& row, const GameTables& tables) {
-  const auto* card = tables.card.FindId(row.record.CardId);
-  if (card == nullptr) return false;
-  row.subItems[0] = card->Name;
-  row.record.ThemeId = card->ThemeId;
-  row.record.Price = card->Price;
-  if (const auto* theme = tables.theme.FindId(card->ThemeId)) row.subItems[1] = theme->Name;
-  return true;
+CardNames NamesOf(std::int32_t cardId, const CatalogueTables& tables) {
+  if (cardId <= 0) return {};
+  const auto* card = tables.card.FindId(cardId);
+  if (card == nullptr) return {};
+  const auto* theme = tables.theme.FindId(card->ThemeId);
+  return {card->Name, theme != nullptr ? theme->Name : std::string_view()};
 }
 
 }  // namespace
 
-void RefreshBoxRow(TableRow<TBoxSlot>& row, const GameTables& tables) {
-  EnsureSubItems(row.subItems, 2);
-  row.caption = std::to_string(row.record.Slot);
-  if (row.record.CardId > 0 && FillFromCatalogue(row, tables)) return;
-  row.record.ThemeId = 0;
-  row.record.Price = 0;
-  row.subItems[0].clear();
-  row.subItems[1].clear();
+void RefreshBoxRow(TableRow<TBoxSlot>& row, const CatalogueTables& tables) {
+  TBoxSlot& slot = row.record;
+  const auto* card = slot.CardId > 0 ? tables.card.FindId(slot.CardId) : nullptr;
+  slot.ThemeId = card != nullptr ? card->ThemeId : 0;
+  slot.Price = card != nullptr ? card->Price : 0;
 }
 
-void RefreshStoveRow(TableRow<TStoveSlot>& row, const GameTables& tables) {
-  EnsureSubItems(row.subItems, 4);
-  row.caption = std::to_string(row.record.Slot);
-  if (row.record.CardId <= 0) {
-    row.record.ThemeId = 0;
-    row.record.OpUin.clear();
-    for (std::string& text : row.subItems) text.clear();
+void RefreshStoveRow(TableRow<TStoveSlot>& row, const CatalogueTables& tables) {
+  TStoveSlot& stove = row.record;
+  if (stove.CardId <= 0) {
+    stove.ThemeId = 0;
+    stove.OpUin.clear();
+    stove.NamedCard = 0;
     return;
   }
-  FillFromCatalogue(row, tables);
-  row.subItems[2] = FormatStamp(UnixToBeijing(row.record.Finish()));
-  row.subItems[3] = row.record.OpUin;
+  const auto* card = tables.card.FindId(stove.CardId);
+  if (card == nullptr) return;
+  stove.NamedCard = stove.CardId;
+  stove.ThemeId = card->ThemeId;
+  stove.Price = card->Price;
+}
+
+CardNames BoxNames(const TBoxSlot& slot, const CatalogueTables& tables) {
+  return NamesOf(slot.CardId, tables);
+}
+
+std::string CardName(std::int32_t cardId, const CatalogueTables& tables) {
+  return std::string(NamesOf(cardId, tables).card);
+}
+
+CardNames StoveNames(const TStoveSlot& stove, const CatalogueTables& tables) {
+  return stove.CardId > 0 ? NamesOf(stove.NamedCard, tables) : CardNames{};
+}
+
+std::string StoveFinishText(const TStoveSlot& stove) {
+  return stove.CardId > 0 ? FormatStamp(UnixToBeijing(stove.Finish())) : std::string();
 }
 
 void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables) {

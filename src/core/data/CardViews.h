@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/GameTables.h"
@@ -12,12 +13,28 @@ namespace vandri {
 
 // The row rules of the card views, as plain functions the engine and the window's models share.
 
-// A box row: the card's name and theme name from the catalogue, with its ThemeId and Price;
-// an empty slot or a card the catalogue lacks leaves the row blank with ThemeId and Price 0.
-void RefreshBoxRow(TableRow<TBoxSlot>& row, const GameTables& tables);
-// A stove row: names as for a box row, except that a card the catalogue lacks keeps them; a
-// card always shows its finish time and the other player's number.
-void RefreshStoveRow(TableRow<TStoveSlot>& row, const GameTables& tables);
+// A box slot: ThemeId and Price from the catalogue; an empty slot or a card the catalogue lacks
+// gets 0 for both.
+void RefreshBoxRow(TableRow<TBoxSlot>& row, const CatalogueTables& tables);
+// A stove position: as a box slot, except that a card the catalogue lacks keeps the theme, the
+// price and the names shown before; an empty position clears the theme and the other player's
+// number and keeps its price.
+void RefreshStoveRow(TableRow<TStoveSlot>& row, const CatalogueTables& tables);
+
+// What a box or stove row shows of its card, as views into the catalogue; empty where the row
+// shows none.
+struct CardNames {
+  std::string_view card;
+  std::string_view theme;
+};
+CardNames BoxNames(const TBoxSlot& slot, const CatalogueTables& tables);
+CardNames StoveNames(const TStoveSlot& stove, const CatalogueTables& tables);
+// The finish time a stove row shows: the Beijing time of BTime + LockTime; empty for an empty
+// position.
+std::string StoveFinishText(const TStoveSlot& stove);
+// The name of a card as the catalogue has it, for a log line; empty for a card it lacks.
+std::string CardName(std::int32_t cardId, const CatalogueTables& tables);
+
 // A market row: the card's name and its own theme's name, when the catalogue has them.
 void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables);
 // The texts of a props row after its caption: name (21 characters at most), price, experience.

@@ -1,5 +1,9 @@
 #include "core/data/MainPageReaders.h"
 
+#include <array>
+#include <string_view>
+
+#include "core/data/AttributeSet.h"
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/session/Charset.h"
@@ -27,15 +31,40 @@ std::string Stamp(std::int64_t unixSeconds) {
   return FormatStamp(UnixToBeijing(unixSeconds));
 }
 
+// The values of a stove child, in the order the game writes them.
+enum StoveAttr : std::size_t {
+  kStoveSlot,
+  kStoveStove,
+  kStoveBTime,
+  kStoveLockTime,
+  kStoveId,
+  kStoveType,
+  kStoveProp,
+  kStoveFlag,
+  kStoveUin,
+  kStoveOpUin,
+  kStoveId2,
+  kStoveOpUin2,
+  kStoveAttrs
+};
+constexpr std::array<std::string_view, kStoveAttrs> kStoveNames = {
+    "slot", "stove", "btime", "locktime", "id",  "type",
+    "prop", "flag",  "uin",   "opuin",    "id2", "opuin2"};
+using StoveValues = AttributeSet<kStoveAttrs>;
+
 // The seven values every stove child carries.
-void ReadStoveValues(const pugi::xml_node& node, TStoveSlot& slot) {
-  slot.Stove = IntAttribute(node, "stove");
-  slot.BTime = IntAttribute(node, "btime");
-  slot.LockTime = IntAttribute(node, "locktime");
-  slot.CardId = IntAttribute(node, "id");
-  slot.Type = IntAttribute(node, "type");
-  slot.Prop = IntAttribute(node, "prop");
-  slot.Flag = IntAttribute(node, "flag");
+void ReadStoveValues(const StoveValues& values, TStoveSlot& slot) {
+  slot.Stove = IntValue(values[kStoveStove]);
+  slot.BTime = IntValue(values[kStoveBTime]);
+  slot.LockTime = IntValue(values[kStoveLockTime]);
+  slot.CardId = IntValue(values[kStoveId]);
+  slot.Type = IntValue(values[kStoveType]);
+  slot.Prop = IntValue(values[kStoveProp]);
+  slot.Flag = IntValue(values[kStoveFlag]);
+}
+
+std::string OtherPlayer(const pugi::xml_attribute& attribute) {
+  return CutToCharacters(attribute.value(), kOpUinChars);
 }
 
 }  // namespace
@@ -48,46 +77,68 @@ std::int64_t ReadServerTime(const pugi::xml_document& doc) {
 }
 
 PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
+  enum : std::size_t {
+    kMoney,
+    kExp,
+    kRandChance,
+    kLastRandti,
+    kLastGetMoneyti,
+    kLv,
+    kRedVip,
+    kMana,
+    kYearVip,
+    kRegTi,
+    kCount
+  };
+  static constexpr std::array<std::string_view, kCount> kNames = {
+      "money", "exp",    "randchance", "lastrandti", "lastgetmoneyti",
+      "lv",    "redvip", "mana",       "yearvip",    "regti"};
   const pugi::xml_node user = RequiredChild(doc.document_element(), "user");
+  const AttributeSet<kCount> values(user, kNames);
   // Read before anything is set: a time that cannot be read leaves every value as it was.
-  const std::int64_t lastRandti = TimeAttribute(user, "lastrandti");
-  const std::int64_t lastGetMoneyti = TimeAttribute(user, "lastgetmoneyti");
+  const std::int64_t lastRandti = TimeValue(values[kLastRandti], kNames[kLastRandti]);
+  const std::int64_t lastGetMoneyti = TimeValue(values[kLastGetMoneyti], kNames[kLastGetMoneyti]);
   PlayerValues& p = tables.player;
   p.UserNick = DecodeEntities(user.first_attribute().value());
-  p.UserMoney = std::to_string(IntAttribute(user, "money"));
-  p.UserExp = std::to_string(IntAttribute(user, "exp"));
-  p.UserRandChance = std::to_string(IntAttribute(user, "randchance"));
+  p.UserMoney = std::to_string(IntValue(values[kMoney]));
+  p.UserExp = std::to_string(IntValue(values[kExp]));
+  p.UserRandChance = std::to_string(IntValue(values[kRandChance]));
   p.UserLastRandti = Stamp(lastRandti);
   p.UserLastGetMoneytTi = Stamp(lastGetMoneyti);
-  p.UserLv = std::to_string(IntAttribute(user, "lv"));
-  const std::int32_t redvip = IntAttribute(user, "redvip");
+  p.UserLv = std::to_string(IntValue(values[kLv]));
+  const std::int32_t redvip = IntValue(values[kRedVip]);
   p.UserRedVip = std::to_string(redvip);
-  p.UserMana = std::to_string(IntAttribute(user, "mana"));
-  p.UserYearVip = std::to_string(IntAttribute(user, "yearvip"));
-  return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Attribute(user, "regti"))};
+  p.UserMana = std::to_string(IntValue(values[kMana]));
+  p.UserYearVip = std::to_string(IntValue(values[kYearVip]));
+  return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Value(values[kRegTi]))};
 }
 
 void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& table,
              const GameTables& tables) {
+  enum : std::size_t { kSlot, kStatus, kUnlock, kId, kType, kSt, kCount };
+  static constexpr std::array<std::string_view, kCount> kNames = {"slot", "status", "unlock",
+                                                                  "id",   "type",   "st"};
   const pugi::xml_node node = RequiredChild(doc.document_element(), box);
   const std::int32_t slots = BoundedCount(node, box);
   table.Clear();
+  table.Reserve(static_cast<std::size_t>(slots));
   for (std::int32_t i = 0; i < slots; ++i) {
     TBoxSlot slot;
     slot.Slot = i;
-    RefreshBoxRow(table.Add(std::to_string(i), slot), tables);
+    table.Append(slot);
   }
   for (const pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::int32_t index = IntAttribute(child, "slot");
+    const AttributeSet<kCount> values(child, kNames);
+    const std::int32_t index = IntValue(values[kSlot]);
     if (!table.Has(index)) continue;  // a slot the box does not have is passed over
     auto& row = table.At(static_cast<std::size_t>(index));
     row.record.Slot = index;
-    row.record.Status = IntAttribute(child, "status");
-    row.record.Unlock = IntAttribute(child, "unlock");
-    row.record.CardId = IntAttribute(child, "id");
-    row.record.Type = IntAttribute(child, "type");
-    row.record.St = IntAttribute(child, "st") == 1;
+    row.record.Status = IntValue(values[kStatus]);
+    row.record.Unlock = IntValue(values[kUnlock]);
+    row.record.CardId = IntValue(values[kId]);
+    row.record.Type = IntValue(values[kType]);
+    row.record.St = IntValue(values[kSt]) == 1;
     RefreshBoxRow(row, tables);
   }
 }
@@ -98,27 +149,29 @@ StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables) {
   facts.lastOwnStove = BoundedCount(node, "stovebox") - 3;
   Table<TStoveSlot>& stoves = tables.stovebox;
   stoves.Clear();
+  stoves.Reserve(kStovePositions);
   for (std::size_t i = 0; i < kStovePositions; ++i) {
     TStoveSlot slot;
     slot.Slot = static_cast<std::int32_t>(i);
-    RefreshStoveRow(stoves.Add(std::to_string(i), slot), tables);
+    stoves.Append(slot);
   }
   for (const pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::int32_t position = IntAttribute(child, "slot");
+    const StoveValues values(child, kStoveNames);
+    const std::int32_t position = IntValue(values[kStoveSlot]);
     if (!stoves.Has(position)) continue;
     auto& row = stoves.At(static_cast<std::size_t>(position));
-    ReadStoveValues(child, row.record);
+    ReadStoveValues(values, row.record);
     if (position == 6) {
-      row.record.OpUin = CutToCharacters(child.attribute("opuin").value(), kOpUinChars);
+      row.record.OpUin = OtherPlayer(values[kStoveOpUin]);
     } else if (position == 5) {
-      row.record.OpUin = CutToCharacters(child.attribute("uin").value(), kOpUinChars);
+      row.record.OpUin = OtherPlayer(values[kStoveUin]);
     }
     RefreshStoveRow(row, tables);
-    if (position == 6 && IntAttribute(child, "id2") > 0) {
+    if (position == 6 && IntValue(values[kStoveId2]) > 0) {
       auto& second = stoves.At(7);
-      second.record.CardId = IntAttribute(child, "id2");
-      second.record.OpUin = CutToCharacters(child.attribute("opuin2").value(), kOpUinChars);
+      second.record.CardId = IntValue(values[kStoveId2]);
+      second.record.OpUin = OtherPlayer(values[kStoveOpUin2]);
       RefreshStoveRow(second, tables);
       facts.secondFriend = second.record.OpUin;
     }
@@ -140,7 +193,7 @@ void FillSecondFriendStove(const pugi::xml_document& doc, GameTables& tables) {
   if (!card) throw AnswerError("the second friend stove has no card");
   auto& row = tables.stovebox.At(7);
   row.record.Slot = 7;
-  ReadStoveValues(card, row.record);
+  ReadStoveValues(StoveValues(card, kStoveNames), row.record);
   RefreshStoveRow(row, tables);
 }
 

@@ -73,6 +73,8 @@ struct TStoveSlot {
   std::int32_t Prop = 0;
   std::int32_t Flag = 0;
   std::string OpUin;  // at most 11 characters
+  // The card whose names the row shows: a card the catalogue lacks leaves the names before it.
+  std::int32_t NamedCard = 0;
   std::int64_t Finish() const { return static_cast<std::int64_t>(BTime) + LockTime; }
 };
 

@@ -10,8 +10,9 @@
 
 namespace vandri {
 
-// One row of a table: its caption (a decimal id or slot), its shown texts after the caption,
-// and the record it owns.
+// One row of a table: its caption (a decimal id), its shown texts after the caption, and the
+// record it owns. A row found by its position alone (a box slot, a stove) has neither: its
+// view makes the texts from the record.
 template <class Record>
 struct TableRow {
   std::string caption;
@@ -49,6 +50,13 @@ class Table {
     ++generation_;
     index_.try_emplace(caption, rows_.size());
     rows_.push_back(Row{std::move(caption), std::move(subItems), std::move(record)});
+    return rows_.back();
+  }
+
+  // A row found by its position only: no caption, no texts, not in the index.
+  Row& Append(Record record) {
+    ++generation_;
+    rows_.push_back(Row{{}, {}, std::move(record)});
     return rows_.back();
   }
 

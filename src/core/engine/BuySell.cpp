@@ -109,7 +109,7 @@ void TCardThread::SellCard(std::int32_t SellSlot) {
 
 void TCardThread::OnSellAnswer(const pugi::xml_document& answer, std::int32_t SellSlot) {
   auto& row = tables_.changebox.At(static_cast<std::size_t>(SellSlot));
-  const std::string text = "[魔卡]卖出卡片【" + row.subItems[0] +
+  const std::string text = "[魔卡]卖出卡片【" + CardName(row.record.CardId) +
                            "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
   tables_.player.UserMoney = answer.document_element().attribute("money").value();
   row.record.CardId = 0;
@@ -139,7 +139,7 @@ void TCardThread::OnBuyAnswer(std::int32_t BuyCardId) {
     if (row.record.CardId != 0) continue;
     row.record.CardId = BuyCardId;
     RefreshBoxRow(row, tables_);
-    AddLog("[魔卡]购买卡片【" + row.subItems[0] + "】成功。");
+    AddLog("[魔卡]购买卡片【" + CardName(row.record.CardId) + "】成功。");
     CountBoth();
     PublishSnapshot();
     return;

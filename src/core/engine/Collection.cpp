@@ -150,7 +150,7 @@ void TCardThread::OnMoveAnswer(std::int32_t MoveType, std::int32_t MoveExchangeS
   from.record.CardId = 0;
   RefreshBoxRow(from, tables_);
   from.checked = false;
-  AddLog("[魔卡]【" + to.subItems[0] +
+  AddLog("[魔卡]【" + CardName(to.record.CardId) +
          (MoveType == 1 ? "】从保险箱移动到换卡箱成功。" : "】从换卡箱移动到保险箱成功。"));
   PublishSnapshot();
 }

@@ -108,7 +108,7 @@ void TCardThread::OnStealAnswer(const pugi::xml_document& answer, const std::str
   row.record.OpUin = CutToCharacters(StealFriendUin, kOpUinChars);
   RefreshStoveRow(row, tables_);
   EmptySourceSlots(slots);
-  AddLog("[魔卡]【" + row.subItems[0] + "】卡片进入好友炼卡炉。");
+  AddLog("[魔卡]【" + CardName(row.record.CardId) + "】卡片进入好友炼卡炉。");
   CountBoth();
   PublishSnapshot();
 }
@@ -138,7 +138,7 @@ void TCardThread::OnCollectAnswer(const pugi::xml_document& answer, std::int32_t
   const bool safe = IntAttribute(answer.document_element().first_child(), "location") != 0;
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
-  AddLog("[魔卡]【" + row.subItems[0] +
+  AddLog("[魔卡]【" + CardName(row.record.CardId) +
          (safe ? "】从好友家炼卡炉成功取下，保存在保险箱内。"
                : "】从好友家炼卡炉成功取下，保存在换卡箱内。"));
   auto& stove = tables_.stovebox.At(static_cast<std::size_t>(PickSlot));
@@ -165,7 +165,7 @@ void TCardThread::OnPinAnswer(const pugi::xml_document& answer) {
   const bool safe = IntAttribute(answer.document_element().first_child(), "location") != 0;
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
-  AddLog("[魔卡]【" + row.subItems[0] +
+  AddLog("[魔卡]【" + CardName(row.record.CardId) +
          (safe ? "】从主人家炼卡炉扣卡成功，保存在保险箱内。"
                : "】从主人家炼卡炉扣卡成功，保存在换卡箱内。"));
   auto& guest = tables_.stovebox.At(5);

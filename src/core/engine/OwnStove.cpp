@@ -97,7 +97,7 @@ void TCardThread::OnRefineAnswer(const pugi::xml_document& answer,
   row.record.LockTime = IntAttribute(card, "times");
   RefreshStoveRow(row, tables_);
   EmptySourceSlots(slots);
-  AddLog("[魔卡]【" + row.subItems[0] + "】卡片进入炼卡炉。");
+  AddLog("[魔卡]【" + CardName(row.record.CardId) + "】卡片进入炼卡炉。");
   CountBoth();
   PublishSnapshot();
 }
@@ -141,7 +141,7 @@ void TCardThread::OnTakeDownAnswer(const pugi::xml_document& answer, std::int32_
   const auto& row = PlaceDeliveredCard(answer);
   ShowPlayerTotals(answer);
   AddLog(
-      "[魔卡]【" + row.subItems[0] +
+      "[魔卡]【" + CardName(row.record.CardId) +
       (safe ? "】从主人家炼卡炉取下，保存在保险箱内。" : "】从主人家炼卡炉取下，保存在换卡箱内。"));
   auto& stove = tables_.stovebox.At(static_cast<std::size_t>(PickSlot));
   stove.record.CardId = 0;

@@ -131,7 +131,7 @@ void TCardThread::OnRandomCardAnswer(const pugi::xml_document& answer) {
   auto& row = tables_.changebox.At(static_cast<std::size_t>(slot));
   row.record.CardId = IntAttribute(card, "id");
   RefreshBoxRow(row, tables_);
-  AddLog("[魔卡]获取随机卡片【" + row.subItems[0] + "】成功。");
+  AddLog("[魔卡]获取随机卡片【" + CardName(row.record.CardId) + "】成功。");
   tables_.player.UserRandChance = std::to_string(RandomChances() - 1);
   tables_.player.UserLastRandti = FormatStamp(UnixToBeijing(TimeAttribute(root, "lastrandti")));
   PublishSnapshot();

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include "core/data/CardViews.h"
 #include "core/session/Charset.h"
 
 namespace vandri {
@@ -117,6 +118,10 @@ void TCardThread::CheckNewDay() {
 
 void TCardThread::AddLog(const std::string& text) {
   ctx_.host.AddLog(log_.Append(ctx_.clock.BeijingNow(), text));
+}
+
+std::string TCardThread::CardName(std::int32_t cardId) const {
+  return vandri::CardName(cardId, tables_);
 }
 
 void TCardThread::ShowStatus(const std::string& text) {

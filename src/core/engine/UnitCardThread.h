@@ -94,6 +94,8 @@ class TCardThread {
 
   // The operations through which the engine reaches the front.
   void AddLog(const std::string& text);
+  // A card's name for a log line, from the catalogue (empty for a card it lacks).
+  std::string CardName(std::int32_t cardId) const;
   void ShowStatus(const std::string& text);
   void ShowTrayTip(const std::string& text);
   void RequireRelogin();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace vandri {
 namespace {
@@ -70,11 +69,23 @@ std::int64_t BeijingToUnix(TDateTime t) {
 }
 
 std::string FormatStamp(TDateTime t, StampForm form) {
+  // "yyyy/mm/dd hh:nn:ss", written digit by digit: the readers make one per time they show.
   const CivilTime c = DecodeDateTime(t);
   const char separator = form == StampForm::kHyphen ? '-' : '/';
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d %02d:%02d:%02d", c.year, separator, c.month,
-                separator, c.day, c.hour, c.minute, c.second);
+  std::string text = "0000/00/00 00:00:00";
+  // Years run from 1 to 9999: every field fits its width.
+  const auto put = [&text](std::size_t at, int width, int value) {
+    for (std::size_t i = static_cast<std::size_t>(width); i-- > 0; value /= 10) {
+      text[at + i] = static_cast<char>('0' + value % 10);
+    }
+  };
+  put(0, 4, c.year);
+  put(5, 2, c.month);
+  put(8, 2, c.day);
+  put(11, 2, c.hour);
+  put(14, 2, c.minute);
+  put(17, 2, c.second);
+  text[4] = text[7] = separator;
   return text;
 }
 

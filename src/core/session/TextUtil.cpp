@@ -23,6 +23,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
+bool EqualsIgnoreCase(const char* a, std::string_view b) {
+  for (const char ch : b) {
+    if (*a == '\0' || UpperChar(*a++) != UpperChar(ch)) return false;
+  }
+  return *a == '\0';
+}
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;

@@ -11,6 +11,8 @@ std::string AsciiUpper(std::string_view text);
 
 // Compares two texts, ASCII letters without regard to case.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// The same for a NUL-terminated text (an XML name), read no further than the comparison needs.
+bool EqualsIgnoreCase(const char* a, std::string_view b);
 
 // The value of one hex digit, either case; -1 for any other character.
 int HexDigitValue(char c);
