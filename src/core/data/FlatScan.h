@@ -150,53 +150,13 @@ constexpr ElementKind MakeKind(std::string_view name,
 // The kind of an element that is none of the scan's.
 inline constexpr int kOther = -1;
 
-// `Kinds`, an array of ElementKind, is known when the scan is compiled, so that the fast path
-// compares each attribute's opening as a constant.
-template <const auto& Kinds>
-class Scanner {
- public:
+// The lexical pieces of a scan: a cursor over the text and the parts of a tag as the XML reader
+// reads them. Each answers false for what it does not read, the cursor then anywhere.
+class Lexer {
+ protected:
   // The text's closing NUL ends every loop below that would run past the end: none checks it.
-  explicit Scanner(const std::string& text) : text_(text), s_(text.c_str()) {}
+  explicit Lexer(const std::string& text) : text_(text), s_(text.c_str()) {}
 
-  // Calls keep(kind, *this) for every element under the root, its values readable through
-  // Value and Int meanwhile; answers whether the whole text had the shape the scan reads.
-  template <class Keep>
-  bool Run(Keep&& keep) {
-    if (!Declaration()) return false;
-    SkipSpace();
-    if (!Take('<')) return false;
-    std::string_view root;
-    if (!TagName(root)) return false;
-    bool empty = false;
-    if (!Attributes(kOther, empty)) return false;
-    if (!empty) {
-      while (true) {
-        SkipSpace();
-        if (!Take('<')) return false;
-        if (Take('/')) break;
-        std::string_view name;
-        if (!TagName(name)) return false;
-        const int kind = Kind(name);
-        bool childEmpty = false;
-        if (!UsualAttributes(kind) && (!Attributes(kind, childEmpty) || !childEmpty)) {
-          return false;
-        }
-        keep(kind, *this);
-      }
-      std::string_view closing;
-      if (!TagName(closing) || closing != root || !Take('>')) return false;
-    }
-    SkipSpace();
-    return at_ == text_.size();
-  }
-
-  // The value of the element's attribute at `index` of its kind's list; empty when missing.
-  std::string_view Value(std::size_t index) const {
-    return (seen_ & (1u << index)) ? values_[index] : std::string_view();
-  }
-  std::int32_t Int(std::size_t index) const { return Number(Value(index)); }
-
- private:
   bool AtEnd() const { return at_ >= text_.size(); }
   char Peek() const { return s_[at_]; }
   bool Take(char ch) {
@@ -259,6 +219,58 @@ class Scanner {
     return true;
   }
 
+  std::string_view text_;
+  const char* s_;
+  std::size_t at_ = 0;
+  std::string scratch_;
+};
+
+// `Kinds`, an array of ElementKind, is known when the scan is compiled, so that the fast path
+// compares each attribute's opening as a constant.
+template <const auto& Kinds>
+class Scanner : private Lexer {
+ public:
+  explicit Scanner(const std::string& text) : Lexer(text) {}
+
+  // Calls keep(kind, *this) for every element under the root, its values readable through
+  // Value and Int meanwhile; answers whether the whole text had the shape the scan reads.
+  template <class Keep>
+  bool Run(Keep&& keep) {
+    if (!Declaration()) return false;
+    SkipSpace();
+    if (!Take('<')) return false;
+    std::string_view root;
+    if (!TagName(root)) return false;
+    bool empty = false;
+    if (!Attributes(kOther, empty)) return false;
+    if (!empty) {
+      while (true) {
+        SkipSpace();
+        if (!Take('<')) return false;
+        if (Take('/')) break;
+        std::string_view name;
+        if (!TagName(name)) return false;
+        const int kind = Kind(name);
+        bool childEmpty = false;
+        if (!UsualAttributes(kind) && (!Attributes(kind, childEmpty) || !childEmpty)) {
+          return false;
+        }
+        keep(kind, *this);
+      }
+      std::string_view closing;
+      if (!TagName(closing) || closing != root || !Take('>')) return false;
+    }
+    SkipSpace();
+    return at_ == text_.size();
+  }
+
+  // The value of the element's attribute at `index` of its kind's list; empty when missing.
+  std::string_view Value(std::size_t index) const {
+    return (seen_ & (1u << index)) ? values_[index] : std::string_view();
+  }
+  std::int32_t Int(std::size_t index) const { return Number(Value(index)); }
+
+ private:
   static int Kind(std::string_view name) {
     for (std::size_t i = 0; i < std::size(Kinds); ++i) {
       if (Kinds[i].name.empty() || Kinds[i].name == name) return static_cast<int>(i);
@@ -371,13 +383,9 @@ class Scanner {
 
   static constexpr Opening kEmptyEnd = MakeOpening("/>");
 
-  std::string_view text_;
-  const char* s_;
-  std::size_t at_ = 0;
   std::uint32_t seen_ = 0;
   std::string_view values_[kMaxAttributes];
   std::string decoded_[kMaxAttributes];
-  std::string scratch_;
 };
 
 }  // namespace vandri::flatscan
