@@ -77,8 +77,10 @@ void BM_MainPageRatio(benchmark::State& state) {
   CompareWithParse(
       state, page,
       [](const std::string& text, vandri::GameTables& tables) {
-        pugi::xml_document doc;
-        vandri::LoadAnswer(doc, text);
+        pugi::xml_document document;
+        vandri::AnswerTree doc;
+        doc.Read(text, document);
+        benchmark::DoNotOptimize(vandri::ReadEnvelope(doc).code);
         benchmark::DoNotOptimize(vandri::ReadServerTime(doc));
         vandri::FillPlayer(doc, tables);
         vandri::FillBox(doc, "changebox", tables.changebox, tables);

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ParseXml.h"
+#include "AnswerPage.h"
 #include "core/data/CardViews.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
 
 namespace vandri {
 namespace {
-
-using test::Parse;
 
 // What a row shows of its card, as texts to compare.
 using Names = std::pair<std::string, std::string>;
@@ -21,7 +19,7 @@ TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
   GameTables tables;
   tables.card.Add(TCardInfo{1101, "春风", 11, 10});
   tables.theme.Add(TThemeInfo{11, "星座"});
-  const auto doc = Parse(
+  const test::AnswerPage doc(
       "<r><changebox cur=\"4\"><card slot=\"2\" status=\"1\" unlock=\"2\" id=\"1101\" type=\"3\" "
       "st=\"1\"/>"
       "<card slot=\"9\" id=\"1101\"/><card slot=\"-1\" id=\"1101\"/></changebox></r>");
@@ -41,7 +39,7 @@ TEST(MainPage, BoxesHaveCurRowsAndChildrenFillThem) {
 
 TEST(MainPage, PlayerValuesAndStoves) {
   GameTables tables;
-  const auto doc = Parse(
+  const test::AnswerPage doc(
       "<r><user n=\"&amp;#39764;&amp;#21345;\" money=\"12\" exp=\"x\" randchance=\"3\" "
       "lastrandti=\"0\" "
       "lastgetmoneyti=\"1295485503\" lv=\"4\" redvip=\"2\" mana=\"7\" yearvip=\"1\" "
@@ -125,7 +123,7 @@ TEST(MainPage, ABoxOrStoveCountNoGameHasIsRefusedAndTheTablesStay) {
       {"<r><changebox cur=\"3\"/><stovebox cur=\"2147483647\"/></r>", false},
   };
   for (const auto& [xml, readable] : cases) {
-    const auto doc = Parse(xml);
+    const test::AnswerPage doc(xml);
     GameTables tables;
     tables.changebox.Add("0", TBoxSlot{});
     try {
@@ -147,7 +145,7 @@ TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
                             "\"/><user nick=\"n\" "
                             "lastrandti=\"" +
                             value + "\"/></r>";
-    const auto doc = Parse(xml.c_str());
+    const test::AnswerPage doc(xml);
     GameTables tables;
     tables.player.UserLastRandti = "2023/11/15 06:00:00";
     EXPECT_THROW(ReadServerTime(doc), AnswerError) << value;
@@ -155,13 +153,13 @@ TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
     EXPECT_EQ(tables.player.UserLastRandti, "2023/11/15 06:00:00") << value;
     EXPECT_EQ(tables.player.UserNick, "") << value;
   }
-  const auto last = Parse("<r><hello time=\"4133980799\"/><user lastrandti=\"0\"/></r>");
+  const test::AnswerPage last("<r><hello time=\"4133980799\"/><user lastrandti=\"0\"/></r>");
   EXPECT_EQ(ReadServerTime(last), 4'133'980'799);
   GameTables tables;
   FillPlayer(last, tables);
   EXPECT_EQ(tables.player.UserLastRandti, "1970/01/01 08:00:00");
   // Without a time the clock would go back to 1970.
-  EXPECT_THROW(ReadServerTime(Parse("<r><hello/></r>")), AnswerError);
+  EXPECT_THROW(ReadServerTime(test::AnswerPage("<r><hello/></r>")), AnswerError);
 }
 
 }  // namespace

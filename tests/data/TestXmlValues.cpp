@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "AnswerPage.h"
 #include "ParseXml.h"
 #include "core/data/AttributeSet.h"
 #include "core/data/XmlValues.h"
@@ -48,16 +49,18 @@ TEST(XmlValues, ANumberIsTheWholeTextOrZero) {
 }
 
 // Each name gets the first attribute so called, in whatever order the element has them.
-TEST(XmlValues, AnAttributeSetFindsWhatNodeAttributeFinds) {
+TEST(XmlValues, AnAttributeSetFindsTheFirstOfEachName) {
   static constexpr std::array<std::string_view, 3> kNames = {"id", "slot", "st"};
-  const auto doc = Parse("<e st=\"3\" sl=\"9\" slotx=\"8\" id=\"1\" slot=\"2\" id=\"4\" s=\"5\"/>");
-  const AttributeSet<3> values(doc.first_child(), kNames);
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    EXPECT_EQ(values[i], doc.first_child().attribute(std::string(kNames[i]).c_str())) << i;
-  }
+  const test::AnswerPage page(
+      "<e st=\"3\" sl=\"9\" slotx=\"8\" id=\"1\" slot=\"2\" id=\"4\" s=\"5\"/>");
+  const AttributeSet<3> values(page.tree.Root(), kNames);
+  EXPECT_EQ(values[0], "1");
+  EXPECT_EQ(values[1], "2");
+  EXPECT_EQ(values[2], "3");
   EXPECT_EQ(IntValue(values[0]), 1);
-  const AttributeSet<3> none(Parse("<e/>").first_child(), kNames);
-  EXPECT_FALSE(none[1]);
+  const test::AnswerPage empty("<e/>");
+  EXPECT_FALSE(AttributeSet<3>(empty.tree.Root(), kNames)[1]);
+  EXPECT_EQ(IntValue(std::nullopt), 0);
 }
 
 TEST(XmlValues, ChildrenAreFoundByTheirWholeNameWithoutRegardToCase) {

@@ -4,11 +4,14 @@
 
 VANDRI_FUZZ_TARGET(secondstove) {
   using namespace vandri;
-  pugi::xml_document doc;
-  if (!fuzz::LoadXml(fuzz::Text(data, size), doc)) return 0;
+  pugi::xml_document document;
+  if (!fuzz::LoadXml(fuzz::Text(data, size), document)) return 0;
+  AnswerTree doc;
+  doc.Take(document);
   GameTables tables;
-  pugi::xml_document page;
-  page.load_string("<QQHOME><stovebox cur=\"5\"/></QQHOME>");
+  const std::string stoves = "<QQHOME><stovebox cur=\"5\"/></QQHOME>";
+  AnswerTree page;
+  page.Scan(stoves);
   FillStoves(page, tables);  // the eight positions that the second read fills one of
   try {
     FillSecondFriendStove(doc, tables);

@@ -26,8 +26,9 @@ std::string Reproducer(const std::string& target, const std::string& file) {
 // The main page read as the engine runs it; true when it ended in a failure (its failure line).
 bool MainPageReadFails(const std::string& body, GameTables& tables, Clock& clock) {
   try {
-    pugi::xml_document doc;
-    LoadAnswer(doc, body);
+    AnswerTree doc;
+    pugi::xml_document document;
+    doc.Read(body, document);
     if (!clock.SetServerTime(ReadServerTime(doc))) return true;
     FillPlayer(doc, tables);
     FillBox(doc, "changebox", tables.changebox, tables);

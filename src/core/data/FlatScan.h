@@ -195,8 +195,25 @@ class Lexer {
     return true;
   }
 
+  // Where the plain run of a value starting at `at` ends, four bytes a step: a stop byte always
+  // comes, the closing NUL at the latest, and nothing after it is read.
+  std::size_t PlainRunEnd(std::size_t at) const {
+    while (true) {
+      if (Is(s_[at], kValueStop)) return at;
+      if (Is(s_[at + 1], kValueStop)) return at + 1;
+      if (Is(s_[at + 2], kValueStop)) return at + 2;
+      if (Is(s_[at + 3], kValueStop)) return at + 3;
+      at += 4;
+    }
+  }
+
   // name="value" or name='value', blanks allowed around '='; the raw value between the quotes.
+  // `entities` tells whether the value holds an '&'.
   bool Attribute(std::string_view& name, std::string_view& raw) {
+    bool entities = false;
+    return Attribute(name, raw, entities);
+  }
+  bool Attribute(std::string_view& name, std::string_view& raw, bool& entities) {
     if (!TagName(name)) return false;
     SkipSpace();
     if (!Take('=')) return false;
@@ -205,10 +222,11 @@ class Lexer {
     if (quote != '"' && quote != '\'') return false;
     const std::size_t begin = ++at_;
     while (true) {
-      while (!Is(s_[at_], kValueStop)) ++at_;
+      at_ = PlainRunEnd(at_);
       const char ch = s_[at_];  // NUL: the end of the text, or a NUL inside it
       if (ch == quote) break;
       if (ch == '&' || ch == (quote == '"' ? '\'' : '"')) {
+        entities = entities || ch == '&';
         ++at_;
         continue;
       }
@@ -217,6 +235,27 @@ class Lexer {
     raw = text_.substr(begin, at_ - begin);
     ++at_;
     return true;
+  }
+
+  // The attributes up to the tag's end, each handed to keep(name, raw, entities), which may
+  // refuse it; `empty` when the tag ends with "/>" rather than ">".
+  template <class Keep>
+  bool TagAttributes(bool& empty, Keep&& keep) {
+    while (true) {
+      const bool spaced = Is(s_[at_], kSpace);
+      SkipSpace();
+      if (Take('>')) {
+        empty = false;
+        return true;
+      }
+      if (Take('/')) {
+        empty = true;
+        return Take('>');
+      }
+      std::string_view name, raw;
+      bool entities = false;
+      if (!spaced || !Attribute(name, raw, entities) || !keep(name, raw, entities)) return false;
+    }
   }
 
   std::string_view text_;
@@ -300,18 +339,6 @@ class Scanner : private Lexer {
     return true;
   }
 
-  // Where the plain run of a value starting at `at` ends, four bytes a step: a stop byte always
-  // comes, the closing NUL at the latest, and nothing after it is read.
-  std::size_t PlainRunEnd(std::size_t at) const {
-    while (true) {
-      if (Is(s_[at], kValueStop)) return at;
-      if (Is(s_[at + 1], kValueStop)) return at + 1;
-      if (Is(s_[at + 2], kValueStop)) return at + 2;
-      if (Is(s_[at + 3], kValueStop)) return at + 3;
-      at += 4;
-    }
-  }
-
   // An element exactly as the game writes it: its attributes in the usual order, each after one
   // blank, plain values in double quotes, and "/>". Anything else goes back to where it started,
   // for the general reading below.
@@ -344,20 +371,7 @@ class Scanner : private Lexer {
     const std::span<const std::string_view> order = Order(kind);
     std::size_t expected = 0;
     seen_ = 0;
-    while (true) {
-      const bool spaced = Is(s_[at_], kSpace);
-      SkipSpace();
-      if (Take('>')) {
-        empty = false;
-        return true;
-      }
-      if (Take('/')) {
-        empty = true;
-        return Take('>');
-      }
-      if (!spaced) return false;
-      std::string_view name, raw;
-      if (!Attribute(name, raw)) return false;
+    return TagAttributes(empty, [&](std::string_view name, std::string_view raw, bool entities) {
       // The usual order first; any other is looked up.
       int attr = -1;
       if (expected < order.size() && name == order[expected]) {
@@ -367,18 +381,16 @@ class Scanner : private Lexer {
           if (name == order[candidate]) attr = static_cast<int>(candidate);
         }
       }
-      if (attr < 0 || (seen_ & (1u << attr))) {
-        if (raw.find('&') != raw.npos && !DecodeValue(raw, scratch_)) return false;
-        continue;
-      }
-      if (raw.find('&') != raw.npos) {
+      if (attr < 0 || (seen_ & (1u << attr))) return !entities || DecodeValue(raw, scratch_);
+      if (entities) {
         if (!DecodeValue(raw, decoded_[attr])) return false;
         values_[attr] = decoded_[attr];
       } else {
         values_[attr] = raw;
       }
       seen_ |= 1u << attr;
-    }
+      return true;
+    });
   }
 
   static constexpr Opening kEmptyEnd = MakeOpening("/>");

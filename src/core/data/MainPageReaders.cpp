@@ -18,13 +18,21 @@ constexpr std::size_t kOpUinChars = 11;
 
 // A box or stove count: one row each, so a count no game reaches is an unreadable answer rather
 // than a table that fills the memory.
-std::int32_t BoundedCount(const pugi::xml_node& node, const char* what) {
-  const std::int32_t count = IntAttribute(node, "cur");
+std::int32_t BoundedCount(const AnswerNode& node, const char* what) {
+  const std::optional<std::string_view> cur = node.Attribute("cur");
+  const std::int32_t count = IntValue(cur);
   if (count < 0 || count > kMaxBoxSlots) {
-    throw AnswerError(std::string("the ") + what + " claims " + node.attribute("cur").value() +
+    throw AnswerError(std::string("the ") + what + " claims " + std::string(cur.value_or("")) +
                       " places");
   }
   return count;
+}
+
+// The first element of the root so named without regard to case, or an AnswerError.
+AnswerNode Required(const AnswerTree& page, std::string_view name) {
+  const AnswerNode child = page.Root().ChildNoCase(name);
+  if (!child) throw AnswerError("the answer has no " + std::string(name));
+  return child;
 }
 
 std::string Stamp(std::int64_t unixSeconds) {
@@ -63,20 +71,26 @@ void ReadStoveValues(const StoveValues& values, TStoveSlot& slot) {
   slot.Flag = IntValue(values[kStoveFlag]);
 }
 
-std::string OtherPlayer(const pugi::xml_attribute& attribute) {
-  return CutToCharacters(attribute.value(), kOpUinChars);
+std::string OtherPlayer(const std::optional<std::string_view>& value) {
+  return CutToCharacters(value.value_or(""), kOpUinChars);
 }
 
 }  // namespace
 
-std::int64_t ReadServerTime(const pugi::xml_document& doc) {
-  const pugi::xml_node hello = RequiredChild(doc.document_element(), "hello");
-  // Without it the clock would be set to 1970.
-  if (!hello.attribute("time")) throw AnswerError("the answer's hello has no time");
-  return TimeAttribute(hello, "time");
+Envelope ReadEnvelope(const AnswerTree& page) {
+  const AnswerNode root = page.Root();
+  return ReadEnvelope(root.Name(), root.Attribute("code").value_or(""),
+                      root.Attribute("message").value_or(""));
 }
 
-PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
+std::int64_t ReadServerTime(const AnswerTree& page) {
+  const std::optional<std::string_view> time = Required(page, "hello").Attribute("time");
+  // Without it the clock would be set to 1970.
+  if (!time) throw AnswerError("the answer's hello has no time");
+  return TimeValue(time, "time");
+}
+
+PlayerFacts FillPlayer(const AnswerTree& page, GameTables& tables) {
   enum : std::size_t {
     kMoney,
     kExp,
@@ -93,13 +107,13 @@ PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
   static constexpr std::array<std::string_view, kCount> kNames = {
       "money", "exp",    "randchance", "lastrandti", "lastgetmoneyti",
       "lv",    "redvip", "mana",       "yearvip",    "regti"};
-  const pugi::xml_node user = RequiredChild(doc.document_element(), "user");
+  const AnswerNode user = Required(page, "user");
   const AttributeSet<kCount> values(user, kNames);
   // Read before anything is set: a time that cannot be read leaves every value as it was.
   const std::int64_t lastRandti = TimeValue(values[kLastRandti], kNames[kLastRandti]);
   const std::int64_t lastGetMoneyti = TimeValue(values[kLastGetMoneyti], kNames[kLastGetMoneyti]);
   PlayerValues& p = tables.player;
-  p.UserNick = DecodeEntities(user.first_attribute().value());
+  p.UserNick = user.Attributes().empty() ? "" : DecodeEntities(user.Attributes().front().value);
   p.UserMoney = std::to_string(IntValue(values[kMoney]));
   p.UserExp = std::to_string(IntValue(values[kExp]));
   p.UserRandChance = std::to_string(IntValue(values[kRandChance]));
@@ -113,12 +127,12 @@ PlayerFacts FillPlayer(const pugi::xml_document& doc, GameTables& tables) {
   return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Value(values[kRegTi]))};
 }
 
-void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& table,
+void FillBox(const AnswerTree& page, const char* box, Table<TBoxSlot>& table,
              const GameTables& tables) {
   enum : std::size_t { kSlot, kStatus, kUnlock, kId, kType, kSt, kCount };
   static constexpr std::array<std::string_view, kCount> kNames = {"slot", "status", "unlock",
                                                                   "id",   "type",   "st"};
-  const pugi::xml_node node = RequiredChild(doc.document_element(), box);
+  const AnswerNode node = Required(page, box);
   const std::int32_t slots = BoundedCount(node, box);
   table.Clear();
   table.Reserve(static_cast<std::size_t>(slots));
@@ -127,11 +141,10 @@ void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& ta
     slot.Slot = i;
     table.Append(slot);
   }
-  for (const pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
+  node.ForEachChildElement([&](const AnswerNode& child) {
     const AttributeSet<kCount> values(child, kNames);
     const std::int32_t index = IntValue(values[kSlot]);
-    if (!table.Has(index)) continue;  // a slot the box does not have is passed over
+    if (!table.Has(index)) return;  // a slot the box does not have is passed over
     auto& row = table.At(static_cast<std::size_t>(index));
     row.record.Slot = index;
     row.record.Status = IntValue(values[kStatus]);
@@ -140,11 +153,11 @@ void FillBox(const pugi::xml_document& doc, const char* box, Table<TBoxSlot>& ta
     row.record.Type = IntValue(values[kType]);
     row.record.St = IntValue(values[kSt]) == 1;
     RefreshBoxRow(row, tables);
-  }
+  });
 }
 
-StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables) {
-  const pugi::xml_node node = RequiredChild(doc.document_element(), "stovebox");
+StoveFacts FillStoves(const AnswerTree& page, GameTables& tables) {
+  const AnswerNode node = Required(page, "stovebox");
   StoveFacts facts;
   facts.lastOwnStove = BoundedCount(node, "stovebox") - 3;
   Table<TStoveSlot>& stoves = tables.stovebox;
@@ -155,11 +168,10 @@ StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables) {
     slot.Slot = static_cast<std::int32_t>(i);
     stoves.Append(slot);
   }
-  for (const pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
+  node.ForEachChildElement([&](const AnswerNode& child) {
     const StoveValues values(child, kStoveNames);
     const std::int32_t position = IntValue(values[kStoveSlot]);
-    if (!stoves.Has(position)) continue;
+    if (!stoves.Has(position)) return;
     auto& row = stoves.At(static_cast<std::size_t>(position));
     ReadStoveValues(values, row.record);
     if (position == 6) {
@@ -175,21 +187,21 @@ StoveFacts FillStoves(const pugi::xml_document& doc, GameTables& tables) {
       RefreshStoveRow(second, tables);
       facts.secondFriend = second.record.OpUin;
     }
-  }
+  });
   return facts;
 }
 
-void SelectActiveProp(const pugi::xml_document& doc, GameTables& tables) {
-  const pugi::xml_node info = RequiredChild(doc.document_element(), "info");
-  const pugi::xml_node prop = info.first_child();
+void SelectActiveProp(const AnswerTree& page, GameTables& tables) {
+  // Its first child of any kind, as the game's client takes it.
+  const AnswerNode prop = Required(page, "info").FirstChild();
   if (!prop) throw AnswerError("the answer's info has no child");
-  const std::int64_t expire = TimeAttribute(prop, "expire");
-  tables.UserProps.SelectValue(std::to_string(IntAttribute(prop, "id")));
+  const std::int64_t expire = TimeValue(prop.Attribute("expire"), "expire");
+  tables.UserProps.SelectValue(std::to_string(IntValue(prop.Attribute("id"))));
   tables.player.propsexpire = Stamp(expire);
 }
 
-void FillSecondFriendStove(const pugi::xml_document& doc, GameTables& tables) {
-  const pugi::xml_node card = RequiredChild(doc.document_element(), "stovebox").child("card");
+void FillSecondFriendStove(const AnswerTree& page, GameTables& tables) {
+  const AnswerNode card = Required(page, "stovebox").Child("card");
   if (!card) throw AnswerError("the second friend stove has no card");
   auto& row = tables.stovebox.At(7);
   row.record.Slot = 7;

@@ -10,6 +10,13 @@ namespace vandri {
 namespace {
 
 template <class T>
+T WholeNumber(std::string_view text) {
+  T value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return (text.empty() || error != std::errc() || end != text.data() + text.size()) ? 0 : value;
+}
+
+template <class T>
 T Number(const pugi::xml_attribute& attribute) {
   const char* const text = attribute.value();
   // The usual value, up to nine digits, cannot overflow: it is read without the general
@@ -20,45 +27,40 @@ T Number(const pugi::xml_attribute& attribute) {
   T value = 0;
   while (at - first < 9 && *at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
   if (*at == '\0') return at == first ? 0 : (negative ? -value : value);
-  const std::string_view whole = text;
-  value = 0;
-  const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), value);
-  return (error != std::errc() || end != whole.data() + whole.size()) ? 0 : value;
+  return WholeNumber<T>(text);
 }
 
 }  // namespace
 
-std::int32_t IntValue(const pugi::xml_attribute& attribute) {
-  return Number<std::int32_t>(attribute);
-}
-
-std::int64_t Int64Value(const pugi::xml_attribute& attribute) {
-  return Number<std::int64_t>(attribute);
+std::int64_t Int64Value(const std::optional<std::string_view>& value) {
+  return value ? WholeNumber<std::int64_t>(*value) : 0;
 }
 
 std::int32_t IntAttribute(const pugi::xml_node& node, const char* name) {
-  return IntValue(node.attribute(name));
+  return Number<std::int32_t>(node.attribute(name));
 }
 
 std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name) {
-  return Int64Value(node.attribute(name));
+  return WholeNumber<std::int64_t>(node.attribute(name).value());
 }
 
-std::int64_t TimeValue(const pugi::xml_attribute& attribute, std::string_view name) {
-  if (!attribute) return 0;
-  const std::string_view text = attribute.value();
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+std::int64_t TimeValue(const std::optional<std::string_view>& value, std::string_view name) {
+  if (!value) return 0;
+  const std::string_view text = *value;
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !IsServerTime(value)) {
+      !IsServerTime(seconds)) {
     throw AnswerError("the time " + std::string(name) + "=\"" + std::string(text) +
                       "\" is outside the years 1970-2100");
   }
-  return value;
+  return seconds;
 }
 
 std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name) {
-  return TimeValue(node.attribute(name), name);
+  const pugi::xml_attribute attribute = node.attribute(name);
+  return TimeValue(attribute ? std::optional<std::string_view>(attribute.value()) : std::nullopt,
+                   name);
 }
 
 double FloatAttribute(const pugi::xml_node& node, const char* name) {

@@ -55,20 +55,22 @@ TCardThread::ActionScope::~ActionScope() {
 }
 
 void TCardThread::RunAction(const ActionTexts& texts, const ActionSend& send,
-                            const ActionAnswer& onSuccess) {
+                            const ActionAnswer& onSuccess, const ActionText& plainSuccess) {
   const ActionScope scope(*this);
-  SendAndHandle(texts, send, onSuccess);
+  SendAndHandle(texts, send, onSuccess, plainSuccess);
   captchaCookies_.clear();
 }
 
 void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send,
-                                const ActionAnswer& onSuccess) {
+                                const ActionAnswer& onSuccess, const ActionText& plainSuccess) {
   std::string code;  // the code of the retry under way; none on the first try
   for (;;) {
     pugi::xml_document answer;
     Envelope envelope;
     try {
-      LoadAnswer(answer, send(code));
+      const std::string body = send(code);
+      if (plainSuccess && plainSuccess(body)) return;
+      LoadAnswer(answer, body);
       envelope = ReadEnvelope(answer);
       if (envelope.code == 0) {
         onSuccess(answer);

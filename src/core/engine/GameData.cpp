@@ -85,15 +85,24 @@ void TCardThread::ReadMainPage() {
         return SendGame("card_user_mainpage", {"code=" + code, "uin=" + Uin});
       },
       [&](const pugi::xml_document& answer) {
-        OnMainPageAnswer(answer);
+        AnswerTree page;
+        page.Take(answer);
+        OnMainPageAnswer(page);
         read = true;
+      },
+      [&](const std::string& body) {
+        AnswerTree page;
+        if (!page.Scan(body) || ReadEnvelope(page).code != 0) return false;
+        OnMainPageAnswer(page);
+        read = true;
+        return true;
       });
   // Refused or unanswered, the tables are not the player's: nothing is bought, refined, sold or
   // exchanged on them until a later read succeeds.
   if (!read) stateStale_ = true;
 }
 
-void TCardThread::OnMainPageAnswer(const pugi::xml_document& answer) {
+void TCardThread::OnMainPageAnswer(const AnswerTree& answer) {
   // A missing element ends the read with the tables as far as they got: publish those too.
   try {
     FillFromMainPage(answer);
@@ -105,7 +114,7 @@ void TCardThread::OnMainPageAnswer(const pugi::xml_document& answer) {
   ShowStatus("获取主人信息成功。");
 }
 
-void TCardThread::FillFromMainPage(const pugi::xml_document& answer) {
+void TCardThread::FillFromMainPage(const AnswerTree& answer) {
   // The server's time aligns the engine's clock; the computer's clock is left alone.
   ctx_.clock.SetServerTime(ReadServerTime(answer));
 
@@ -135,7 +144,11 @@ void TCardThread::ReadSecondFriendStove() {
              "card_user_mainpage",
              {"stoveinfo=1", "code=1", "opuin=" + tables_.stovebox.At(7).record.OpUin, "uin=" + Uin,
               "stageuin=" + Uin},
-             [this](const pugi::xml_document& answer) { FillSecondFriendStove(answer, tables_); });
+             [this](const pugi::xml_document& answer) {
+               AnswerTree page;
+               page.Take(answer);
+               FillSecondFriendStove(page, tables_);
+             });
 }
 
 }  // namespace vandri

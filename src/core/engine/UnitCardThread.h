@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/data/AnswerTree.h"
 #include "core/data/GameTables.h"
 #include "core/engine/EngineCommands.h"
 #include "core/engine/EngineHost.h"
@@ -107,7 +108,11 @@ class TCardThread {
   // and -1001 and the game's messages are handled here, by the request channel's rules.
   using ActionSend = std::function<std::string(const std::string& code)>;
   using ActionAnswer = std::function<void(const pugi::xml_document& answer)>;
-  void RunAction(const ActionTexts& texts, const ActionSend& send, const ActionAnswer& onSuccess);
+  // Reads a success straight from the answer's text when it has the plain shape the game
+  // writes, and answers whether it did; an answer it leaves goes the document's way.
+  using ActionText = std::function<bool(const std::string& body)>;
+  void RunAction(const ActionTexts& texts, const ActionSend& send, const ActionAnswer& onSuccess,
+                 const ActionText& plainSuccess = {});
   // Marks the steps of one action: commands that send requests wait until it is over, even
   // while it waits for a code or for a start after a lost session.
   class ActionScope {
@@ -149,8 +154,8 @@ class TCardThread {
   void ReadGifts();
   void ReadMainPage();
   void ReadSecondFriendStove();
-  void OnMainPageAnswer(const pugi::xml_document& answer);
-  void FillFromMainPage(const pugi::xml_document& answer);
+  void OnMainPageAnswer(const AnswerTree& answer);
+  void FillFromMainPage(const AnswerTree& answer);
   // A catalogue file: no envelope, one failure line for any failure. `read` gets the body, which
   // is gone when it returns.
   void ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
@@ -260,7 +265,7 @@ class TCardThread {
   void WaitWhilePaused();
   void SetPaused(bool paused);
   void SendAndHandle(const ActionTexts& texts, const ActionSend& send,
-                     const ActionAnswer& onSuccess);
+                     const ActionAnswer& onSuccess, const ActionText& plainSuccess);
   std::optional<commands::AnswerCode> WaitForCode(VerificationRequest& request);
 
   void Handle(const commands::Start&);

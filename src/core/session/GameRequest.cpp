@@ -112,20 +112,23 @@ void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
 
 Envelope ReadEnvelope(const pugi::xml_document& doc) {
   const pugi::xml_node root = doc.document_element();
+  return ReadEnvelope(root.name(), root.attribute("code").value(),
+                      root.attribute("message").value());
+}
+
+Envelope ReadEnvelope(std::string_view root, std::string_view code, std::string_view message) {
   // A page from anything else on the way (a proxy, a portal, a web server's error page) has no
   // `code` either, and would otherwise read as a success.
-  if (std::string_view(root.name()) != kAnswerRoot) {
-    throw TransportError("answer is not the game's: its root is <" + std::string(root.name()) +
-                         ">");
+  if (root != kAnswerRoot) {
+    throw TransportError("answer is not the game's: its root is <" + std::string(root) + ">");
   }
   Envelope envelope;
-  const std::string_view code = root.attribute("code").value();
   if (!code.empty()) {
     const auto [end, error] =
         std::from_chars(code.data(), code.data() + code.size(), envelope.code);
     if (error != std::errc() || end != code.data() + code.size()) envelope.code = 0;
   }
-  envelope.message = DecodeEntities(root.attribute("message").value());
+  envelope.message = DecodeEntities(message);
   return envelope;
 }
 

@@ -52,5 +52,7 @@ struct Envelope {
   std::string message;
 };
 Envelope ReadEnvelope(const pugi::xml_document& doc);
+// The same from the root's name and its `code` and `message` values (empty when absent).
+Envelope ReadEnvelope(std::string_view root, std::string_view code, std::string_view message);
 
 }  // namespace vandri
