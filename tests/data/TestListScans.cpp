@@ -2,6 +2,8 @@
 // failure, for every list the tests and the practice server have and for odd shapes of the text.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Catalogue.h"
 #include "core/data/GameReaders.h"
 #include "core/data/ListScans.h"
+#include "core/data/XmlValues.h"
 #include "core/session/GameRequest.h"
 #include "fuzz/FuzzData.h"
 #include "fuzz/SameLists.h"
@@ -29,7 +32,7 @@ struct List {
 const List kProps{"props",
                   sim::PropsXml,
                   [](const std::string& text) {
-                    std::vector<TPropInfo> props;
+                    PropList props;
                     return ScanProps(text, props);
                   },
                   FillProps,
@@ -49,10 +52,10 @@ const List kGifts{"gifts",
 // kept them.
 GameTables Filled() {
   GameTables tables;
-  tables.props.Add("9", TPropInfo{9, "旧", 1, 1.0});
+  tables.props.Add(TPropInfo{9, "旧", 1, 1.0});
   tables.UserProps.Add("旧[1]", "9");
-  tables.gift.Add("9", TGiftInfo{9, "旧", 1});
-  tables.theme_gift.Add("9", {}, {"9"});
+  tables.gift.Add(TGiftInfo{9, "旧", 1});
+  tables.theme_gift.Add(TThemeGift{"9", "9"});
   return tables;
 }
 
@@ -168,6 +171,22 @@ TEST(ListScans, OddGiftsReadAsTheDocumentReaderReadsThem) {
   for (const std::string& text : odd) {
     SCOPED_TRACE(text);
     ExpectSameRead(kGifts, text);
+  }
+}
+
+TEST(ListScans, ExperienceReadsAsStrtodReadsItsWholeText) {
+  const std::string many(400, '0');
+  const std::vector<std::string> texts = {
+      // Plain decimals, read without strtod.
+      "0", "-0", "1.5", "0.1", "-12.25", "00012.50", "9007199254740993", "0.30000000000000004",
+      "123456789012345678901234567890.123456789", "1" + many, "0." + many + "1", "-1" + many,
+      // Everything else, left to strtod.
+      "", "-", ".", "1.", ".5", "-.5", "1.2.3", "1e5", "1E-400", " 1", "1 ", "+1", "0x1p3", "nan",
+      "inf", "-infinity", "1,5", "１"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ExpValue(text)),
+              std::bit_cast<std::uint64_t>(FloatValue(text)));
   }
 }
 
