@@ -16,17 +16,7 @@ namespace {
 
 // Both readers of props and gifts fill the tables here, each table at once at its final size.
 void KeepProps(PropList list, GameTables& tables) {
-  DropDown& choices = tables.UserProps;
-  choices.Clear();
-  choices.items.reserve(list.props.size());
-  choices.values.reserve(list.props.size());
-  for (const TPropInfo& prop : list.props) {
-    const std::string exp = GeneralFloat(prop.Exp);
-    std::string text;
-    text.reserve(prop.Name.size() + exp.size() + 2);
-    text.append(prop.Name).append("[").append(exp).append("]");
-    choices.Add(std::move(text), std::to_string(prop.Id));
-  }
+  tables.UserProps = std::move(list.choices);
   tables.props.Replace(std::move(list.props), std::move(list.names));
 }
 
@@ -82,11 +72,8 @@ void FillProps(const pugi::xml_document& doc, GameTables& tables) {
   PropList list;
   for (const pugi::xml_node node : doc.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
-    list.Add(TPropInfo{IntAttribute(node, "id"),
-                       {},
-                       IntAttribute(node, "price"),
-                       ExpValue(node.attribute("exp").value())},
-             node.attribute("name").value());
+    list.Add(TPropInfo{IntAttribute(node, "id"), {}, IntAttribute(node, "price"), 0.0},
+             node.attribute("name").value(), node.attribute("exp").value());
   }
   KeepProps(std::move(list), tables);
 }

@@ -1,5 +1,6 @@
 #include "core/data/ListScans.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/data/FlatScan.h"
@@ -45,11 +46,32 @@ bool PlainDecimal(std::string_view text) {
   return at == text.size();
 }
 
+// No list has more elements than the text has tags: room for them all costs one allocation,
+// where growing one by one costs several on a short list.
+std::size_t TagsIn(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
+}
+
 }  // namespace
 
-void PropList::Add(TPropInfo prop, std::string_view name) {
+void PropList::Reserve(std::size_t count) {
+  props.reserve(count);
+  choices.items.reserve(count);
+  choices.values.reserve(count);
+}
+
+void PropList::Add(TPropInfo prop, std::string_view name, std::string_view exp) {
+  prop.Exp = ExpValue(exp);
   prop.Name = names.Keep(Cut(name, kPropNameBytes));
   props.push_back(prop);
+  // The usual experience ("1.5") is shown as written, without formatting the double again.
+  std::string formatted;
+  std::string_view shown = exp;
+  if (!ShownAsWritten(exp)) shown = formatted = GeneralFloat(prop.Exp);
+  std::string text;
+  text.reserve(prop.Name.size() + shown.size() + 2);
+  text.append(prop.Name).append("[").append(shown).append("]");
+  choices.Add(std::move(text), std::to_string(prop.Id));
 }
 
 void GiftLists::AddGift(TGiftInfo gift, std::string_view name) {
@@ -70,12 +92,29 @@ double ExpValue(std::string_view text) {
   return FloatValue(std::string(text));
 }
 
+bool ShownAsWritten(std::string_view text) {
+  if (!PlainDecimal(text)) return false;
+  const std::string_view number = text.front() == '-' ? text.substr(1) : text;
+  const std::size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  if (whole.size() > 1 && whole.front() == '0') return false;
+  if (!fraction.empty() && fraction.back() == '0') return false;
+  if (whole != "0") return whole.size() + fraction.size() <= 15;  // 15 digits below 1e15
+  if (fraction.empty()) return true;                              // "0" and "-0"
+  // 0.000d... at the least, its digits from the first that is not 0.
+  const std::size_t zeros = fraction.find_first_not_of('0');
+  return zeros <= 3 && fraction.size() - zeros <= 15;
+}
+
 bool ScanProps(const std::string& text, PropList& props) {
   PropList read;
+  read.Reserve(TagsIn(text));
   const bool usual = PropScanner(text).Run([&](int kind, const PropScanner& s) {
     if (kind == flatscan::kOther) return;
-    read.Add(TPropInfo{s.Int(kPropId), {}, s.Int(kPropPrice), ExpValue(s.Value(kPropExp))},
-             s.Value(kPropName));
+    read.Add(TPropInfo{s.Int(kPropId), {}, s.Int(kPropPrice), 0.0}, s.Value(kPropName),
+             s.Value(kPropExp));
   });
   if (!usual) return false;
   props = std::move(read);
