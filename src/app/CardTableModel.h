@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CatalogueCells.h"
 #include "core/data/CardViews.h"
 #include "core/data/CatalogueTable.h"
 #include "core/data/Table.h"
@@ -24,7 +25,7 @@ struct CardColumn {
 
 // The rows of one engine table as the last snapshot carried them. The texts are the ones the
 // core's row rules wrote into each row; the model only shows them. A catalogue table keeps no
-// texts: its rows show their id, made here when a row is drawn. A snapshot shares a table
+// texts: its cells are made when a row is drawn (CatalogueCell). A snapshot shares a table
 // until it changes, so a new one is looked at only when its generation moved: a table of the
 // same size is redrawn in place (selection, ticks and scroll position stay), and only a change
 // of the row count resets the view.
@@ -115,7 +116,7 @@ class CardTableModel : public QAbstractTableModel {
   // The caption in the first column, the row's sub-items after it.
   static QString Text(const RowType& row, int column) {
     if constexpr (!requires { row.caption; }) {
-      return column == 0 ? QString::number(row.Id) : QString();
+      return CatalogueCell(row, column);
     } else {
       return RowText(row, column);
     }
@@ -156,7 +157,7 @@ class CardTableModel : public QAbstractTableModel {
   std::int32_t theme1_ = 0;
 };
 
-// A list of the catalogue: cards, themes or recipes.
+// A list of the catalogues: cards, themes, recipes, props, gifts or the theme gift pairs.
 template <class Record>
 using CatalogueModel = CardTableModel<Record, CatalogueTable<Record>>;
 

@@ -35,7 +35,7 @@ class GameViews : public QObject {
   CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
   CardTableModel<TCardProgress>& Card_2() { return Card_2_; }
   CatalogueModel<TCardInfo>& card() { return card_; }
-  CardTableModel<TPropInfo>& props() { return props_; }
+  CatalogueModel<TPropInfo>& props() { return props_; }
   CardTableModel<NoRecord>& User() { return User_; }
 
  private:
@@ -55,10 +55,10 @@ class GameViews : public QObject {
   CatalogueModel<TCardInfo> card_;
   CatalogueModel<TThemeInfo> theme_;
   CatalogueModel<TCombInfo> Comb_;
-  CardTableModel<TPropInfo> props_;
+  CatalogueModel<TPropInfo> props_;
   CardTableModel<NoRecord> User_;
-  CardTableModel<TGiftInfo> gift_;
-  CardTableModel<NoRecord> theme_gift_;
+  CatalogueModel<TGiftInfo> gift_;
+  CatalogueModel<TThemeGift> theme_gift_;
   DropDown shownProps_;
 };
 

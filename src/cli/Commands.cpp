@@ -3,13 +3,13 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
-#include <pugixml.hpp>
 
 #include "cli/CliHost.h"
 #include "cli/RemoteFront.h"
 #include "cli/SignIn.h"
 #include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
+#include "core/data/SettingsChoices.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
@@ -44,12 +44,6 @@ Surroundings Prepare(const CliOptions& options) {
   return s;
 }
 
-pugi::xml_document Fetch(HttpClient& client, const std::string& url) {
-  pugi::xml_document doc;
-  LoadAnswer(doc, client.Get(url).body);
-  return doc;
-}
-
 }  // namespace
 
 int ThemesCommand(const CliOptions& options) {
@@ -63,7 +57,7 @@ int ThemesCommand(const CliOptions& options) {
         catalogue.Get(s.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml").body, tables);
     if (options.gifts) {
       HttpClient plain;
-      FillGifts(Fetch(plain, s.channel.hosts.makerApiHost + "/card/gift.xml"), tables);
+      ReadGifts(plain.Get(s.channel.hosts.makerApiHost + "/card/gift.xml").body, tables);
     }
   } catch (const std::exception& e) {
     std::cerr << "vandri-cli: the catalogues could not be read: " << e.what() << "\n";
@@ -73,12 +67,13 @@ int ThemesCommand(const CliOptions& options) {
     if (theme.Type == 5) continue;  // not a set a player collects
     std::cout << "card_theme=" << theme.Id << "  " << ThemeChoiceText(theme) << "\n";
     if (!options.gifts) continue;
-    for (const auto& pair : tables.theme_gift) {
-      if (pair.caption != std::to_string(theme.Id) || pair.subItems.empty()) continue;
-      const auto* gift = tables.gift.Find(pair.subItems[0]);
+    const std::string themeId = std::to_string(theme.Id);
+    for (const TThemeGift& pair : tables.theme_gift) {
+      if (pair.ThemeId != themeId) continue;
+      const TGiftInfo* gift = GiftByIdText(tables.gift, pair.GiftId);
       if (gift == nullptr) continue;  // a pair whose gift the list lacks is not offered
-      std::cout << "    card_gift=" << gift->record.Id << "  " << gift->record.Name << "["
-                << gift->record.QQShow << "]\n";
+      std::cout << "    card_gift=" << gift->Id << "  " << gift->Name << "[" << gift->QQShow
+                << "]\n";
     }
   }
   return 0;

@@ -14,12 +14,12 @@ inline std::shared_ptr<const EngineSnapshot> SettingsSnapshot(bool redVip) {
   catalogue->theme.Add(TThemeInfo{16, "内部", 1, 0, true, 5});
   catalogue->theme.Add(TThemeInfo{15, "生肖", 2, 0, true, 3});
   catalogue->theme.Add(TThemeInfo{12, "花语", 4, 0, true, 1});
-  catalogue->gift.Add("201", TGiftInfo{201, "生肖娃娃", 5});
-  catalogue->gift.Add("202", TGiftInfo{202, "星座礼包", 0});
-  catalogue->gift.Add("203", TGiftInfo{203, "星座挂饰", 2});
-  catalogue->theme_gift.Add("11", {}, {"202"});
-  catalogue->theme_gift.Add("11", {}, {"203"});
-  catalogue->theme_gift.Add("15", {}, {"201"});
+  catalogue->gift.Add(TGiftInfo{201, "生肖娃娃", 5});
+  catalogue->gift.Add(TGiftInfo{202, "星座礼包", 0});
+  catalogue->gift.Add(TGiftInfo{203, "星座挂饰", 2});
+  catalogue->theme_gift.Add(TThemeGift{"11", "202"});
+  catalogue->theme_gift.Add(TThemeGift{"11", "203"});
+  catalogue->theme_gift.Add(TThemeGift{"15", "201"});
   auto friends = std::make_shared<Table<NoRecord>>();
   friends->Add("20001", {}, {"小明"});
   friends->Add("20002", {}, {"阿花"});

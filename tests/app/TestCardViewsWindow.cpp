@@ -93,9 +93,8 @@ TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSh
   MakeWindow();
   auto catalogue = std::make_shared<CatalogueTables>();
   for (int id : {1201, 1202}) catalogue->card.Add(TCardInfo{id, "", 0, 0});
-  TPropInfo prop{7, "加速卡", 300, 1.5};
-  catalogue->props.Add("7", prop, PropRowTexts(prop));
-  catalogue->theme_gift.Add("12", {}, {"3"});
+  catalogue->props.Add(TPropInfo{7, "加速卡", 300, 1.5});
+  catalogue->theme_gift.Add(TThemeGift{"12", "3"});
   auto snapshot = std::make_shared<EngineSnapshot>();
   snapshot->catalogue = catalogue;
   window->ShowSnapshot(snapshot);

@@ -81,15 +81,19 @@ TEST(PropsAndGifts, FillTheListsAndDropDown) {
             tables);
   EXPECT_EQ(tables.UserProps.items, (std::vector<std::string>{"加速[1.5]", "双倍[2]"}));
   EXPECT_EQ(tables.UserProps.values, (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(tables.props.At(1).subItems, (std::vector<std::string>{"双倍", "200", "2"}));
+  ASSERT_EQ(tables.props.Size(), 2u);
+  const TPropInfo& second = tables.props.At(1);
+  EXPECT_EQ(std::vector<std::string>(
+                {PropCellText(second, 1), PropCellText(second, 2), PropCellText(second, 3)}),
+            (std::vector<std::string>{"双倍", "200", "2"}));
 
   FillGifts(Parse("<gifts><gift id=\"1\" name=\"围巾\" qqshow=\"101\"/><Gift id=\"2\"/>"
                   "<theme id=\"11\" gift=\"1\"/><theme id=\"11\" gift=\"99\"/></gifts>"),
             tables);
   EXPECT_EQ(tables.gift.Size(), 1u);
   ASSERT_EQ(tables.theme_gift.Size(), 2u);
-  EXPECT_EQ(tables.theme_gift.At(1).caption, "11");
-  EXPECT_EQ(tables.theme_gift.At(1).subItems, (std::vector<std::string>{"99"}));
+  EXPECT_EQ(tables.theme_gift.At(1).ThemeId, "11");
+  EXPECT_EQ(tables.theme_gift.At(1).GiftId, "99");
 }
 
 TEST(PropsAndGifts, ExperienceShowsInTheGeneralFormOfFifteenDigits) {

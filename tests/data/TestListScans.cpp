@@ -2,13 +2,18 @@
 // failure, for every list the tests and the practice server have and for odd shapes of the text.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Catalogue.h"
 #include "core/data/GameReaders.h"
 #include "core/data/ListScans.h"
+#include "core/data/XmlValues.h"
 #include "core/session/GameRequest.h"
 #include "fuzz/FuzzData.h"
 #include "fuzz/SameLists.h"
@@ -29,7 +34,7 @@ struct List {
 const List kProps{"props",
                   sim::PropsXml,
                   [](const std::string& text) {
-                    std::vector<TPropInfo> props;
+                    PropList props;
                     return ScanProps(text, props);
                   },
                   FillProps,
@@ -49,10 +54,10 @@ const List kGifts{"gifts",
 // kept them.
 GameTables Filled() {
   GameTables tables;
-  tables.props.Add("9", TPropInfo{9, "旧", 1, 1.0});
+  tables.props.Add(TPropInfo{9, "旧", 1, 1.0});
   tables.UserProps.Add("旧[1]", "9");
-  tables.gift.Add("9", TGiftInfo{9, "旧", 1});
-  tables.theme_gift.Add("9", {}, {"9"});
+  tables.gift.Add(TGiftInfo{9, "旧", 1});
+  tables.theme_gift.Add(TThemeGift{"9", "9"});
   return tables;
 }
 
@@ -169,6 +174,93 @@ TEST(ListScans, OddGiftsReadAsTheDocumentReaderReadsThem) {
     SCOPED_TRACE(text);
     ExpectSameRead(kGifts, text);
   }
+}
+
+TEST(ListScans, ExperienceReadsAsStrtodReadsItsWholeText) {
+  const std::string many(400, '0');
+  const std::vector<std::string> texts = {
+      // Plain decimals, read without strtod.
+      "0", "-0", "1.5", "0.1", "-12.25", "00012.50", "9007199254740993", "0.30000000000000004",
+      "123456789012345678901234567890.123456789", "1" + many, "0." + many + "1", "-1" + many,
+      // Everything else, left to strtod.
+      "", "-", ".", "1.", ".5", "-.5", "1.2.3", "1e5", "1E-400", " 1", "1 ", "+1", "0x1p3", "nan",
+      "inf", "-infinity", "1,5", "１"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ExpValue(text)),
+              std::bit_cast<std::uint64_t>(FloatValue(text)));
+  }
+}
+
+// Experience texts near every edge of "%.15g": digits, zeros, the point and the size.
+std::vector<std::string> ExperienceTexts() {
+  std::vector<std::string> texts = {"1.5",
+                                    "2",
+                                    "0.5",
+                                    "0",
+                                    "-0",
+                                    "-0.5",
+                                    "100",
+                                    "0.0001",
+                                    "0.00001",
+                                    "0.00012",
+                                    "1.50",
+                                    "0.10",
+                                    "007",
+                                    "00.5",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "100000000000000",
+                                    "1000000000000000",
+                                    "0.123456789012345",
+                                    "0.1234567890123456",
+                                    "0.000123456789012345",
+                                    "0.0001234567890123456",
+                                    "9.99999999999999",
+                                    "9.999999999999999",
+                                    "99999999999999.9",
+                                    "0.30000000000000004",
+                                    "1e2",
+                                    ".5",
+                                    "1.",
+                                    "nan",
+                                    ""};
+  std::mt19937 random(2024);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const unsigned digits = 1 + random() % 18;
+    const unsigned point = random() % (digits + 1);
+    for (unsigned d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      // Many zeros, so that leading and trailing ones are common.
+      text += random() % 3 == 0 ? '0' : static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST(ListScans, TheDropDownShowsEachExperienceInTheGeneralFormOfItsValue) {
+  const std::vector<std::string> texts = ExperienceTexts();
+  std::string list = "<props>";
+  for (const std::string& text : texts) list += "<prop id=\"1\" name=\"符\" exp=\"" + text + "\"/>";
+  list += "</props>";
+  GameTables tables;
+  ReadProps(list, tables);
+  ASSERT_EQ(tables.UserProps.items.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(tables.UserProps.items[i], "符[" + GeneralFloat(FloatValue(texts[i])) + "]");
+  }
+}
+
+TEST(ListScans, UsualExperienceIsShownAsWritten) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1.5", true},    {"2", true},    {"0.5", true},  {"-0.25", true},
+      {"0.0001", true}, {"100", true},  {"-0", true},   {"0.00001", false},
+      {"1.50", false},  {"007", false}, {"1e2", false}, {"1234567890123456", false},
+      {".5", false},    {"1.", false},  {"", false},    {"0.1234567890123456", false}};
+  for (const auto& [text, asWritten] : cases) EXPECT_EQ(ShownAsWritten(text), asWritten) << text;
 }
 
 TEST(ListScans, AFailedReadKeepsTheListsAsTheyWere) {

@@ -7,7 +7,7 @@
 // it must read as the document reader does, and it must take nothing that is no XML.
 VANDRI_FUZZ_TARGET(props) {
   const std::string text(vandri::fuzz::Text(data, size));
-  std::vector<vandri::TPropInfo> scanned;
+  vandri::PropList scanned;
   const bool took = vandri::ScanProps(text, scanned);
   pugi::xml_document doc;
   if (!vandri::fuzz::LoadXml(text, doc)) {

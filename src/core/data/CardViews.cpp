@@ -69,9 +69,19 @@ void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables) {
   if (const auto* theme = tables.theme.FindId(row.record.ThemeId)) row.subItems[1] = theme->Name;
 }
 
-std::vector<std::string> PropRowTexts(const TPropInfo& prop) {
-  return {CutToCharacters(prop.Name, kPropNameChars), std::to_string(prop.Price),
-          GeneralFloat(prop.Exp)};
+std::string PropCellText(const TPropInfo& prop, int column) {
+  switch (column) {
+    case 0:
+      return std::to_string(prop.Id);
+    case 1:
+      return CutToCharacters(prop.Name, kPropNameChars);
+    case 2:
+      return std::to_string(prop.Price);
+    case 3:
+      return GeneralFloat(prop.Exp);
+    default:
+      return {};
+  }
 }
 
 std::vector<std::string> ProgressRowTexts(const TCardProgress& r) {

@@ -37,8 +37,9 @@ std::string CardName(std::int32_t cardId, const CatalogueTables& tables);
 
 // A market row: the card's name and its own theme's name, when the catalogue has them.
 void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables);
-// The texts of a props row after its caption: name (21 characters at most), price, experience.
-std::vector<std::string> PropRowTexts(const TPropInfo& prop);
+// What a props row shows in a column: id, name (21 characters at most), price, experience; ""
+// past the last.
+std::string PropCellText(const TPropInfo& prop, int column);
 // The texts of a progress row after its caption, in column order.
 std::vector<std::string> ProgressRowTexts(const TCardProgress& row);
 

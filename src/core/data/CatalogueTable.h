@@ -13,9 +13,10 @@
 
 namespace vandri {
 
-// A table of the card catalogue: flat records in catalogue order, found by id (the first record
-// in list order with that id), their names in one buffer of the table's own. It has no captions
-// or row texts: the views make those when they show a row.
+// A table of the catalogues: flat records in list order, found by id (the first record in list
+// order with that id) when they have one, their names (or the texts a record lists in kTexts) in
+// one buffer of the table's own. It has no captions or row texts: the views make those when they
+// show a row.
 // Copies share the records, so that every snapshot of one read holds the engine's own catalogue
 // rather than a copy of it; a change through a copy that shares first makes that copy its own.
 template <class Record>
@@ -42,7 +43,9 @@ class CatalogueTable {
     Data& data = Own();
     ++generation_;
     KeepName(record, data.names);
-    data.index.Insert(record.Id, static_cast<std::uint32_t>(data.records.size()));
+    if constexpr (kHasId) {
+      data.index.Insert(record.Id, static_cast<std::uint32_t>(data.records.size()));
+    }
     data.records.push_back(std::move(record));
   }
   // The record with that id, to change in place; null when there is none.
@@ -57,9 +60,11 @@ class CatalogueTable {
     auto data = std::make_shared<Data>();
     data->records = std::move(records);
     data->names = std::move(names);
-    data->index.Reserve(data->records.size());
-    for (std::size_t i = 0; i < data->records.size(); ++i) {
-      data->index.Insert(data->records[i].Id, static_cast<std::uint32_t>(i));
+    if constexpr (kHasId) {
+      data->index.Reserve(data->records.size());
+      for (std::size_t i = 0; i < data->records.size(); ++i) {
+        data->index.Insert(data->records[i].Id, static_cast<std::uint32_t>(i));
+      }
     }
     ++generation_;
     data_ = std::move(data);
@@ -72,8 +77,14 @@ class CatalogueTable {
     IdIndex index;
   };
 
+  static constexpr bool kHasId = requires(const Record& record) { record.Id; };
+
   static void KeepName(Record& record, NameBuffer& names) {
-    if constexpr (requires { record.Name; }) record.Name = names.Keep(record.Name);
+    if constexpr (requires { Record::kTexts; }) {
+      for (const auto text : Record::kTexts) record.*text = names.Keep(record.*text);
+    } else if constexpr (requires { record.Name; }) {
+      record.Name = names.Keep(record.Name);
+    }
   }
 
   const std::vector<Record>& Records() const {

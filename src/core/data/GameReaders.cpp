@@ -2,12 +2,10 @@
 
 #include <charconv>
 
-#include "core/data/CardViews.h"
 #include "core/data/CatalogueBuilder.h"
 #include "core/data/CatalogueScan.h"
 #include "core/data/ListScans.h"
 #include "core/data/XmlValues.h"
-#include "core/session/Charset.h"
 #include "core/session/DateTime.h"
 #include "core/session/Entities.h"
 #include "core/session/GameRequest.h"
@@ -16,33 +14,15 @@
 namespace vandri {
 namespace {
 
-std::string Name(const pugi::xml_node& node, std::size_t maxBytes) {
-  return CutToGbkBytes(node.attribute("name").value(), maxBytes);
-}
-
-// Both readers of props and gifts fill the tables here.
-void KeepProps(std::vector<TPropInfo> props, GameTables& tables) {
-  tables.props.Clear();
-  tables.props.Reserve(props.size());
-  tables.UserProps.Clear();
-  for (TPropInfo& prop : props) {
-    tables.UserProps.Add(prop.Name + "[" + GeneralFloat(prop.Exp) + "]", std::to_string(prop.Id));
-    std::vector<std::string> texts = PropRowTexts(prop);
-    tables.props.Add(std::to_string(prop.Id), std::move(prop), std::move(texts));
-  }
+// Both readers of props and gifts fill the tables here, each table at once at its final size.
+void KeepProps(PropList list, GameTables& tables) {
+  tables.UserProps = std::move(list.choices);
+  tables.props.Replace(std::move(list.props), std::move(list.names));
 }
 
 void KeepGifts(GiftLists lists, GameTables& tables) {
-  tables.gift.Clear();
-  tables.gift.Reserve(lists.gifts.size());
-  tables.theme_gift.Clear();
-  tables.theme_gift.Reserve(lists.themeGifts.size());
-  for (TGiftInfo& gift : lists.gifts) {
-    tables.gift.Add(std::to_string(gift.Id), std::move(gift));
-  }
-  for (ThemeGift& pair : lists.themeGifts) {
-    tables.theme_gift.Add(std::move(pair.themeId), {}, {std::move(pair.giftId)});
-  }
+  tables.gift.Replace(std::move(lists.gifts), std::move(lists.giftNames));
+  tables.theme_gift.Replace(std::move(lists.themeGifts), std::move(lists.pairTexts));
 }
 
 TCombInfo ReadComb(const pugi::xml_node& node) {
@@ -89,18 +69,18 @@ void ReadCardCatalogue(const std::string& text, GameTables& tables) {
 }
 
 void FillProps(const pugi::xml_document& doc, GameTables& tables) {
-  std::vector<TPropInfo> props;
+  PropList list;
   for (const pugi::xml_node node : doc.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
-    props.push_back(TPropInfo{IntAttribute(node, "id"), Name(node, kPropNameBytes),
-                              IntAttribute(node, "price"), FloatAttribute(node, "exp")});
+    list.Add(TPropInfo{IntAttribute(node, "id"), {}, IntAttribute(node, "price"), 0.0},
+             node.attribute("name").value(), node.attribute("exp").value());
   }
-  KeepProps(std::move(props), tables);
+  KeepProps(std::move(list), tables);
 }
 
 void ReadProps(const std::string& text, GameTables& tables) {
-  std::vector<TPropInfo> props;
-  if (ScanProps(text, props)) return KeepProps(std::move(props), tables);
+  PropList list;
+  if (ScanProps(text, list)) return KeepProps(std::move(list), tables);
   pugi::xml_document doc;
   LoadAnswer(doc, text);
   FillProps(doc, tables);
@@ -111,11 +91,10 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
   for (const pugi::xml_node node : doc.document_element().children()) {
     const std::string_view name = node.name();
     if (name == "gift") {
-      lists.gifts.push_back(TGiftInfo{IntAttribute(node, "id"), Name(node, kGiftNameBytes),
-                                      IntAttribute(node, "qqshow")});
+      lists.AddGift(TGiftInfo{IntAttribute(node, "id"), {}, IntAttribute(node, "qqshow")},
+                    node.attribute("name").value());
     } else if (name == "theme") {
-      lists.themeGifts.push_back(
-          ThemeGift{node.attribute("id").value(), node.attribute("gift").value()});
+      lists.AddPair(node.attribute("id").value(), node.attribute("gift").value());
     }
   }
   KeepGifts(std::move(lists), tables);

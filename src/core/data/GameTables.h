@@ -13,9 +13,9 @@ struct CatalogueTables {
   CatalogueTable<TCardInfo> card;
   CatalogueTable<TThemeInfo> theme;
   CatalogueTable<TCombInfo> Comb;
-  Table<TPropInfo> props;
-  Table<TGiftInfo> gift;
-  Table<NoRecord> theme_gift;
+  CatalogueTable<TPropInfo> props;
+  CatalogueTable<TGiftInfo> gift;
+  CatalogueTable<TThemeGift> theme_gift;
   // Kept with the catalogue: made again whenever `card` is.
   CardsByTheme cardsByTheme;
 };

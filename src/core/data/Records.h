@@ -37,15 +37,27 @@ struct TCombInfo {
 
 struct TPropInfo {
   std::int32_t Id = 0;
-  std::string Name;  // at most 20 GBK bytes
+  std::string_view Name;  // at most 20 GBK bytes
   std::int32_t Price = 0;
   double Exp = 0.0;
 };
 
 struct TGiftInfo {
   std::int32_t Id = 0;
-  std::string Name;  // at most 30 GBK bytes
+  std::string_view Name;  // at most 30 GBK bytes
   std::int32_t QQShow = 0;
+  friend bool operator==(const TGiftInfo&, const TGiftInfo&) = default;
+};
+
+// A pair of the maker's gift list: the theme's id and the gift's id, both as the texts given
+// (a gift is found by its id written exactly so, so "03" is not gift 3).
+struct TThemeGift {
+  std::string_view ThemeId;
+  std::string_view GiftId;
+  // The texts a table keeps in its own buffer.
+  static constexpr std::string_view TThemeGift::*kTexts[] = {&TThemeGift::ThemeId,
+                                                             &TThemeGift::GiftId};
+  friend bool operator==(const TThemeGift&, const TThemeGift&) = default;
 };
 
 // A slot of the exchange box or the safe box.
@@ -98,8 +110,7 @@ struct TCardProgress {
   std::int32_t Price = 0;
 };
 
-// Rows without a record: theme_gift (caption theme id, sub-item gift id) and User (caption QQ
-// number, sub-item nickname).
+// Rows without a record: User (caption QQ number, sub-item nickname).
 struct NoRecord {};
 
 // The player's values as the labels show them.

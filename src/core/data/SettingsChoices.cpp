@@ -1,5 +1,7 @@
 #include "core/data/SettingsChoices.h"
 
+#include <charconv>
+
 #include "core/data/CardViews.h"
 #include "core/session/Charset.h"
 
@@ -24,12 +26,24 @@ std::string GiftChoiceText(const TGiftInfo& gift) {
   return CutToCharacters(gift.Name, kGiftNameChars) + "[" + std::to_string(gift.QQShow) + "]";
 }
 
+const TGiftInfo* GiftByIdText(const CatalogueTable<TGiftInfo>& gifts, std::string_view idText) {
+  std::int32_t id = 0;
+  const char* const end = idText.data() + idText.size();
+  const auto [stop, error] = std::from_chars(idText.data(), end, id);
+  if (idText.empty() || error != std::errc() || stop != end) return nullptr;
+  // Only the one way of writing the id: no leading zeros, no "-0".
+  char written[16];
+  const auto [writtenEnd, writeError] = std::to_chars(written, written + sizeof written, id);
+  if (std::string_view(written, writtenEnd - written) != idText) return nullptr;
+  return gifts.FindId(id);
+}
+
 DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeValue) {
   DropDown choices;
-  for (const auto& pair : catalogue.theme_gift) {
-    if (pair.caption != themeValue || pair.subItems.empty()) continue;
-    const auto* gift = catalogue.gift.Find(pair.subItems.front());
-    if (gift != nullptr) choices.Add(GiftChoiceText(gift->record), std::to_string(gift->record.Id));
+  for (const TThemeGift& pair : catalogue.theme_gift) {
+    if (pair.ThemeId != themeValue) continue;
+    const TGiftInfo* gift = GiftByIdText(catalogue.gift, pair.GiftId);
+    if (gift != nullptr) choices.Add(GiftChoiceText(*gift), std::to_string(gift->Id));
   }
   return choices;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/data/GameTables.h"
 
@@ -14,6 +15,9 @@ DropDown ThemeChoices(const CatalogueTables& catalogue);
 // The gifts the theme `themeValue` (its decimal id) offers, in `theme_gift` order; a gift id
 // missing from the gift catalogue is left out.
 DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeValue);
+// The gift whose id, written in decimal, is exactly `idText` ("03" is not gift 3), as the gift
+// list names gifts; null when there is none.
+const TGiftInfo* GiftByIdText(const CatalogueTable<TGiftInfo>& gifts, std::string_view idText);
 // The gift's name cut to 31 characters, then "[" + QQShow + "]".
 std::string GiftChoiceText(const TGiftInfo& gift);
 // "[QQ]nickname" for each friend, in list order, standing for the QQ number.

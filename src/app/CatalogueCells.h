@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "core/data/CardViews.h"
+#include "core/data/Records.h"
+
+namespace vandri::app {
+
+// What a catalogue list shows in a column of a record, made when the cell is drawn. The card,
+// theme, recipe and gift lists show the id alone.
+template <class Record>
+QString CatalogueCell(const Record& record, int column) {
+  return column == 0 ? QString::number(record.Id) : QString();
+}
+
+inline QString CatalogueCell(const TPropInfo& prop, int column) {
+  return QString::fromStdString(PropCellText(prop, column));
+}
+
+// Theme and gift as the gift list gives them.
+inline QString CatalogueCell(const TThemeGift& pair, int column) {
+  const std::string_view text = column == 0 ? pair.ThemeId : column == 1 ? pair.GiftId : "";
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace vandri::app
