@@ -106,17 +106,21 @@ void GameViews::ShowCatalogue(const EngineSnapshot& s) {
   theme_gift_.Show(part(c.theme_gift), 0, 0);
 }
 
-// The list is refilled only when its entries changed, so that a choice made in it survives the
-// snapshots that leave it alone.
+// The list is refilled only when its entries changed, and its selection set only when the
+// engine's moved (the main page names the active prop after the props were read), so that a
+// choice made in it survives the snapshots that leave both alone.
 void GameViews::ShowProps(const DropDown& props) {
-  if (props.items == shownProps_.items && props.values == shownProps_.values) return;
-  shownProps_ = props;
   QComboBox* list = pages_.UserProps;
-  list->clear();
-  for (std::size_t i = 0; i < props.items.size(); ++i) {
-    const QString value = i < props.values.size() ? QString::fromStdString(props.values[i]) : "";
-    list->addItem(QString::fromStdString(props.items[i]), value);
+  if (props.items != shownProps_.items || props.values != shownProps_.values) {
+    list->clear();
+    for (std::size_t i = 0; i < props.items.size(); ++i) {
+      const QString value = i < props.values.size() ? QString::fromStdString(props.values[i]) : "";
+      list->addItem(QString::fromStdString(props.items[i]), value);
+    }
+  } else if (props.selected == shownProps_.selected) {
+    return;
   }
+  shownProps_ = props;
   list->setCurrentIndex(props.selected < list->count() ? props.selected : -1);
 }
 

@@ -58,6 +58,17 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
   ASSERT_EQ(pages.UserProps->count(), 2);
   EXPECT_EQ(pages.UserProps->currentText(), "加速卡");
   EXPECT_EQ(pages.UserProps->currentData().toString(), "2");
+  // A choice made in the list survives the snapshots that leave the props alone; the engine's
+  // next selection (a main page read) is shown.
+  pages.UserProps->setCurrentIndex(0);
+  window->ShowSnapshot(std::make_shared<EngineSnapshot>(*snapshot));
+  EXPECT_EQ(pages.UserProps->currentIndex(), 0);
+  auto selected = std::make_shared<EngineSnapshot>(*snapshot);
+  selected->UserProps.selected = -1;
+  window->ShowSnapshot(selected);
+  EXPECT_EQ(pages.UserProps->currentIndex(), -1);
+  window->ShowSnapshot(snapshot);
+  EXPECT_EQ(pages.UserProps->currentText(), "加速卡");
 
   // "取" beside the chances asks for a card only while the label reads a number above 0.
   ASSERT_TRUE(pages.player.SpeedButton8->isEnabled());
@@ -198,6 +209,8 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   EXPECT_EQ(Cell(pages.stovebox, 0, 4), "0:50:00");
   EXPECT_EQ(pages.UserQQ->text(), "10001");
   EXPECT_GT(pages.UserProps->count(), 0);
+  // The practice player's active prop is the first one.
+  EXPECT_EQ(pages.UserProps->currentText(), "加速魔符[1.5]");
   ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Card_1->model()->rowCount() > 0; }, kWaitMs));
   SaveScreenshot(*window, "main-window-views");
   // The market is read by the cycle; the selection in a box survives the snapshots it makes.
