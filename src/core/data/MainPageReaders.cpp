@@ -134,13 +134,8 @@ void FillBox(const AnswerTree& page, const char* box, Table<TBoxSlot>& table,
                                                                   "id",   "type",   "st"};
   const AnswerNode node = Required(page, box);
   const std::int32_t slots = BoundedCount(node, box);
-  table.Clear();
-  table.Reserve(static_cast<std::size_t>(slots));
-  for (std::int32_t i = 0; i < slots; ++i) {
-    TBoxSlot slot;
-    slot.Slot = i;
-    table.Append(slot);
-  }
+  table.ResetPositions(static_cast<std::size_t>(slots));
+  for (std::int32_t i = 0; i < slots; ++i) table.At(static_cast<std::size_t>(i)).record.Slot = i;
   node.ForEachChildElement([&](const AnswerNode& child) {
     const AttributeSet<kCount> values(child, kNames);
     const std::int32_t index = IntValue(values[kSlot]);
@@ -161,12 +156,9 @@ StoveFacts FillStoves(const AnswerTree& page, GameTables& tables) {
   StoveFacts facts;
   facts.lastOwnStove = BoundedCount(node, "stovebox") - 3;
   Table<TStoveSlot>& stoves = tables.stovebox;
-  stoves.Clear();
-  stoves.Reserve(kStovePositions);
+  stoves.ResetPositions(kStovePositions);
   for (std::size_t i = 0; i < kStovePositions; ++i) {
-    TStoveSlot slot;
-    slot.Slot = static_cast<std::int32_t>(i);
-    stoves.Append(slot);
+    stoves.At(i).record.Slot = static_cast<std::int32_t>(i);
   }
   node.ForEachChildElement([&](const AnswerNode& child) {
     const StoveValues values(child, kStoveNames);

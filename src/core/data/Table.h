@@ -59,6 +59,11 @@ class Table {
     rows_.push_back(Row{{}, {}, std::move(record)});
     return rows_.back();
   }
+  // Only `count` rows found by their position, each with a default record, made in place.
+  void ResetPositions(std::size_t count) {
+    Clear();
+    rows_.resize(count);
+  }
 
   Row* Find(const std::string& caption) {
     ++generation_;
