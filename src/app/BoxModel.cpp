@@ -12,7 +12,7 @@ BoxModel::BoxModel(int box, const char* caption, CommandPoster post, QObject* pa
 QString BoxModel::CellText(const TableRow<TBoxSlot>& row, int column) const {
   if (column == 0) return QString::number(row.record.Slot);
   const CardNames names = BoxNames(row.record, Catalogue());
-  return Shown(column == 1 ? names.card : names.theme);
+  return ShownText(column == 1 ? names.card : names.theme);
 }
 
 QVariant BoxModel::RowData(const QModelIndex& index, const TableRow<TBoxSlot>& row,

@@ -8,6 +8,11 @@
 
 namespace vandri::app {
 
+// A text of the tables, a view into one of their buffers, as a cell shows it.
+inline QString ShownText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // What a catalogue list shows in a column of a record, made when the cell is drawn. The card,
 // theme, recipe and gift lists show the id alone.
 template <class Record>
@@ -21,8 +26,7 @@ inline QString CatalogueCell(const TPropInfo& prop, int column) {
 
 // Theme and gift as the gift list gives them.
 inline QString CatalogueCell(const TThemeGift& pair, int column) {
-  const std::string_view text = column == 0 ? pair.ThemeId : column == 1 ? pair.GiftId : "";
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return ShownText(column == 0 ? pair.ThemeId : column == 1 ? pair.GiftId : "");
 }
 
 }  // namespace vandri::app

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
 #include <utility>
 
 #include "app/CardTableModel.h"
@@ -30,9 +29,6 @@ class NamedRowsModel : public CardTableModel<Record> {
   const CatalogueTables& Catalogue() const {
     static const CatalogueTables kNone;
     return catalogue_ ? *catalogue_ : kNone;
-  }
-  static QString Shown(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   }
 
  private:

@@ -34,9 +34,9 @@ QString StoveModel::CellText(const TableRow<TStoveSlot>& row, int column) const 
     case 0:
       return QString::number(stove.Slot);
     case 1:
-      return Shown(StoveNames(stove, Catalogue()).card);
+      return ShownText(StoveNames(stove, Catalogue()).card);
     case 2:
-      return Shown(StoveNames(stove, Catalogue()).theme);
+      return ShownText(StoveNames(stove, Catalogue()).theme);
     case 3:
       return QString::fromStdString(StoveFinishText(stove));
     case kStoveTimeLeftColumn:

@@ -67,13 +67,10 @@ int ThemesCommand(const CliOptions& options) {
     if (theme.Type == 5) continue;  // not a set a player collects
     std::cout << "card_theme=" << theme.Id << "  " << ThemeChoiceText(theme) << "\n";
     if (!options.gifts) continue;
-    const std::string themeId = std::to_string(theme.Id);
-    for (const TThemeGift& pair : tables.theme_gift) {
-      if (pair.ThemeId != themeId) continue;
-      const TGiftInfo* gift = GiftByIdText(tables.gift, pair.GiftId);
-      if (gift == nullptr) continue;  // a pair whose gift the list lacks is not offered
-      std::cout << "    card_gift=" << gift->Id << "  " << gift->Name << "[" << gift->QQShow
-                << "]\n";
+    // As the card set dialog offers them: a pair whose gift the list lacks is left out.
+    const DropDown gifts = GiftChoices(tables, std::to_string(theme.Id));
+    for (std::size_t i = 0; i < gifts.items.size(); ++i) {
+      std::cout << "    card_gift=" << gifts.values[i] << "  " << gifts.items[i] << "\n";
     }
   }
   return 0;

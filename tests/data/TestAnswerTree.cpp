@@ -29,9 +29,7 @@ bool ScannedAsTheDocumentReads(const std::string& text) {
   }
   pugi::xml_document doc;
   EXPECT_NO_THROW(LoadAnswer(doc, text)) << text;
-  AnswerTree read;
-  read.Take(doc);
-  EXPECT_TRUE(scanned == read) << text;
+  EXPECT_TRUE(scanned == AnswerTree(doc)) << text;
   return true;
 }
 
@@ -116,8 +114,7 @@ TEST(AnswerTree, NodesAnswerAsTheDocumentsNodes) {
       "<QQHOME><User n=\"x\" id=\"1\" id=\"2\"/><user/><info>t<p/></info></QQHOME>";
   pugi::xml_document doc;
   LoadAnswer(doc, text);
-  AnswerTree tree;
-  tree.Take(doc);
+  const AnswerTree tree(doc);
   const AnswerNode root = tree.Root();
   EXPECT_EQ(root.Name(), "QQHOME");
   EXPECT_EQ(root.ChildNoCase("user").Attributes().front().value, "x");

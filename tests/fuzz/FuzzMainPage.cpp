@@ -15,8 +15,7 @@ VANDRI_FUZZ_TARGET(mainpage) {
     if (plain) fuzz::Broken("a text the document reader refuses was read in one pass");
     return 0;
   }
-  AnswerTree doc;
-  doc.Take(document);
+  const AnswerTree doc(document);
   if (plain && !(scanned == doc)) fuzz::Broken("the one-pass reading differs from the document");
   GameTables tables;
   VirtualClock clock(1'700'000'000'000);

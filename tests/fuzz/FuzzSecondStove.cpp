@@ -6,8 +6,7 @@ VANDRI_FUZZ_TARGET(secondstove) {
   using namespace vandri;
   pugi::xml_document document;
   if (!fuzz::LoadXml(fuzz::Text(data, size), document)) return 0;
-  AnswerTree doc;
-  doc.Take(document);
+  const AnswerTree doc(document);
   GameTables tables;
   const std::string stoves = "<QQHOME><stovebox cur=\"5\"/></QQHOME>";
   AnswerTree page;

@@ -28,6 +28,8 @@ class AnswerTree {
   };
 
   AnswerTree() = default;
+  // The tree of a document, as Take makes it.
+  explicit AnswerTree(const pugi::xml_document& doc) { Take(doc); }
   // The views point into the tree itself.
   AnswerTree(const AnswerTree&) = delete;
   AnswerTree& operator=(const AnswerTree&) = delete;

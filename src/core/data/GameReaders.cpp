@@ -1,15 +1,11 @@
 #include "core/data/GameReaders.h"
 
-#include <charconv>
-
 #include "core/data/CatalogueBuilder.h"
 #include "core/data/CatalogueScan.h"
 #include "core/data/ListScans.h"
 #include "core/data/XmlValues.h"
-#include "core/session/DateTime.h"
 #include "core/session/Entities.h"
 #include "core/session/GameRequest.h"
-#include "core/session/TextScan.h"
 
 namespace vandri {
 namespace {

@@ -35,6 +35,13 @@ AnswerNode Required(const AnswerTree& page, std::string_view name) {
   return child;
 }
 
+// Only `count` empty positions, each knowing its own number.
+template <class Slot>
+void MakePositions(Table<Slot>& table, std::size_t count) {
+  table.ResetPositions(count);
+  for (std::size_t i = 0; i < count; ++i) table.At(i).record.Slot = static_cast<std::int32_t>(i);
+}
+
 std::string Stamp(std::int64_t unixSeconds) {
   return FormatStamp(UnixToBeijing(unixSeconds));
 }
@@ -134,8 +141,7 @@ void FillBox(const AnswerTree& page, const char* box, Table<TBoxSlot>& table,
                                                                   "id",   "type",   "st"};
   const AnswerNode node = Required(page, box);
   const std::int32_t slots = BoundedCount(node, box);
-  table.ResetPositions(static_cast<std::size_t>(slots));
-  for (std::int32_t i = 0; i < slots; ++i) table.At(static_cast<std::size_t>(i)).record.Slot = i;
+  MakePositions(table, static_cast<std::size_t>(slots));
   node.ForEachChildElement([&](const AnswerNode& child) {
     const AttributeSet<kCount> values(child, kNames);
     const std::int32_t index = IntValue(values[kSlot]);
@@ -156,10 +162,7 @@ StoveFacts FillStoves(const AnswerTree& page, GameTables& tables) {
   StoveFacts facts;
   facts.lastOwnStove = BoundedCount(node, "stovebox") - 3;
   Table<TStoveSlot>& stoves = tables.stovebox;
-  stoves.ResetPositions(kStovePositions);
-  for (std::size_t i = 0; i < kStovePositions; ++i) {
-    stoves.At(i).record.Slot = static_cast<std::int32_t>(i);
-  }
+  MakePositions(stoves, kStovePositions);
   node.ForEachChildElement([&](const AnswerNode& child) {
     const StoveValues values(child, kStoveNames);
     const std::int32_t position = IntValue(values[kStoveSlot]);

@@ -79,22 +79,21 @@ void TCardThread::ReadGifts() {
 
 void TCardThread::ReadMainPage() {
   bool read = false;
+  // Straight from the text when it is a plain success, else from its document.
+  const auto show = [&](const AnswerTree& page) {
+    OnMainPageAnswer(page);
+    read = true;
+  };
   RunAction(
       ActionTexts("[魔卡]获取用户信息失败。", "[魔卡]获取主人信息需要输入验证码。", "", ""),
       [this](const std::string& code) {
         return SendGame("card_user_mainpage", {"code=" + code, "uin=" + Uin});
       },
-      [&](const pugi::xml_document& answer) {
-        AnswerTree page;
-        page.Take(answer);
-        OnMainPageAnswer(page);
-        read = true;
-      },
+      [&](const pugi::xml_document& answer) { show(AnswerTree(answer)); },
       [&](const std::string& body) {
         AnswerTree page;
         if (!page.Scan(body) || ReadEnvelope(page).code != 0) return false;
-        OnMainPageAnswer(page);
-        read = true;
+        show(page);
         return true;
       });
   // Refused or unanswered, the tables are not the player's: nothing is bought, refined, sold or
@@ -145,9 +144,7 @@ void TCardThread::ReadSecondFriendStove() {
              {"stoveinfo=1", "code=1", "opuin=" + tables_.stovebox.At(7).record.OpUin, "uin=" + Uin,
               "stageuin=" + Uin},
              [this](const pugi::xml_document& answer) {
-               AnswerTree page;
-               page.Take(answer);
-               FillSecondFriendStove(page, tables_);
+               FillSecondFriendStove(AnswerTree(answer), tables_);
              });
 }
 
