@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -339,26 +341,34 @@ class Scanner : private Lexer {
   }
 
   // An element as the game writes it: each attribute after one blank, a plain value in either
-  // quote, and "/>". The attribute compared first is the one that followed the last one in the
-  // previous element of the kind, so that whatever order a catalogue keeps is compared as a
-  // constant; attributes the kind does not keep are stepped over. Anything else goes back to
-  // where it started, for the general reading below.
+  // quote, and "/>". While a kind's elements keep its own order, their attributes are compared
+  // with its openings as constants; once one does not, each attribute is compared with the one
+  // that stood at its place in the previous element of the kind, kept or not, so that whatever
+  // order and extra attributes a catalogue has are still compared a word at a time. Anything
+  // else goes back to where it started, for the general reading below.
   bool UsualAttributes(int kind) {
     const std::size_t start = at_;
     seen_ = 0;
     if (kind == kOther) return false;
-    const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
-    LearnedOrder& order = orders_[static_cast<std::size_t>(kind)];
-    std::uint8_t* last = &order.first;  // where the order learns what came after the last kept
-    while (s_[at_] == ' ') {
-      std::size_t attr = *last;
+    const auto index = static_cast<std::size_t>(kind);
+    const ElementKind& k = Kinds[index];
+    std::size_t place = 0;
+    if (!learned_ || !(*learned_)[index].unusual) {
+      for (; place < k.count && StartsWith(k.openings[place]); ++place) {
+        if (!KeepValue(place, at_ + k.openings[place].size, k.count)) return Restart(start);
+      }
+    }
+    for (; s_[at_] == ' '; ++place) {
+      const typename LearnedOrder::Place* last = learned_ ? (*learned_)[index].At(place) : nullptr;
+      std::size_t attr;
       std::size_t begin;
-      if (attr < k.count && StartsWith(k.openings[attr])) {
-        begin = at_ + k.openings[attr].size;
+      if (last && StartsWith(last->opening)) {
+        attr = last->attribute;
+        begin = at_ + last->opening.size;
       } else {
         ++at_;
         std::string_view name;
-        if (!TagName(name) || s_[at_] != '=') break;
+        if (!TagName(name) || s_[at_] != '=') return Restart(start);
         begin = at_ + 1;
         attr = k.count;
         for (std::size_t candidate = 0; candidate < k.count; ++candidate) {
@@ -367,26 +377,62 @@ class Scanner : private Lexer {
             break;
           }
         }
+        Learn(index, place, name, attr);
       }
-      const char quote = s_[begin];
-      if (quote != '"' && quote != '\'') break;
-      const std::size_t end = PlainRunEnd(begin + 1);
-      if (s_[end] != quote) break;  // an entity, the other quote, a blank: the general reading
-      at_ = end + 1;
-      if (attr == k.count) continue;
-      *last = static_cast<std::uint8_t>(attr);
-      last = &order.next[attr];
-      if (seen_ & (1u << attr)) continue;  // the first of a repeated name counts
-      values_[attr] = text_.substr(begin + 1, end - begin - 1);
-      seen_ |= 1u << attr;
+      if (!KeepValue(attr, begin, k.count)) return Restart(start);
     }
     if (seen_ != 0 && StartsWith(kEmptyEnd)) {
       at_ += 2;
       return true;
     }
+    return Restart(start);
+  }
+
+  // The plain value in either quote at `begin`, kept as the element's attribute `attr` unless
+  // that is the kind's count (an attribute it does not keep) or already seen (the first of a
+  // name counts); false for a value the general reading must judge: an entity, the other quote
+  // or a blank it would turn into a space.
+  bool KeepValue(std::size_t attr, std::size_t begin, std::size_t count) {
+    const char quote = s_[begin];
+    if (quote != '"' && quote != '\'') return false;
+    const std::size_t end = PlainRunEnd(begin + 1);
+    if (s_[end] != quote) return false;
+    at_ = end + 1;
+    if (attr < count && !(seen_ & (1u << attr))) {
+      values_[attr] = text_.substr(begin + 1, end - begin - 1);
+      seen_ |= 1u << attr;
+    }
+    return true;
+  }
+
+  bool Restart(std::size_t start) {
     at_ = start;
     seen_ = 0;
     return false;
+  }
+
+  // Remembers what stood at `place` of an element of kind `index`; the first time, every kind
+  // starts from its own order.
+  void Learn(std::size_t index, std::size_t place, std::string_view name, std::size_t attr) {
+    if (!learned_) {
+      learned_ = std::make_unique<std::array<LearnedOrder, std::size(Kinds)>>();
+      for (std::size_t i = 0; i < std::size(Kinds); ++i) {
+        LearnedOrder& order = (*learned_)[i];
+        for (std::size_t a = 0; a < Kinds[i].count; ++a)
+          order.places[a] = {Kinds[i].openings[a], a};
+        order.size = Kinds[i].count;
+      }
+    }
+    LearnedOrder& order = (*learned_)[index];
+    order.unusual = true;
+    // An opening holds " " + name + "=" in sixteen bytes at most.
+    if (place >= LearnedOrder::kPlaces || name.size() > 14) return;
+    Opening opening;
+    opening.Append(' ');
+    for (const char ch : name) opening.Append(ch);
+    opening.Append('=');
+    order.places[place] = {opening, attr};
+    order.size = std::max(order.size, place + 1);
   }
 
   // The attributes up to the tag's end; `empty` when it ends with "/>". For the scan's kinds,
@@ -419,17 +465,23 @@ class Scanner : private Lexer {
 
   static constexpr Opening kEmptyEnd = MakeOpening("/>");
 
-  // The order in which a kind's kept attributes last came, each the index of the one after.
+  // The attributes of a kind's last element that did not keep its own order, place by place.
   struct LearnedOrder {
-    std::uint8_t first = 0;
-    std::array<std::uint8_t, kMaxAttributes> next = [] {
-      std::array<std::uint8_t, kMaxAttributes> after{};
-      for (std::size_t i = 0; i < kMaxAttributes; ++i) after[i] = static_cast<std::uint8_t>(i + 1);
-      return after;
-    }();
+    static constexpr std::size_t kPlaces = 12;
+    struct Place {
+      Opening opening;
+      std::size_t attribute;  // the kind's count: an attribute it does not keep
+    };
+    const Place* At(std::size_t place) const { return place < size ? &places[place] : nullptr; }
+
+    std::array<Place, kPlaces> places{};
+    std::size_t size = 0;
+    bool unusual = false;
   };
 
-  std::array<LearnedOrder, std::size(Kinds)> orders_{};
+  // Made only when a text has another order or extra attributes: a usual text's scan starts
+  // with nothing to set up.
+  std::unique_ptr<std::array<LearnedOrder, std::size(Kinds)>> learned_;
   std::uint32_t seen_ = 0;
   std::string_view values_[kMaxAttributes];
   std::string decoded_[kMaxAttributes];
