@@ -1,14 +1,15 @@
 #include "app/TFormLogin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "app/MessageBoxes.h"
@@ -16,16 +17,6 @@
 
 namespace vandri::app {
 namespace {
-
-// A key that types a character other than a digit; control keys (backspace, paste) pass.
-bool TypesNonDigit(const QKeyEvent* key) {
-  const QString text = key->text();
-  if (text.isEmpty()) return false;
-  for (const QChar c : text) {
-    if (c.isPrint() && !c.isDigit()) return true;
-  }
-  return false;
-}
 
 QCheckBox* Box(const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption);
@@ -59,7 +50,9 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
   QQUser_->setObjectName("QQUser");
   QQUser_->setEditable(true);
   QQUser_->setInsertPolicy(QComboBox::NoInsert);
-  QQUser_->lineEdit()->installEventFilter(this);
+  // Whatever reaches the field, typed or pasted, is a QQ number or on the way to one.
+  QQUser_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]{0,11}"), QQUser_));
   QQPASS_->setObjectName("QQPASS");
   QQPASS_->setEchoMode(QLineEdit::Password);
   QQRANDOM_->setObjectName("QQRANDOM");
@@ -114,6 +107,10 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
   connect(ButtonLogin_, &QPushButton::clicked, this, &TFormLogin::ButtonLoginClick);
   connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(QQUser_, &QComboBox::activated, this, [this] { QQUserExit(); });
+  // The combo box takes the keyboard focus and hands keys and focus to its line edit
+  // itself, past any event filter: the application's own account of the focus is the one
+  // that sees the field being left.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TFormLogin::OnFocusChanged);
 
   try {
     for (const std::string& qq : service_->ListedAccounts())
@@ -129,6 +126,12 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
   QQUser_->clearEditText();
 }
 
+// The controls go before the QObject part of the dialog would drop the connection, and their
+// going moves the focus.
+TFormLogin::~TFormLogin() {
+  disconnect(focusWatch_);
+}
+
 std::string TFormLogin::Qq() const {
   return QQUser_->currentText().toStdString();
 }
@@ -136,18 +139,15 @@ bool TFormLogin::PlayCard() const {
   return CheckCard_->isChecked();
 }
 
-bool TFormLogin::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == QQUser_->lineEdit()) {
-    if (event->type() == QEvent::KeyPress && TypesNonDigit(static_cast<QKeyEvent*>(event)))
-      return true;
-    // Leaving the field, not the window: switching to another program or opening the list
-    // keeps what was typed.
-    if (event->type() == QEvent::FocusOut) {
-      const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-      if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) QQUserExit();
-    }
-  }
-  return QDialog::eventFilter(watched, event);
+// Leaving the field, not the window: what counts is where the focus lands inside this dialog.
+// A trip to another program, a message box or the field's own list and back to the field
+// keeps what was typed; coming back to another control (as after a refusal) has left it.
+void TFormLogin::OnFocusChanged(QWidget*, QWidget* now) {
+  if (now == nullptr || now->window() != this) return;
+  const bool inNumberField = now == QQUser_ || now == QQUser_->lineEdit();
+  const bool left = numberFieldHadFocus_ && !inNumberField;
+  numberFieldHadFocus_ = inNumberField;
+  if (left) QQUserExit();
 }
 
 void TFormLogin::QQUserExit() {

@@ -23,6 +23,7 @@ class TFormLogin : public QDialog {
  public:
   TFormLogin(std::shared_ptr<LoginService> service, const std::vector<std::string>& offered,
              const QString& accountsNote, QWidget* parent);
+  ~TFormLogin() override;
 
   std::string Qq() const;
   const std::string& Cookie() const { return cookie_; }
@@ -48,21 +49,21 @@ class TFormLogin : public QDialog {
   void CheckDone();
   void LoginFailed();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
+  void OnFocusChanged(QWidget* old, QWidget* now);
   void Refuse(const QString& text, QWidget* focus);
   void Login(const std::string& qq, const std::string& password, const std::string& code);
   void OnLoginAnswer(const std::string& qq, const std::string& password,
                      const LoginService::LoginOutcome& outcome);
 
   std::shared_ptr<LoginService> service_;
+  QMetaObject::Connection focusWatch_;
   std::string cookie_;
   int checkSerial_ = 0;
   bool checking_ = false;
   bool loggingIn_ = false;
   bool loginWaitsForCheck_ = false;
+  bool numberFieldHadFocus_ = false;  // where the focus last was inside this dialog
   QLabel* RandomImage_;
   QComboBox* QQUser_;
   QLineEdit* QQPASS_;

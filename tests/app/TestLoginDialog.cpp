@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,10 +22,23 @@ class LoginDialog : public WindowFixture {
     if (dialog == nullptr) dialog = &OpenLogin();
     return *dialog;
   }
+  // The number typed and the field left for the password, and the check that this runs.
   void Check(const std::string& qq) {
+    Focus(Dialog().QQUser());
     Dialog().QQUser()->setEditText(QString::fromStdString(qq));
-    Dialog().QQUserExit();
+    Dialog().QQPASS()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Dialog().IsChecking());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
+  }
+  // The dialog active and the keyboard focus on `widget`, as a click into it leaves them.
+  void Focus(QWidget* widget) {
+    Activate(Dialog());
+    widget->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+  }
+  static void Activate(QWidget& top) {
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &top; }, kWaitMs));
   }
   int Count(const std::string& path) const {
     int n = 0;
@@ -36,29 +49,66 @@ class LoginDialog : public WindowFixture {
 };
 
 TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
+  // Keys go where the keyboard focus is: the combo box, which hands them to its line edit.
+  Focus(Dialog().QQUser());
   QLineEdit* field = Dialog().QQUser()->lineEdit();
-  field->setFocus();
-  QTest::keyClicks(field, "1a0b0c0-1 2");
+  QTest::keyClicks(QApplication::focusWidget(), "1a0b0c0-1 2");
   EXPECT_EQ(field->text(), "100012");
-  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   EXPECT_EQ(field->text(), "10001");
+  QTest::keyClicks(QApplication::focusWidget(), "9876543");
+  EXPECT_EQ(field->text(), "10001987654") << "at most eleven digits";
   EXPECT_EQ(Dialog().windowTitle(), "QQ魔法Vandri - 用户登录");
   EXPECT_TRUE(Dialog().CheckCard()->isChecked());
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckCar")->isVisible());
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckClothe")->isEnabled());
 }
 
+TEST_F(LoginDialog, APastedTextWithLettersIsRefusedWhole) {
+  Focus(Dialog().QQUser());
+  for (const char* pasted : {"qq10001x", "10001 ", "123456789012"}) {
+    SCOPED_TRACE(pasted);
+    Dialog().QQUser()->clearEditText();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Dialog().QQUser()->currentText(), "");
+  }
+  QGuiApplication::clipboard()->setText("10001");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Dialog().QQUser()->currentText(), "10001");
+}
+
 TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
-  QLineEdit* field = Dialog().QQUser()->lineEdit();
-  field->setText("10001");
-  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-  QCoreApplication::sendEvent(field, &away);
-  EXPECT_FALSE(Dialog().IsChecking());
-  QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(field, &tab);
-  EXPECT_TRUE(Dialog().IsChecking());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
-  EXPECT_EQ(Count("/check"), 1);
+  // Each way out of the field, after a trip to another window that must not count.
+  const std::pair<const char*, std::function<void(TFormLogin&)>> ways[] = {
+      {"Tab", [](TFormLogin&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+      {"click on the password",
+       [](TFormLogin& d) { QTest::mouseClick(d.QQPASS(), Qt::LeftButton); }},
+      {"click on 记住帐号",
+       [](TFormLogin& d) { QTest::mouseClick(d.CheckUser(), Qt::LeftButton); }},
+  };
+  QWidget elsewhere;
+  elsewhere.setWindowTitle("another program");
+  elsewhere.resize(100, 100);
+  for (const auto& [way, leave] : ways) {
+    SCOPED_TRACE(way);
+    server->ClearJournal();
+    Focus(Dialog().QQUser());
+    Dialog().QQUser()->clearEditText();
+    QTest::keyClicks(QApplication::focusWidget(), "10001");
+
+    elsewhere.show();
+    Activate(elsewhere);
+    Activate(Dialog());
+    elsewhere.hide();
+    EXPECT_FALSE(Dialog().IsChecking());
+    EXPECT_EQ(QApplication::focusWidget(), Dialog().QQUser());
+
+    leave(Dialog());
+    EXPECT_TRUE(Dialog().IsChecking());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
+    EXPECT_EQ(Count("/check"), 1);
+  }
 }
 
 TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
@@ -173,6 +223,34 @@ TEST_F(LoginDialog, AClickThatLeavesTheNumberWaitsForItsCheck) {
   Dialog().ButtonLoginClick();  // the check is still under way: its code is not there yet
   EXPECT_EQ(Message("QQVandri提醒您:随机码错误。"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 1; }, kWaitMs));
+}
+
+TEST_F(LoginDialog, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderWay) {
+  // Typed faster than the check answers: the login waits for the code the check brings.
+  const std::pair<const char*, std::function<void(TFormLogin&)>> finishes[] = {
+      {"Enter", [](TFormLogin&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+      {"click on 登录", [](TFormLogin& d) { QTest::mouseClick(d.ButtonLogin(), Qt::LeftButton); }},
+  };
+  for (const auto& [finish, press] : finishes) {
+    SCOPED_TRACE(finish);
+    handedOver.clear();
+    if (dialog != nullptr) {  // the second time: the dialog of the menu's "用户登录"
+      window->UserLoginClick();
+      dialog = window->findChild<TFormLogin*>();
+      ASSERT_NE(dialog, nullptr);
+    }
+    Focus(Dialog().QQUser());
+    server->ClearJournal();
+    QTest::keyClicks(QApplication::focusWidget(), "10001");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Dialog().QQPASS());
+    QTest::keyClicks(QApplication::focusWidget(), "vandri01");
+    ASSERT_TRUE(Dialog().IsChecking());
+    press(Dialog());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 1; }, kWaitMs));
+    EXPECT_EQ(handedOver[0].first, "10001");
+    EXPECT_EQ(JournalPaths(), (std::vector<std::string>{"/check", "/login"}));
+  }
 }
 
 TEST_F(LoginDialog, WithoutTheCardGameNoEngineIsMade) {

@@ -78,6 +78,7 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   sets.CheckRead = true;
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
+  dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
   dialog.QQUser()->setEditText("10001");
   dialog.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));
@@ -123,6 +124,7 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
 // The login waits 3 s for its answer.
 TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   TFormLogin& dialog = OpenLogin();
+  dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
   dialog.QQUser()->setEditText("10001");
   dialog.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));

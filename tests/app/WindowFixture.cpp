@@ -85,6 +85,9 @@ void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
     dialog = window->findChild<TFormLogin*>();
   }
   ASSERT_NE(dialog, nullptr);
+  // The focus waits in the password field, so that the click on "登录" leaves no number field
+  // and runs no second check.
+  dialog->QQPASS()->setFocus();
   dialog->QQUser()->setEditText(QString::fromStdString(qq));
   dialog->QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsChecking(); }, kWaitMs));

@@ -1,0 +1,351 @@
+// A player's first session with the built program, by keyboard and mouse through the X server,
+// against the practice server started as its own process and named in the data folder's
+// hosts.json. What the program did is read where a player or the game would see it: the
+// screen, the server's journal, the files in the data folder.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "RealDesktop.h"
+
+namespace vandri::app::realinput {
+namespace {
+
+const QString kMainTitle = "QQ魔法Vandri";
+const QString kLoginTitle = "QQ魔法Vandri - 用户登录";
+const QString kPromptTitle = "验证码处理";
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::string query;
+  std::string body;
+};
+
+class RealInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    QDir(QStringLiteral(VANDRI_SCREENSHOT_DIR) + "/real-input").removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(WriteHostsAndBrowser());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", home.filePath("bin") + ":" + environment.value("PATH"));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(VANDRI_EXE, {"--home", home.filePath("data")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    desktop = std::make_unique<RealDesktop>(program.processId());
+  }
+
+  void TearDown() override {
+    if (program.state() != QProcess::NotRunning) {
+      program.terminate();
+      if (!program.waitForFinished(5000)) program.kill();
+      program.waitForFinished(5000);
+    }
+    if (HasFailure()) std::fprintf(stderr, "%s", program.readAll().constData());
+    server.terminate();
+    server.waitForFinished(5000);
+  }
+
+  // The standalone server on a free port: its address and demo accounts are its first lines.
+  void StartServer() {
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(VANDRI_SIM_EXE, {"--port", "0"});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QString said;
+    const QRegularExpression address("listening on (http://[0-9.]+):(\\d+)");
+    const QRegularExpression account("^(\\d{5,11}) (\\S+)$", QRegularExpression::MultilineOption);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          server.waitForReadyRead(100);
+          said += QString::fromUtf8(server.readAll());
+          return address.match(said).hasMatch() && account.match(said).hasMatch();
+        },
+        kWaitMs))
+        << said.toStdString();
+    const auto where = address.match(said);
+    baseUrl = where.captured(1) + ":" + where.captured(2);
+    port = where.captured(2).toInt();
+    const auto first = account.match(said);
+    qq = first.captured(1);
+    password = first.captured(2);
+  }
+
+  // Every host role at the practice server; the desktop's browser a note of what it was given.
+  void WriteHostsAndBrowser() {
+    ASSERT_TRUE(QDir(home.path()).mkpath("data") && QDir(home.path()).mkpath("bin"));
+    nlohmann::json hosts;
+    for (const char* role : {"loginHost", "captchaHost", "gameCgiHost", "staticCatalogueHost",
+                             "makerApiHost", "makerAdHost", "farmStaticHost", "imageCacheHost"}) {
+      hosts[role] = baseUrl.toStdString();
+    }
+    hosts["makerSite"] = (baseUrl + "/site/").toStdString();
+    QFile file(home.filePath("data/hosts.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(hosts.dump(2)));
+    file.close();
+    QFile browser(home.filePath("bin/xdg-open"));
+    ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+    browser.write(
+        ("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + home.filePath("opened.txt") + "'\n").toUtf8());
+    browser.close();
+    browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  std::string Admin(const std::string& path) {
+    httplib::Client client("127.0.0.1", port);
+    const auto answer = client.Get(path);
+    EXPECT_TRUE(answer && answer->status == 200) << path;
+    return answer ? answer->body : std::string();
+  }
+
+  std::vector<Request> Journal() {
+    std::vector<Request> requests;
+    for (const auto& e : nlohmann::json::parse(Admin("/__sim/journal"))) {
+      requests.push_back({e["method"], e["path"], e["query"], e["body"]});
+    }
+    return requests;
+  }
+  std::vector<Request> Requests(const std::string& path) {
+    std::vector<Request> found;
+    for (Request& r : Journal()) {
+      if (r.path == path) found.push_back(std::move(r));
+    }
+    return found;
+  }
+  bool WaitForRequests(const std::string& path, std::size_t count, int ms = kWaitMs) {
+    return QTest::qWaitFor([&] { return Requests(path).size() >= count; }, ms);
+  }
+
+  // What the field with the keyboard focus holds, copied as a player would copy it.
+  QString CopyField() {
+    const QString before = "(nothing copied)";
+    QGuiApplication::clipboard()->setText(before);
+    desktop->Keys({"ctrl+a", "ctrl+c"});
+    QString copied;
+    // The selection may change hands more than once on the way (empty for a moment).
+    QTest::qWaitFor(
+        [&] {
+          copied = QGuiApplication::clipboard()->text();
+          return copied != before && !copied.isEmpty();
+        },
+        kWaitMs);
+    desktop->Keys({"End"});
+    return copied;
+  }
+
+  QRect MainWindow() {
+    const auto main = desktop->WaitForTitled(kMainTitle);
+    EXPECT_TRUE(main.has_value());
+    return main ? main->rect : QRect();
+  }
+
+  // Clicks the caption inside `area`.
+  void ClickCaption(const QString& caption, const QRect& area) {
+    const auto at = desktop->WaitForCaption(caption, area);
+    ASSERT_TRUE(at) << caption.toStdString() << " is nowhere on the screen";
+    desktop->Click(at->center());
+  }
+
+  // A menu of the menu bar opened by a click on its title, and one of its entries clicked.
+  void ChooseFromMenu(const QString& menu, const QString& entry) {
+    const QRect main = MainWindow();
+    ASSERT_NO_FATAL_FAILURE(ClickCaption(menu, QRect(main.topLeft(), QSize(main.width(), 40))));
+    const auto popup = desktop->WaitForPopup();
+    ASSERT_TRUE(popup) << menu.toStdString() << " opened no menu";
+    Shot("menu-" + entry);
+    ASSERT_NO_FATAL_FAILURE(ClickCaption(entry, popup->rect));
+    ASSERT_TRUE(desktop->WaitUntilNoPopup());
+  }
+
+  // A dialog that the entry opens, seen and closed with a key.
+  void OpenAndClose(const QString& menu, const QString& entry, const QString& title,
+                    const QString& closeKey) {
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(menu, entry));
+    ASSERT_TRUE(desktop->WaitForTitled(title)) << entry.toStdString() << " opened no window";
+    Shot("opened-" + entry);
+    desktop->Keys({closeKey});
+    ASSERT_TRUE(desktop->WaitUntilGone(title)) << title.toStdString() << " stayed open";
+  }
+
+  // A list of the dialog with the keyboard focus opened, and an entry chosen by keys.
+  void ChooseInOpenList(int downs) {
+    ASSERT_TRUE(desktop->WaitForPopup()) << "no list opened";
+    QStringList keys;
+    for (int i = 0; i < downs; ++i) keys << "Down";
+    desktop->Keys(keys << "Return");
+    ASSERT_TRUE(desktop->WaitUntilNoPopup());
+  }
+
+  void Shot(const QString& what) {
+    desktop->Save(QString("%1-%2").arg(++shots, 2, 10, QChar('0')).arg(what));
+  }
+
+  QString Setting(const QString& file, const QString& key) {
+    QFile f(home.filePath("data/card/" + qq + "/" + file));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpression element("<" + key + ">([^<]*)<",
+                                     QRegularExpression::CaseInsensitiveOption);
+    return element.match(QString::fromUtf8(f.readAll())).captured(1);
+  }
+
+  QTemporaryDir home;
+  QProcess server;
+  QProcess program;
+  QString baseUrl;
+  int port = 0;
+  QString qq;
+  QString password;
+  std::unique_ptr<RealDesktop> desktop;
+  IconifyDuty iconify;
+  int shots = 0;
+};
+
+TEST_F(RealInput, APlayersFirstSessionByKeyboardAndMouse) {
+  // The sign-in: letters refused, Tab runs the check, Enter signs in.
+  ASSERT_TRUE(desktop->WaitForTitled(kLoginTitle)) << "no login dialog";
+  Shot("login-dialog");
+  desktop->Type(qq + "abc");
+  EXPECT_EQ(CopyField(), qq) << "letters were typed into the number";
+  Shot("number-typed-letters-refused");
+  desktop->Keys({"Tab"});
+  ASSERT_TRUE(WaitForRequests("/check", 1)) << "leaving the number field sent no check";
+  EXPECT_EQ(Requests("/check")[0].query, "uin=" + qq.toStdString() + "&appid=15000101&r=0");
+  desktop->Type(password);
+  Shot("password-typed");
+  desktop->Keys({"Return"});
+  ASSERT_TRUE(WaitForRequests("/cgi-bin/card_user_mainpage", 1)) << "not signed in";
+  ASSERT_TRUE(desktop->WaitUntilGone(kLoginTitle));
+  {
+    std::vector<std::string> order;
+    for (const Request& r : Journal()) {
+      if (r.path == "/check" || r.path == "/login" || r.path == "/cgi-bin/card_user_mainpage")
+        order.push_back(r.path);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"/check", "/login", "/cgi-bin/card_user_mainpage"}));
+    EXPECT_TRUE(Requests("/login")[0].query.starts_with("u=" + qq.toStdString() + "&p="));
+  }
+  ASSERT_TRUE(desktop->WaitForCaption(qq, MainWindow())) << "the number is not shown";
+  Shot("signed-in");
+
+  // Every entry of the menus, each with the mouse, and what it opened closed again.
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("QQVandri", "用户登录", kLoginTitle, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "Vandri设置", "Vandri设置", "Escape"));
+
+  // The two sets: the first list is the one beside "双卡模式", the other three follow it.
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("软件设置", "魔卡设置"));
+  const auto sets = desktop->WaitForTitled("魔法卡片Vandri设置");
+  ASSERT_TRUE(sets);
+  const auto twoSets = desktop->WaitForCaption("双卡模式", sets->rect);
+  ASSERT_TRUE(twoSets);
+  desktop->Click({twoSets->right() + twoSets->width(), twoSets->center().y()});
+  ASSERT_NO_FATAL_FAILURE(ChooseInOpenList(1));  // the first set's theme
+  for (const int downs : {1, 2, 1}) {            // its gift, the second theme, its gift
+    desktop->Keys({"Tab", "F4"});
+    ASSERT_NO_FATAL_FAILURE(ChooseInOpenList(downs));
+  }
+  Shot("two-sets-chosen");
+  desktop->Keys({"Return"});
+  ASSERT_TRUE(desktop->WaitUntilGone("魔法卡片Vandri设置"));
+  EXPECT_EQ(Setting("card.xml", "CheckTwoCard"), "True");
+  EXPECT_NE(Setting("card.xml", "card_theme_0").toInt(), 0);
+  EXPECT_NE(Setting("card.xml", "card_theme_1").toInt(), 0);
+  EXPECT_NE(Setting("card.xml", "card_theme_0"), Setting("card.xml", "card_theme_1"));
+  EXPECT_NE(Setting("card.xml", "card_gift_0").toInt(), 0);
+  EXPECT_NE(Setting("card.xml", "card_gift_1").toInt(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "魔卡数控", "魔法卡片数字控制", "Return"));
+  EXPECT_TRUE(QFile::exists(home.filePath("data/card/" + qq + "/num.xml")));
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "远程提醒", "远程提醒", "Escape"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("帮助中心", "软件版本", "软件版本", "Escape"));
+  const std::size_t manifests = Requests("/vd/card.xml").size();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("帮助中心", "检测更新"));
+  EXPECT_TRUE(WaitForRequests("/vd/card.xml", manifests + 1)) << "no update check";
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("帮助中心", "访问网站"));
+  QString opened;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile f(home.filePath("opened.txt"));
+        return f.open(QIODevice::ReadOnly) && (opened = QString::fromUtf8(f.readAll())) != "";
+      },
+      kWaitMs));
+  EXPECT_EQ(opened, baseUrl + "/site/\n");
+  {
+    const QRect main = MainWindow();
+    ASSERT_NO_FATAL_FAILURE(
+        ClickCaption("QQ农牧Vandri", QRect(main.topLeft(), QSize(main.width(), 40))));
+    ASSERT_TRUE(desktop->WaitForTitled("提示")) << "the farm offer asked nothing";
+    Shot("opened-QQ农牧Vandri");
+    desktop->Keys({"Escape"});  // "否": nothing is downloaded
+    ASSERT_TRUE(desktop->WaitUntilGone("提示"));
+  }
+
+  // "开始" with the server asking for a code at every request: the code typed into the prompt
+  // goes out with the request it answers. Then "停止".
+  Admin("/__sim/verify?every=1");
+  ASSERT_NO_FATAL_FAILURE(ClickCaption("开始", MainWindow()));
+  const auto prompt = desktop->WaitForTitled(kPromptTitle, 3 * kWaitMs);
+  ASSERT_TRUE(prompt) << "no verification prompt";
+  Admin("/__sim/verify?every=0");
+  EXPECT_TRUE(desktop->WaitForCaption("停止", MainWindow()));
+  const auto label = desktop->WaitForCaption("验证码验证：", prompt->rect);
+  ASSERT_TRUE(label);
+  desktop->Click({label->right() + label->width() / 2, label->center().y()});
+  const std::string code = nlohmann::json::parse(Admin("/__sim/captcha"))["code"];
+  desktop->Type(QString::fromStdString(code));
+  Shot("verification-code-typed");
+  desktop->Keys({"Return"});
+  ASSERT_TRUE(desktop->WaitUntilGone(kPromptTitle));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const Request& r : Journal()) {
+          if ((r.query + "&" + r.body).find("code=" + code) != std::string::npos) return true;
+        }
+        return false;
+      },
+      kWaitMs))
+      << "the code never reached the game";
+  Shot("running");
+  ASSERT_NO_FATAL_FAILURE(ClickCaption("停止", MainWindow()));
+  EXPECT_TRUE(desktop->WaitForCaption("开始", MainWindow())) << "still running";
+  Shot("stopped");
+
+  // Minimised into the tray with a balloon, and back with a double click on the icon.
+  const auto main = desktop->WaitForTitled(kMainTitle);
+  ASSERT_TRUE(main);
+  desktop->Minimise(*main);
+  ASSERT_TRUE(desktop->WaitUntilGone(kMainTitle)) << "the window stayed on the screen";
+  const auto balloon = desktop->WaitForPopup();
+  ASSERT_TRUE(balloon) << "no balloon";
+  EXPECT_TRUE(desktop->WaitForCaption("QQ魔法Vandri正在运行中，点击此处恢复界面。", balloon->rect));
+  Shot("in-the-tray");
+  const auto icon = desktop->TrayIcon();
+  ASSERT_TRUE(icon) << "no tray icon";
+  desktop->Click(icon->rect.center(), 2);
+  ASSERT_TRUE(desktop->WaitForTitled(kMainTitle)) << "the window did not come back";
+  Shot("restored");
+
+  // Closed through the menu: the program ends.
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("QQVandri", "关闭软件"));
+  EXPECT_TRUE(program.waitForFinished(kWaitMs)) << "still running after 关闭软件";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  Shot("closed");
+}
+
+}  // namespace
+}  // namespace vandri::app::realinput
