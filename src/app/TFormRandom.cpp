@@ -70,6 +70,12 @@ TFormRandom::TFormRandom(QWidget* parent, const VerificationRequest& request, co
   layout->addLayout(buttons);
 
   ShowPicture(request);
+  // The player types the code at once: the field has the keyboard when the prompt opens, and
+  // "刷" comes after it in the tab order rather than before.
+  setTabOrder(RandomCode_, ButtonOK_);
+  setTabOrder(ButtonOK_, ButtonCancel_);
+  setTabOrder(ButtonCancel_, ButtonReNew_);
+  RandomCode_->setFocus();
   connect(ButtonReNew_, &QPushButton::clicked, this,
           [this] { surroundings_.post(commands::RefreshCaptcha{request_.question}); });
   connect(ButtonOK_, &QPushButton::clicked, this, [this] { ButtonOKClick(); });

@@ -302,9 +302,8 @@ TEST_F(RealInput, APlayersFirstSessionByKeyboardAndMouse) {
   ASSERT_TRUE(prompt) << "no verification prompt";
   Admin("/__sim/verify?every=0");
   EXPECT_TRUE(desktop->WaitForCaption("停止", MainWindow()));
-  const auto label = desktop->WaitForCaption("验证码验证：", prompt->rect);
-  ASSERT_TRUE(label);
-  desktop->Click({label->right() + label->width() / 2, label->center().y()});
+  // Typed straight away: the code field has the keyboard when the prompt opens.
+  ASSERT_TRUE(desktop->WaitForCaption("验证码验证：", prompt->rect));
   const std::string code = nlohmann::json::parse(Admin("/__sim/captcha"))["code"];
   desktop->Type(QString::fromStdString(code));
   Shot("verification-code-typed");

@@ -48,6 +48,7 @@ TEST_F(VerificationPrompt, ShowsThePictureAndSendsACodeOfFourCharactersOnly) {
   EXPECT_FALSE(prompt->ImageRandom()->pixmap().isNull());
   EXPECT_EQ(prompt->SysTimer()->interval(), 60000);
   EXPECT_TRUE(prompt->SysTimer()->isActive());
+  EXPECT_EQ(prompt->focusWidget(), prompt->RandomCode());  // typed into at once
 
   QTest::keyClicks(prompt->RandomCode(), "AB1");
   QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
