@@ -144,10 +144,10 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
     int themeId, theme0, theme1;
     QColor expected;  // invalid: the default background
   } cases[] = {
-      {7, 7, 9, sky},      {9, 7, 9, yellow},
-      {8, 7, 9, QColor()}, {7, 7, 7, sky},  // both sets the same theme: the first wins
-      {0, 0, 0, sky},                       // an empty slot while no set is chosen
-      {0, 7, 9, QColor()},
+      {7, 7, 9, sky},      {9, 7, 9, yellow},   {8, 7, 9, QColor()},
+      {7, 7, 7, sky},       // both sets the same theme: the first wins
+      {0, 0, 0, QColor()},  // an empty slot while no set is chosen
+      {0, 0, 9, QColor()}, {0, 7, 0, QColor()}, {0, 7, 9, QColor()},
   };
   for (const auto& [themeId, theme0, theme1, expected] : cases) {
     SCOPED_TRACE(testing::Message() << themeId << " " << theme0 << " " << theme1);

@@ -197,7 +197,8 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
       EXPECT_EQ(Cell(view, i, 0), QString::number(i));
       EXPECT_EQ(Cell(view, i, 1), rows[i].name);
       const QColor background = view->model()->index(i, 1).data(Qt::BackgroundRole).value<QColor>();
-      const QColor expected = rows[i].themeId == sets.card_theme_0   ? QColor(0xA6CAF0)
+      const QColor expected = rows[i].themeId == 0                   ? QColor()
+                              : rows[i].themeId == sets.card_theme_0 ? QColor(0xA6CAF0)
                               : rows[i].themeId == sets.card_theme_1 ? QColor(0xFFFF00)
                                                                      : QColor();
       EXPECT_EQ(background, expected);

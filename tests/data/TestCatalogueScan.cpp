@@ -127,6 +127,19 @@ TEST(CatalogueScan, OddTextsReadAsTheDocumentReaderReadsThem) {
       "<r><card price='40' theme_id='3' name='秋月' id='6'/></r>",  // another order, other quotes
       "<r><card id = \"6\"  name=\"a&amp;b&lt;&gt;&quot;&apos;\" theme_id=\"3\"/></r>",
       "<r><card id=\"6\" id=\"7\" name=\"x\" name=\"y\"/></r>",  // the first of a repeated name
+      // Attributes no reader keeps, before, between and after the kept ones; names that begin
+      // like a kept one.
+      "<r><card type=\"1\" id=\"6\" desc='春' name=\"x\" theme_id=\"3\" price=\"10\" "
+      "url=\"u\"/></r>",
+      "<r><card ids=\"1\" id=\"6\" name_=\"y\" name=\"x\" theme=\"4\" theme_id=\"3\"/></r>",
+      "<r><card desc=\"a&amp;b\" id=\"6\" name=\"x\"/><card desc=\"\" id=\"7\"/></r>",
+      // An order kept from one element to the next, then another one, and quotes mixed.
+      "<r><card price='10' id='1' name='a' theme_id='3'/><card price='20' id='2' name='b' "
+      "theme_id='3'/><card theme_id=\"3\" name='c' id=\"3\" price='30'/>"
+      "<card id='4'/><card name='e' price='50'/></r>",
+      "<r><card id=\"6\" name='a\"b' theme_id=\"3\"/><card id='7' name=\"a'b\"/></r>",
+      "<r><theme type='0' time='5' pages='1' diff='3' name='t' id='3'/>"
+      "<comb time='60' from='1,2,3' id='4' theme_id='3'/></r>",
       "<r><card id=\"-6\" theme_id=\"99999999999\" price=\" 10\"/></r>",
       "<r><card id=\"6\" name=\"" + std::string(30, 'a') + "魔魔魔魔魔魔魔\"/></r>",
       "<r><card id=\"6\" name=\"\xF0\x9F\x98\x80\xE9\xAD\x94\xED\xA0\x80\xE0\x80\x80"

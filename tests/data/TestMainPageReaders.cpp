@@ -104,7 +104,10 @@ TEST(CardViews, RowRulesAndColours) {
   EXPECT_EQ(ColourFor(11, 11, 12), RowColour::kSkyBlue);
   EXPECT_EQ(ColourFor(12, 11, 12), RowColour::kYellow);
   EXPECT_EQ(ColourFor(11, 11, 11), RowColour::kSkyBlue);
-  EXPECT_EQ(ColourFor(0, 0, 0), RowColour::kSkyBlue);  // empty slots while no set is chosen
+  // Empty slots belong to no set, chosen or not.
+  EXPECT_EQ(ColourFor(0, 0, 0), RowColour::kDefault);
+  EXPECT_EQ(ColourFor(0, 11, 0), RowColour::kDefault);
+  EXPECT_EQ(ColourFor(0, 0, 12), RowColour::kDefault);
   EXPECT_EQ(ColourFor(13, 11, 12), RowColour::kDefault);
   EXPECT_EQ(ThemeChoiceText(TThemeInfo{11, "星座", 3, 0, true, 0}), "[3星][发行]星座");
   EXPECT_EQ(ThemeChoiceText(TThemeInfo{15, "生肖", 2, 0, true, 1}), "[2星][历史]生肖");

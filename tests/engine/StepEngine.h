@@ -24,11 +24,13 @@ class StepEngine : public TCardThread {
   using TCardThread::PlanNextAction;
   using TCardThread::PutIntoSafe;
   using TCardThread::RandomCardCheck;
+  using TCardThread::ReadMainPage;
   using TCardThread::RefineCard;
   using TCardThread::SellCheck;
   using TCardThread::SubmitCheck;
   using TCardThread::TakeDownCard;
   using TCardThread::TakeFromSafe;
+  using TCardThread::VipDailyGift;
   GameTables& Tables() { return tables_; }
 
   std::function<void(StepEngine&)> step;

@@ -7,7 +7,7 @@ VANDRI_FUZZ_TARGET(envelope) {
   try {
     vandri::ReadEnvelope(doc);
   } catch (const vandri::TransportError&) {
-    // An answer whose root is not the game's is unreadable: a clean refusal.
+    // A web page is unreadable: a clean refusal.
   }
   return 0;
 }

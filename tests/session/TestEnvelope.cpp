@@ -7,21 +7,28 @@
 namespace vandri {
 namespace {
 
-TEST(Envelope, CodeAbsentIsSuccessAndMessagesAreDecoded) {
+// The game promises no name for the answer's root: every name reads alike.
+TEST(Envelope, CodeAbsentIsSuccessAndMessagesAreDecodedUnderAnyRoot) {
+  // '@' stands for the root's name.
   const std::tuple<const char*, int, std::string> cases[] = {
-      {"<QQHOME/>", 0, ""},
-      {"<?xml version=\"1.0\"?>\n<QQHOME code=\"0\"><x/></QQHOME>\n", 0, ""},
-      {"<QQHOME code=\"-1103\"/>", Envelope::kNeedCode, ""},
-      {"<QQHOME code=\"-1001\" message=\"x\"/>", Envelope::kSessionLost, "x"},
-      {"<QQHOME code=\"-5\" message=\"&amp;#21345;&amp;amp;1\"/>", -5, "卡&1"},
-      {"<QQHOME code=\"-5\" message=\"a&amp; b\"/>", -5, "a& b"},  // an "&" that starts no entity
+      {"<@/>", 0, ""},
+      {"<?xml version=\"1.0\"?>\n<@ code=\"0\"><x/></@>\n", 0, ""},
+      {"<@ code=\"-1103\"/>", Envelope::kNeedCode, ""},
+      {"<@ code='-1001' message='x'/>", Envelope::kSessionLost, "x"},
+      {"<@ message=\"x\" code=\"-1001\"/>", Envelope::kSessionLost, "x"},
+      {"<@ code=\"-5\" message=\"&amp;#21345;&amp;amp;1\"/>", -5, "卡&1"},
+      {"<@ code=\"-5\" message=\"a&amp; b\"/>", -5, "a& b"},  // an "&" that starts no entity
   };
-  for (const auto& [xml, code, message] : cases) {
-    pugi::xml_document doc;
-    LoadAnswer(doc, xml);
-    const Envelope envelope = ReadEnvelope(doc);
-    EXPECT_EQ(envelope.code, code) << xml;
-    EXPECT_EQ(envelope.message, message) << xml;
+  for (const std::string root : {"QQHOME", "root", "Answer", "qqhome", "htmlx", "xhtml"}) {
+    for (const auto& [pattern, code, message] : cases) {
+      std::string xml;
+      for (const char* c = pattern; *c != '\0'; ++c) *c == '@' ? xml += root : xml += *c;
+      pugi::xml_document doc;
+      LoadAnswer(doc, xml);
+      const Envelope envelope = ReadEnvelope(doc);
+      EXPECT_EQ(envelope.code, code) << xml;
+      EXPECT_EQ(envelope.message, message) << xml;
+    }
   }
 }
 
@@ -49,8 +56,9 @@ TEST(Envelope, TextThatIsNotOneDocumentIsATransportFailure) {
   EXPECT_EQ(ReadEnvelope(doc).code, -5);
 }
 
-TEST(Envelope, ARootOtherThanTheGamesIsATransportFailure) {
-  for (const char* body : {"<html><body>Error</body></html>", "<r code=\"0\"/>", "<qqhome/>"}) {
+TEST(Envelope, AnHtmlPageInAnyCaseIsATransportFailure) {
+  for (const char* body : {"<html><body>Error</body></html>", "<HTML code=\"0\"/>",
+                           "<!DOCTYPE html><Html><head/></Html>"}) {
     pugi::xml_document doc;
     LoadAnswer(doc, body);  // well-formed: catalogues and other files read it
     EXPECT_THROW(ReadEnvelope(doc), TransportError) << body;

@@ -96,6 +96,8 @@ std::vector<std::string> ProgressRowTexts(const TCardProgress& r) {
 }
 
 RowColour ColourFor(std::int32_t themeId, std::int32_t cardTheme0, std::int32_t cardTheme1) {
+  // An empty slot and a set not chosen belong to no set.
+  if (themeId == 0) return RowColour::kDefault;
   if (themeId == cardTheme0) return RowColour::kSkyBlue;
   if (themeId == cardTheme1) return RowColour::kYellow;
   return RowColour::kDefault;

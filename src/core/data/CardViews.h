@@ -44,8 +44,8 @@ std::string PropCellText(const TPropInfo& prop, int column);
 std::vector<std::string> ProgressRowTexts(const TCardProgress& row);
 
 // The background of a box, stove or market row: sky blue for the first set, yellow for the
-// second, none otherwise. Values are compared as they are, so an empty slot (theme 0) is
-// coloured while a set is 0, and the first set wins when both are the same theme.
+// second, none otherwise; an empty slot (theme 0) is never coloured, so a set of 0 colours
+// nothing. The first set wins when both are the same theme.
 enum class RowColour { kDefault, kSkyBlue, kYellow };
 RowColour ColourFor(std::int32_t themeId, std::int32_t cardTheme0, std::int32_t cardTheme1);
 inline constexpr std::uint32_t kSkyBlueRgb = 0xA6CAF0;

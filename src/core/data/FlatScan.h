@@ -122,8 +122,8 @@ constexpr Opening MakeOpening(std::string_view text) {
 inline constexpr std::size_t kMaxAttributes = 8;
 
 // One kind of element a scan reads: its name (empty for every element) and the attributes it
-// keeps, in the order the game writes them, each also as the usual form writes it: one blank
-// before, the value in double quotes.
+// keeps, in the order the game writes them, each also as the usual form opens it: one blank
+// before the name, '=' after it.
 struct ElementKind {
   std::string_view name;
   std::array<std::string_view, kMaxAttributes> attributes{};
@@ -131,18 +131,17 @@ struct ElementKind {
   std::size_t count = 0;
 };
 
-// An opening holds at most sixteen bytes: " " + name + "=\"" must fit.
+// An opening holds at most sixteen bytes: " " + name + "=" must fit.
 constexpr ElementKind MakeKind(std::string_view name,
                                std::initializer_list<std::string_view> attributes) {
   ElementKind kind{name};
   for (const std::string_view attribute : attributes) {
-    if (kind.count == kMaxAttributes || attribute.size() > 13) throw "attribute list too long";
+    if (kind.count == kMaxAttributes || attribute.size() > 14) throw "attribute list too long";
     kind.attributes[kind.count] = attribute;
     Opening& opening = kind.openings[kind.count++];
     opening.Append(' ');
     for (const char ch : attribute) opening.Append(ch);
     opening.Append('=');
-    opening.Append('"');
   }
   return kind;
 }
@@ -339,29 +338,54 @@ class Scanner : private Lexer {
     return true;
   }
 
-  // An element exactly as the game writes it: its attributes in the usual order, each after one
-  // blank, plain values in double quotes, and "/>". Anything else goes back to where it started,
-  // for the general reading below.
+  // An element as the game writes it: each attribute after one blank, a plain value in either
+  // quote, and "/>". The attribute compared first is the one that followed the last one in the
+  // previous element of the kind, so that whatever order a catalogue keeps is compared as a
+  // constant; attributes the kind does not keep are stepped over. Anything else goes back to
+  // where it started, for the general reading below.
   bool UsualAttributes(int kind) {
     const std::size_t start = at_;
     seen_ = 0;
-    if (kind != kOther) {
-      const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
-      for (std::size_t attr = 0; attr < k.count; ++attr) {
-        if (!StartsWith(k.openings[attr])) break;
-        const std::size_t begin = at_ + k.openings[attr].size;
-        const std::size_t end = PlainRunEnd(begin);
-        if (s_[end] != '"') break;
-        values_[attr] = text_.substr(begin, end - begin);
-        seen_ |= 1u << attr;
-        at_ = end + 1;
+    if (kind == kOther) return false;
+    const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
+    LearnedOrder& order = orders_[static_cast<std::size_t>(kind)];
+    std::uint8_t* last = &order.first;  // where the order learns what came after the last kept
+    while (s_[at_] == ' ') {
+      std::size_t attr = *last;
+      std::size_t begin;
+      if (attr < k.count && StartsWith(k.openings[attr])) {
+        begin = at_ + k.openings[attr].size;
+      } else {
+        ++at_;
+        std::string_view name;
+        if (!TagName(name) || s_[at_] != '=') break;
+        begin = at_ + 1;
+        attr = k.count;
+        for (std::size_t candidate = 0; candidate < k.count; ++candidate) {
+          if (name == k.attributes[candidate]) {
+            attr = candidate;
+            break;
+          }
+        }
       }
+      const char quote = s_[begin];
+      if (quote != '"' && quote != '\'') break;
+      const std::size_t end = PlainRunEnd(begin + 1);
+      if (s_[end] != quote) break;  // an entity, the other quote, a blank: the general reading
+      at_ = end + 1;
+      if (attr == k.count) continue;
+      *last = static_cast<std::uint8_t>(attr);
+      last = &order.next[attr];
+      if (seen_ & (1u << attr)) continue;  // the first of a repeated name counts
+      values_[attr] = text_.substr(begin + 1, end - begin - 1);
+      seen_ |= 1u << attr;
     }
     if (seen_ != 0 && StartsWith(kEmptyEnd)) {
       at_ += 2;
       return true;
     }
     at_ = start;
+    seen_ = 0;
     return false;
   }
 
@@ -395,6 +419,17 @@ class Scanner : private Lexer {
 
   static constexpr Opening kEmptyEnd = MakeOpening("/>");
 
+  // The order in which a kind's kept attributes last came, each the index of the one after.
+  struct LearnedOrder {
+    std::uint8_t first = 0;
+    std::array<std::uint8_t, kMaxAttributes> next = [] {
+      std::array<std::uint8_t, kMaxAttributes> after{};
+      for (std::size_t i = 0; i < kMaxAttributes; ++i) after[i] = static_cast<std::uint8_t>(i + 1);
+      return after;
+    }();
+  };
+
+  std::array<LearnedOrder, std::size(Kinds)> orders_{};
   std::uint32_t seen_ = 0;
   std::string_view values_[kMaxAttributes];
   std::string decoded_[kMaxAttributes];

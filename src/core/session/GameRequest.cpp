@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "core/session/Entities.h"
+#include "core/session/TextUtil.h"
 
 namespace vandri {
 namespace {
@@ -27,7 +28,12 @@ void Configure(HttpClient& client, bool firefox, const std::string& referer,
   client.SetAbortFlag(options.abort);
 }
 
-constexpr std::string_view kAnswerRoot = "QQHOME";
+// An HTML page from anything on the way (a proxy, a portal, a web server's error page) has no
+// `code` either, and would otherwise read as a success. Any other root is the game's own: the
+// game does not promise one name for it.
+bool IsWebPage(std::string_view root) {
+  return EqualsIgnoreCase(root, "html");
+}
 
 // Why the top level of a parsed fragment is not one document, or null when it is: an optional
 // declaration first, a document type before the root, exactly one root element, and no text.
@@ -117,9 +123,7 @@ Envelope ReadEnvelope(const pugi::xml_document& doc) {
 }
 
 Envelope ReadEnvelope(std::string_view root, std::string_view code, std::string_view message) {
-  // A page from anything else on the way (a proxy, a portal, a web server's error page) has no
-  // `code` either, and would otherwise read as a success.
-  if (root != kAnswerRoot) {
+  if (IsWebPage(root)) {
     throw TransportError("answer is not the game's: its root is <" + std::string(root) + ">");
   }
   Envelope envelope;

@@ -43,8 +43,8 @@ std::string GamePost(HttpClient& client, const ChannelOptions& options, std::str
 // none (text beside the root element, a second root, no root at all).
 void LoadAnswer(pugi::xml_document& doc, const std::string& body);
 
-// The envelope of a game answer: `code` (absent = 0) and the decoded `message`. Only the game's
-// own answer root, <QQHOME>, carries one: any other root throws TransportError.
+// The envelope of a game answer: `code` (absent = 0) and the decoded `message`, on a root of any
+// name but an HTML page's (<html> in any case), which throws TransportError.
 struct Envelope {
   static constexpr int kNeedCode = -1103;
   static constexpr int kSessionLost = -1001;
