@@ -147,6 +147,7 @@ void ExpectTheSameRunInEveryShape(Scenario scenario) {
   for (const sim::AnswerShape shape : kEveryShape) {
     SCOPED_TRACE("shape " + sim::ShapeName(shape));
     EngineRig rig(shape);
+    EXPECT_EQ(rig.server->WithWorld([](const sim::World& world) { return world.shape; }), shape);
     scenario(rig);
     runs.push_back(Record(rig));
   }
