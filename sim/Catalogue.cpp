@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "ShapedXml.h"
+
 namespace sim {
 namespace {
 
@@ -85,19 +87,6 @@ void AddPropsAndGifts(Catalogue& c) {
   if (!c.themes.empty()) c.themeGifts.push_back({c.themes.front().id, 99});
 }
 
-std::string Save(const pugi::xml_document& doc) {
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
-}
-
-pugi::xml_node Root(pugi::xml_document& doc, const char* name) {
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "utf-8";
-  return doc.append_child(name);
-}
-
 }  // namespace
 
 const Card* Catalogue::FindCard(int id) const {
@@ -176,8 +165,21 @@ Catalogue LoadCatalogue(const std::string& cardInfoXml) {
 }
 
 std::string CardInfoXml(const Catalogue& c) {
-  pugi::xml_document doc;
-  pugi::xml_node root = Root(doc, "card_info");
+  return CardInfoXml(c, AnswerShape::kPlain, 1);
+}
+
+std::string PropsXml(const Catalogue& c) {
+  return PropsXml(c, AnswerShape::kPlain, 1);
+}
+
+std::string GiftsXml(const Catalogue& c) {
+  return GiftsXml(c, AnswerShape::kPlain, 1);
+}
+
+// The roots' names are the maker's choice: a client reads only what lies below them.
+std::string CardInfoXml(const Catalogue& c, AnswerShape shape, std::uint64_t seed) {
+  ShapedXml xml("card_info", "cards");
+  pugi::xml_node root = xml.Root();
   for (const Theme& t : c.themes) {
     pugi::xml_node n = root.append_child("theme");
     n.append_attribute("id") = t.id;
@@ -186,6 +188,7 @@ std::string CardInfoXml(const Catalogue& c) {
     n.append_attribute("time") = static_cast<long long>(t.time);
     n.append_attribute("pages") = t.pages;
     n.append_attribute("type") = t.type;
+    xml.Extra(n, "desc", ExtraDescription(t.name));
   }
   for (const Card& card : c.cards) {
     pugi::xml_node n = root.append_child("card");
@@ -193,6 +196,7 @@ std::string CardInfoXml(const Catalogue& c) {
     n.append_attribute("name") = card.name.c_str();
     n.append_attribute("theme_id") = card.themeId;
     n.append_attribute("price") = card.price;
+    xml.Extra(n, "url", ExtraUrl("card", card.id));
   }
   for (const Recipe& r : c.recipes) {
     pugi::xml_node n = root.append_child("comb");
@@ -202,38 +206,42 @@ std::string CardInfoXml(const Catalogue& c) {
                              std::to_string(r.from[2]);
     n.append_attribute("from") = from.c_str();
     n.append_attribute("time") = r.time;
+    xml.Extra(n, "desc", ExtraDescription(from));
   }
-  return Save(doc);
+  return xml.Text(shape, seed);
 }
 
-std::string PropsXml(const Catalogue& c) {
-  pugi::xml_document doc;
-  pugi::xml_node root = Root(doc, "props");
+// A prop's element name is open too: every child of the root is a prop.
+std::string PropsXml(const Catalogue& c, AnswerShape shape, std::uint64_t seed) {
+  ShapedXml xml("props", "list");
   for (const Prop& p : c.props) {
-    pugi::xml_node n = root.append_child("prop");
+    pugi::xml_node n = xml.Root().append_child("prop");
     n.append_attribute("id") = p.id;
     n.append_attribute("name") = p.name.c_str();
     n.append_attribute("price") = p.price;
     n.append_attribute("exp") = p.exp.c_str();
+    xml.Rename(n, "item");
+    xml.Extra(n, "desc", ExtraDescription(p.name));
+    xml.Extra(n, "url", ExtraUrl("prop", p.id));
   }
-  return Save(doc);
+  return xml.Text(shape, seed);
 }
 
-std::string GiftsXml(const Catalogue& c) {
-  pugi::xml_document doc;
-  pugi::xml_node root = Root(doc, "gifts");
+std::string GiftsXml(const Catalogue& c, AnswerShape shape, std::uint64_t seed) {
+  ShapedXml xml("gifts", "list");
   for (const Gift& g : c.gifts) {
-    pugi::xml_node n = root.append_child("gift");
+    pugi::xml_node n = xml.Root().append_child("gift");
     n.append_attribute("id") = g.id;
     n.append_attribute("name") = g.name.c_str();
     n.append_attribute("qqshow") = g.qqshow;
+    xml.Extra(n, "url", ExtraUrl("gift", g.id));
   }
   for (const ThemeGift& pair : c.themeGifts) {
-    pugi::xml_node n = root.append_child("theme");
+    pugi::xml_node n = xml.Root().append_child("theme");
     n.append_attribute("id") = pair.themeId;
     n.append_attribute("gift") = pair.giftId;
   }
-  return Save(doc);
+  return xml.Text(shape, seed);
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AnswerShape.h"
 #include "SimWorld.h"
 
 namespace sim {
@@ -20,9 +21,13 @@ Catalogue GenerateCatalogue(std::uint64_t seed);
 // and gifts. Throws CatalogueError when the text is not such a file.
 Catalogue LoadCatalogue(const std::string& cardInfoXml);
 
-// The three files as the game and the maker serve them (UTF-8).
+// The three files as the game and the maker serve them (UTF-8), in the plain shape or in
+// `shape` with the attribute order of `seed`.
 std::string CardInfoXml(const Catalogue& catalogue);
 std::string PropsXml(const Catalogue& catalogue);
 std::string GiftsXml(const Catalogue& catalogue);
+std::string CardInfoXml(const Catalogue& catalogue, AnswerShape shape, std::uint64_t seed);
+std::string PropsXml(const Catalogue& catalogue, AnswerShape shape, std::uint64_t seed);
+std::string GiftsXml(const Catalogue& catalogue, AnswerShape shape, std::uint64_t seed);
 
 }  // namespace sim

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "ShapedXml.h"
+
 namespace sim {
 namespace {
 
@@ -16,27 +18,27 @@ constexpr int kMaxChances = 16;
 constexpr std::int64_t kPinDelay = 300;
 constexpr int kOffersPerWindow = 6;
 
-// One answer document: the root carries the envelope's code first.
+// One answer document in the world's shape: the root carries the envelope's code, first in
+// the plain shape.
 class Answer {
  public:
-  Answer() {
-    pugi::xml_node declaration = doc_.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "utf-8";
-    root_ = doc_.append_child("QQHOME");
-    root_.append_attribute("code") = 0;
+  explicit Answer(const World& world) : world_(world), xml_("QQHOME", "root") {
+    Root().append_attribute("code") = 0;
   }
-  pugi::xml_node Root() { return root_; }
-  pugi::xml_node Child(const char* name) { return root_.append_child(name); }
-  std::string Text() const {
-    std::ostringstream out;
-    doc_.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+  pugi::xml_node Root() { return xml_.Root(); }
+  pugi::xml_node Child(const char* name) { return Root().append_child(name); }
+  // A child element that the client takes by its place, whatever its name.
+  pugi::xml_node AnyNameChild(pugi::xml_node parent, const char* name) {
+    pugi::xml_node child = parent.append_child(name);
+    xml_.Rename(child, "item");
+    return child;
   }
+  ShapedXml& Xml() { return xml_; }
+  std::string Text() { return xml_.Text(world_.shape, world_.seed); }
 
  private:
-  pugi::xml_document doc_;
-  pugi::xml_node root_;
+  const World& world_;
+  ShapedXml xml_;
 };
 
 struct Refusal {
@@ -120,17 +122,18 @@ const Recipe& TargetRecipe(const World& world, const FormItems& form) {
   return *recipe;
 }
 
-void WriteBoxes(pugi::xml_node node, const std::vector<BoxSlot>& box) {
+void WriteBoxes(Answer& answer, pugi::xml_node node, const std::vector<BoxSlot>& box) {
   node.append_attribute("cur") = static_cast<int>(box.size());
   for (std::size_t i = 0; i < box.size(); ++i) {
     if (box[i].cardId <= 0) continue;
-    pugi::xml_node c = node.append_child("card");
+    pugi::xml_node c = answer.AnyNameChild(node, "card");
     c.append_attribute("slot") = static_cast<int>(i);
     c.append_attribute("status") = box[i].status;
     c.append_attribute("unlock") = box[i].unlock;
     c.append_attribute("id") = box[i].cardId;
     c.append_attribute("type") = box[i].type;
     c.append_attribute("st") = box[i].st;
+    answer.Xml().Extra(c, "url", ExtraUrl("card", box[i].cardId));
   }
 }
 
@@ -147,9 +150,12 @@ pugi::xml_node WriteStove(pugi::xml_node parent, int slot, const StoveSlot& s) {
   return c;
 }
 
-std::string MainPage(Account& a, const FormItems& form, std::int64_t now) {
-  Answer answer;
-  answer.Child("hello").append_attribute("time") = static_cast<long long>(now);
+// The main page's element names match in any letter case, the ones below its boxes in any name.
+std::string MainPage(const World& world, Account& a, const FormItems& form, std::int64_t now) {
+  Answer answer(world);
+  pugi::xml_node hello = answer.Child("hello");
+  hello.append_attribute("time") = static_cast<long long>(now);
+  answer.Xml().Rename(hello, "Hello");
   if (form.First("stoveinfo") == "1") {
     // One friend's stove, as the player's second friend stove slot shows it.
     const std::string friendUin = form.First("opuin");
@@ -161,13 +167,16 @@ std::string MainPage(Account& a, const FormItems& form, std::int64_t now) {
     shown.cardId = it->cardId;
     shown.btime = it->btime;
     shown.locktime = it->locktime;
+    // Here the names are the ones the client looks for.
     pugi::xml_node stovebox = answer.Child("stovebox");
     WriteStove(stovebox, 7, shown).remove_attribute("slot");
     return answer.Text();
   }
 
   pugi::xml_node user = answer.Child("user");
-  user.append_attribute("nick") = EntityText(a.nick).c_str();  // the first attribute
+  user.append_attribute("nick") = EntityText(a.nick).c_str();
+  answer.Xml().Pin(user, "nick");  // the nickname is the first attribute, whatever its name
+  answer.Xml().Rename(user, "User");
   user.append_attribute("money") = a.money;
   user.append_attribute("exp") = a.exp;
   user.append_attribute("randchance") = a.chances;
@@ -178,16 +187,25 @@ std::string MainPage(Account& a, const FormItems& form, std::int64_t now) {
   user.append_attribute("mana") = a.mana;
   user.append_attribute("yearvip") = a.yearvip ? 1 : 0;
   user.append_attribute("regti") = static_cast<long long>(a.regti);
-  WriteBoxes(answer.Child("changebox"), a.changebox);
-  WriteBoxes(answer.Child("storebox"), a.storebox);
+  pugi::xml_node changebox = answer.Child("changebox");
+  WriteBoxes(answer, changebox, a.changebox);
+  answer.Xml().Rename(changebox, "ChangeBox");
+  pugi::xml_node storebox = answer.Child("storebox");
+  WriteBoxes(answer, storebox, a.storebox);
+  answer.Xml().Rename(storebox, "STOREBOX");
 
   pugi::xml_node stovebox = answer.Child("stovebox");
+  answer.Xml().Rename(stovebox, "StoveBox");
   stovebox.append_attribute("cur") = static_cast<int>(a.stoves.size()) + 2;
+  auto stove = [&](int slot, const StoveSlot& s) {
+    pugi::xml_node c = WriteStove(stovebox, slot, s);
+    answer.Xml().Rename(c, "item");
+    return c;
+  };
   for (std::size_t i = 0; i < a.stoves.size(); ++i) {
-    if (a.stoves[i].cardId > 0) WriteStove(stovebox, static_cast<int>(i), a.stoves[i]);
+    if (a.stoves[i].cardId > 0) stove(static_cast<int>(i), a.stoves[i]);
   }
-  if (a.guest.cardId > 0)
-    WriteStove(stovebox, 5, a.guest).append_attribute("uin") = a.guest.uin.c_str();
+  if (a.guest.cardId > 0) stove(5, a.guest).append_attribute("uin") = a.guest.uin.c_str();
   const FriendStove& f1 = a.friendStoves[0];
   const FriendStove& f2 = a.friendStoves[1];
   if (f1.cardId > 0 || f2.cardId > 0) {
@@ -195,38 +213,41 @@ std::string MainPage(Account& a, const FormItems& form, std::int64_t now) {
     shown.cardId = f1.cardId;
     shown.btime = f1.btime;
     shown.locktime = f1.locktime;
-    pugi::xml_node c = WriteStove(stovebox, 6, shown);
+    pugi::xml_node c = stove(6, shown);
     c.append_attribute("opuin") = f1.friendUin.c_str();
     c.append_attribute("id2") = f2.cardId;
     c.append_attribute("opuin2") = f2.friendUin.c_str();
   }
-  pugi::xml_node prop = answer.Child("info").append_child("prop");
+  pugi::xml_node info = answer.Child("info");
+  answer.Xml().Rename(info, "Info");
+  pugi::xml_node prop = answer.AnyNameChild(info, "prop");
   prop.append_attribute("id") = a.activeProp;
   prop.append_attribute("expire") = static_cast<long long>(a.propExpire);
   return answer.Text();
 }
 
 std::string FriendList(World& world, Account& a) {
-  Answer answer;
+  Answer answer(world);
   for (const std::string& qq : a.friends) {
     const Player* player = world.FindPlayer(qq);
-    pugi::xml_node f = answer.Child("friend");
+    pugi::xml_node f = answer.AnyNameChild(answer.Root(), "friend");
     f.append_attribute("uin") = qq.c_str();
     f.append_attribute("nick") = EntityText(player ? player->nick : qq).c_str();
+    answer.Xml().Pin(f, "nick");  // the nickname is the second attribute, whatever its name
     f.append_attribute("redvip") = player && player->redvip ? 1 : 0;
   }
   return answer.Text();
 }
 
 // Takes a finished card out and answers where it went, with the player's new values.
-std::string DeliveredCard(Account& a, int cardId, int price) {
+std::string DeliveredCard(const World& world, Account& a, int cardId, int price) {
   const Placed placed = PlaceCard(a, cardId);
   a.exp += price;
-  Answer answer;
+  Answer answer(world);
   answer.Root().append_attribute("money") = a.money;
   answer.Root().append_attribute("exp") = a.exp;
   answer.Root().append_attribute("lv") = a.Level();
-  pugi::xml_node card = answer.Child("card");
+  pugi::xml_node card = answer.AnyNameChild(answer.Root(), "card");
   card.append_attribute("slot") = placed.slot;
   card.append_attribute("location") = placed.location;
   card.append_attribute("id") = cardId;
@@ -259,8 +280,8 @@ std::string Refine(World& world, Account& a, const FormItems& form, std::int64_t
   stove.cardId = recipe.id;
   stove.btime = now;
   stove.locktime = ScaledTime(world, recipe.time);
-  Answer answer;
-  pugi::xml_node card = answer.Child("card");
+  Answer answer(world);
+  pugi::xml_node card = answer.AnyNameChild(answer.Root(), "card");
   card.append_attribute("slotid") = freeSlot;
   card.append_attribute("id") = stove.cardId;
   card.append_attribute("btime") = static_cast<long long>(stove.btime);
@@ -276,7 +297,7 @@ std::string TakeDown(World& world, Account& a, const FormItems& form, std::int64
   if (stove.cardId <= 0) Refuse("炼卡炉中没有卡片。");
   if (now < stove.Finish()) Refuse("卡片还没有炼好。");
   const int cardId = stove.cardId;
-  std::string text = DeliveredCard(a, cardId, PriceOf(world, cardId));
+  std::string text = DeliveredCard(world, a, cardId, PriceOf(world, cardId));
   stove = StoveSlot{};
   return text;
 }
@@ -298,8 +319,8 @@ std::string Steal(World& world, Account& a, const FormItems& form, std::int64_t 
   if (target == nullptr) Refuse("没有空闲的好友炼卡位。");
   for (BoxSlot* source : sources) *source = BoxSlot{};
   *target = FriendStove{friendUin, recipe.id, now, ScaledTime(world, recipe.time)};
-  Answer answer;
-  pugi::xml_node card = answer.Child("card");
+  Answer answer(world);
+  pugi::xml_node card = answer.AnyNameChild(answer.Root(), "card");
   card.append_attribute("id") = target->cardId;
   card.append_attribute("btime") = static_cast<long long>(target->btime);
   card.append_attribute("times") = static_cast<long long>(target->locktime);
@@ -315,7 +336,7 @@ std::string CollectStolen(World& world, Account& a, const FormItems& form, std::
   if (it == a.friendStoves.end()) Refuse("好友的炼卡炉中没有你的卡片。");
   if (now < it->Finish()) Refuse("卡片还没有炼好。");
   const int cardId = it->cardId;
-  std::string text = DeliveredCard(a, cardId, PriceOf(world, cardId));
+  std::string text = DeliveredCard(world, a, cardId, PriceOf(world, cardId));
   *it = FriendStove{};
   return text;
 }
@@ -326,7 +347,7 @@ std::string Pin(World& world, Account& a, const FormItems& form, std::int64_t no
     Refuse("炉子里没有这位好友的卡片。");
   if (now < a.guest.Finish() + kPinDelay) Refuse("好友的卡片炼好不到5分钟，还不能扣卡。");
   const int cardId = a.guest.cardId;
-  std::string text = DeliveredCard(a, cardId, PriceOf(world, cardId));
+  std::string text = DeliveredCard(world, a, cardId, PriceOf(world, cardId));
   a.guest = StoveSlot{};
   a.nextGuestAt = now + static_cast<std::int64_t>(3 * 3600 * world.refineTimeScale);
   return text;
@@ -371,7 +392,7 @@ std::string Exchange(World& world, Account& a, const FormItems& form, std::int64
   }
   if (slots.empty()) Refuse("没有用来交换的卡片。");
   for (BoxSlot* slot : slots) *slot = BoxSlot{dest};
-  return Answer().Text();
+  return Answer(world).Text();
 }
 
 std::string Buy(World& world, Account& a, const FormItems& form) {
@@ -384,7 +405,7 @@ std::string Buy(World& world, Account& a, const FormItems& form) {
   if (slot < 0) Refuse("换卡箱已满。");
   a.money -= card->price;
   a.changebox[static_cast<std::size_t>(slot)] = BoxSlot{card->id};
-  Answer answer;
+  Answer answer(world);
   answer.Root().append_attribute("money") = a.money;
   return answer.Text();
 }
@@ -396,24 +417,24 @@ std::string Sell(World& world, Account& a, const FormItems& form) {
   if (slot.cardId <= 0 || slot.cardId != form.Number("cardid")) Refuse("卡位中没有这张卡片。");
   a.money += PriceOf(world, slot.cardId);
   slot = BoxSlot{};
-  Answer answer;
+  Answer answer(world);
   answer.Root().append_attribute("money") = a.money;
   return answer.Text();
 }
 
-std::string MoneyDraw(Account& a, std::int64_t now) {
+std::string MoneyDraw(const World& world, Account& a, std::int64_t now) {
   if (BeijingDay(a.lastgetmoneyti) == BeijingDay(now))
     Refuse("今天已经领过奖励了，明天再来吧。", -32001);
   const int plus = 100 + 10 * a.Level();
   a.money += plus;
   a.lastgetmoneyti = now;
-  Answer answer;
+  Answer answer(world);
   answer.Root().append_attribute("money") = a.money;
   answer.Root().append_attribute("money_plus") = plus;
   return answer.Text();
 }
 
-std::string VipGift(Account& a, const FormItems& form, std::int64_t now) {
+std::string VipGift(const World& world, Account& a, const FormItems& form, std::int64_t now) {
   CheckUin(a, form);
   if (!a.redvip) Refuse("只有红钻用户才能领取每日礼包。");
   if (a.lastVipGift > 0 && BeijingDay(a.lastVipGift) == BeijingDay(now))
@@ -421,7 +442,7 @@ std::string VipGift(Account& a, const FormItems& form, std::int64_t now) {
   a.lastVipGift = now;
   a.money += 200;
   a.chances = std::min(kMaxChances, a.chances + 1);
-  return Answer().Text();
+  return Answer(world).Text();
 }
 
 std::string RandomCard(World& world, Account& a, const FormItems& form, std::int64_t now) {
@@ -445,9 +466,9 @@ std::string RandomCard(World& world, Account& a, const FormItems& form, std::int
   slot = BoxSlot{basics[pick % basics.size()]->id};
   --a.chances;
   a.lastrandti = now;
-  Answer answer;
+  Answer answer(world);
   answer.Root().append_attribute("lastrandti") = static_cast<long long>(now);
-  pugi::xml_node card = answer.Child("card");
+  pugi::xml_node card = answer.AnyNameChild(answer.Root(), "card");
   card.append_attribute("slot") = static_cast<int>(form.Number("iSlotNo"));
   card.append_attribute("id") = slot.cardId;
   return answer.Text();
@@ -489,7 +510,7 @@ std::string SubmitSet(World& world, Account& a, const FormItems& form) {
     const Theme* t = world.catalogue.FindTheme(card.themeId);
     if (t && t->type == 5) rewards.push_back(&card);
   }
-  Answer answer;
+  Answer answer(world);
   int sendcard = 0;
   if (!rewards.empty()) {
     sendcard = rewards[static_cast<std::size_t>(themeId) % rewards.size()]->id;
@@ -501,7 +522,7 @@ std::string SubmitSet(World& world, Account& a, const FormItems& form) {
   return answer.Text();
 }
 
-std::string StorageMove(Account& a, const FormItems& form) {
+std::string StorageMove(const World& world, Account& a, const FormItems& form) {
   CheckUin(a, form);
   const std::int64_t type = form.Number("type");
   if (type != 0 && type != 1) Refuse("移动方式错误。");
@@ -512,15 +533,17 @@ std::string StorageMove(Account& a, const FormItems& form) {
   to = from;
   to.st = 0;
   from = BoxSlot{};
-  return Answer().Text();
+  return Answer(world).Text();
 }
 
 }  // namespace
 
-std::string RefusalXml(int code, std::string_view message) {
-  Answer answer;
+std::string RefusalXml(const World& world, int code, std::string_view message) {
+  Answer answer(world);
   answer.Root().attribute("code") = code;
   answer.Root().append_attribute("message") = EntityText(message).c_str();
+  // A money draw's refusal is read as the root's second attribute.
+  answer.Xml().Pin(answer.Root(), "message");
   return answer.Text();
 }
 
@@ -555,7 +578,7 @@ std::optional<std::string> RunGameScript(World& world, Account& a, std::string_v
                                          const FormItems& form, std::int64_t now) {
   using Handler = std::function<std::string()>;
   const std::map<std::string_view, Handler> scripts = {
-      {"card_user_mainpage", [&] { return MainPage(a, form, now); }},
+      {"card_user_mainpage", [&] { return MainPage(world, a, form, now); }},
       {"card_user_list", [&] { return FriendList(world, a); }},
       {"card_stove_refine", [&] { return Refine(world, a, form, now); }},
       {"card_stove_refinedcard_get", [&] { return TakeDown(world, a, form, now); }},
@@ -566,11 +589,11 @@ std::optional<std::string> RunGameScript(World& world, Account& a, std::string_v
       {"card_market_npc_exchange", [&] { return Exchange(world, a, form, now); }},
       {"card_market_npc_buy", [&] { return Buy(world, a, form); }},
       {"card_market_npc_sell", [&] { return Sell(world, a, form); }},
-      {"card_user_money_draw", [&] { return MoneyDraw(a, now); }},
-      {"card_user_vip_dailygift", [&] { return VipGift(a, form, now); }},
+      {"card_user_money_draw", [&] { return MoneyDraw(world, a, now); }},
+      {"card_user_vip_dailygift", [&] { return VipGift(world, a, form, now); }},
       {"card_user_random_get", [&] { return RandomCard(world, a, form, now); }},
       {"card_collection_add", [&] { return SubmitSet(world, a, form); }},
-      {"card_user_storage_exchange", [&] { return StorageMove(a, form); }},
+      {"card_user_storage_exchange", [&] { return StorageMove(world, a, form); }},
   };
   const auto it = scripts.find(script);
   if (it == scripts.end()) return std::nullopt;
@@ -578,8 +601,9 @@ std::optional<std::string> RunGameScript(World& world, Account& a, std::string_v
   try {
     return it->second();
   } catch (const Refusal& refusal) {
-    return script == "card_market_npc_exchange_read" ? MarketRefusal(refusal.code, refusal.message)
-                                                     : RefusalXml(refusal.code, refusal.message);
+    return script == "card_market_npc_exchange_read"
+               ? MarketRefusal(refusal.code, refusal.message)
+               : RefusalXml(world, refusal.code, refusal.message);
   }
 }
 

@@ -16,8 +16,9 @@ namespace sim {
 std::optional<std::string> RunGameScript(World& world, Account& account, std::string_view script,
                                          const FormItems& form, std::int64_t now);
 
-// The envelope of a refusal: root `code` and the message written in entities.
-std::string RefusalXml(int code, std::string_view message);
+// The envelope of a refusal in the world's shape: root `code` and the message written in
+// entities.
+std::string RefusalXml(const World& world, int code, std::string_view message);
 
 // The market's JSON text for a refusal (the market answers JSON, never XML).
 std::string MarketRefusal(int code, std::string_view message);

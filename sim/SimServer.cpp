@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <stdexcept>
 
 #include "Catalogue.h"
 #include "GameScripts.h"
+#include "ShapedXml.h"
 
 namespace sim {
 namespace {
@@ -73,12 +75,35 @@ nlohmann::json AccountJson(const Account& a) {
           {"lastgetmoneyti", a.lastgetmoneyti}};
 }
 
+// A maker's manifest: elements with texts, found by name anywhere below the root and in any
+// letter case. Each entry is "parent/name" or "name", with its text.
+std::string Manifest(const std::vector<std::pair<std::string, std::string>>& entries,
+                     AnswerShape shape, std::uint64_t seed) {
+  ShapedXml xml("soft", "manifest");
+  for (const auto& [path, text] : entries) {
+    pugi::xml_node parent = xml.Root();
+    std::string name = path;
+    if (const std::size_t slash = path.find('/'); slash != std::string::npos) {
+      const std::string group = path.substr(0, slash);
+      parent = xml.Root().child(group.c_str());
+      if (!parent) parent = xml.Root().append_child(group.c_str());
+      name = path.substr(slash + 1);
+    }
+    pugi::xml_node element = parent.append_child(name.c_str());
+    element.text() = text.c_str();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    xml.Rename(element, lower.c_str());
+  }
+  return xml.Text(shape, seed);
+}
+
 std::optional<FaultKind> FaultKindByName(const std::string& name) {
   static const std::map<std::string, FaultKind> kinds = {
-      {"code", FaultKind::kCode},       {"html", FaultKind::kHtmlPage},
-      {"notxml", FaultKind::kNotXml},   {"truncated", FaultKind::kTruncatedGzip},
-      {"delay", FaultKind::kDelay},     {"drop", FaultKind::kDrop},
-      {"page", FaultKind::kWebPage},    {"trickle", FaultKind::kTrickle},
+      {"code", FaultKind::kCode},     {"html", FaultKind::kHtmlPage},
+      {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
+      {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
+      {"page", FaultKind::kWebPage},  {"trickle", FaultKind::kTrickle},
       {"body", FaultKind::kBody}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
@@ -120,6 +145,7 @@ SimServer::SimServer(SimOptions options)
                                : std::nullopt)),
       login_(options_.seed) {
   world_.refineTimeScale = options_.refineTimeScale;
+  world_.shape = options_.shape;
 }
 
 SimServer::~SimServer() {
@@ -258,7 +284,7 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
     }
     const bool market = request.path == kMarketPath;
     reply.body = market ? MarketRefusal(fault->code, fault->message)
-                        : RefusalXml(fault->code, fault->message);
+                        : RefusalXml(world_, fault->code, fault->message);
     if (market) reply.contentType = "text/plain; charset=utf-8";
   } else {
     if (fault && fault->kind == FaultKind::kDelay) {
@@ -350,18 +376,23 @@ SimServer::Reply SimServer::Route(const httplib::Request& request, const std::st
     const bool page = path.ends_with(".html");
     return Reply{200, served->second, page ? "text/html; charset=utf-8" : kXml};
   }
-  if (path == "/card/mk/card_info.xml") return Reply{200, CardInfoXml(world_.catalogue)};
-  if (path == "/card/mk/props.xml") return Reply{200, PropsXml(world_.catalogue)};
-  if (path == "/card/gift.xml") return Reply{200, GiftsXml(world_.catalogue)};
+  const AnswerShape shape = world_.shape;
+  if (path == "/card/mk/card_info.xml")
+    return Reply{200, CardInfoXml(world_.catalogue, shape, world_.seed)};
+  if (path == "/card/mk/props.xml")
+    return Reply{200, PropsXml(world_.catalogue, shape, world_.seed)};
+  if (path == "/card/gift.xml") return Reply{200, GiftsXml(world_.catalogue, shape, world_.seed)};
   if (path == "/vd/card.xml") {
-    return Reply{200, "<?xml version=\"1.0\" encoding=\"utf-8\"?><soft><info><FileVer>" +
-                          options_.manifestVersion + "</FileVer></info><FileUrl>" + kDownloadName +
-                          "</FileUrl><FileOther>1</FileOther></soft>"};
+    return Reply{200, Manifest({{"info/FileVer", options_.manifestVersion},
+                                {"FileUrl", kDownloadName},
+                                {"FileOther", "1"}},
+                               shape, world_.seed)};
   }
   if (path == "/vd/farm.xml") {
-    return Reply{200,
-                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><soft><FileVer>2.0.1</FileVer>"
-                 "<FileUrl>QQFarmVandri_2.0.1.zip</FileUrl><FileStatus>1</FileStatus></soft>"};
+    return Reply{
+        200,
+        Manifest({{"FileVer", "2.0.1"}, {"FileUrl", "QQFarmVandri_2.0.1.zip"}, {"FileStatus", "1"}},
+                 shape, world_.seed)};
   }
   if (path == "/vd/card.html")
     return Reply{200, HtmlPage("QQ魔法Vandri 更新说明"), "text/html; charset=utf-8"};
@@ -380,7 +411,7 @@ SimServer::Reply SimServer::GameScript(const httplib::Request& request, const st
   const FormItems form = FormItems::Parse(market ? query : request.body);
   auto refusal = [&](int code, const std::string& message) {
     Reply reply;
-    reply.body = market ? MarketRefusal(code, message) : RefusalXml(code, message);
+    reply.body = market ? MarketRefusal(code, message) : RefusalXml(world_, code, message);
     if (market) reply.contentType = "text/plain; charset=utf-8";
     return reply;
   };

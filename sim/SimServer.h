@@ -73,6 +73,7 @@ struct SimOptions {
   Compression compression = Compression::kRotate;
   VerifyPolicy verify;
   std::string manifestVersion = "1.0.0";
+  AnswerShape shape = AnswerShape::kPlain;  // of every XML text it writes
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
 };

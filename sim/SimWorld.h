@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AnswerShape.h"
+
 namespace sim {
 
 struct Theme {
@@ -139,6 +141,7 @@ struct World {
   std::map<std::string, Account> accounts;
   std::uint64_t seed = 1;
   double refineTimeScale = 1.0;  // below 1 in the demo, so refining shows progress in minutes
+  AnswerShape shape = AnswerShape::kPlain;  // of every XML text the game and the maker write
 
   Account* FindAccount(const std::string& qq);
   const Player* FindPlayer(const std::string& qq) const;

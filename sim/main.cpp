@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   options.port = 8780;
   options.refineTimeScale = 0.02;  // an hour of refining becomes 72 seconds
   std::string worldFile;
+  std::string shape = sim::ShapeName(options.shape);
   CLI::App app(
       "vandri-sim: the practice server of Vandri, every host role of the game on one "
       "loopback port. It prints its demo accounts and their passwords.",
@@ -41,7 +42,14 @@ int main(int argc, char** argv) {
                  "refining takes X times the catalogue's time (default 0.02)")
       ->option_text("X")
       ->check(CLI::PositiveNumber);
+  app.add_option("--shape", shape,
+                 "write the game's XML answers and files in this shape: plain (default) or "
+                 "varied (other root and element names, shuffled and extra attributes, blanks, "
+                 "single quotes, no declaration)")
+      ->option_text("NAME")
+      ->check(CLI::IsMember(sim::ShapeNames()));
   CLI11_PARSE(app, argc, argv);
+  options.shape = *sim::ShapeByName(shape);
   try {
     if (!worldFile.empty()) {
       std::ifstream in(worldFile, std::ios::binary);

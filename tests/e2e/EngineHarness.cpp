@@ -1,16 +1,19 @@
 #include "e2e/EngineHarness.h"
 
+#include <algorithm>
 #include <chrono>
+#include <sstream>
 
 namespace vandri::test {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(30);  // a stuck engine fails the test, not CI
 
-std::unique_ptr<sim::SimServer> StartServer(VirtualClock& clock) {
+std::unique_ptr<sim::SimServer> StartServer(VirtualClock& clock, sim::AnswerShape shape) {
   sim::SimOptions options;
   options.seed = 7;
   options.clockMs = [&clock] { return clock.VirtualNowMs(); };
+  options.shape = shape;
   auto server = std::make_unique<sim::SimServer>(options);
   server->Start();
   return server;
@@ -104,6 +107,12 @@ std::vector<int> RecordingHost::ClosedQuestions() const {
 bool RecordingHost::HasStopped() const {
   std::lock_guard lock(mutex_);
   return stopped_;
+}
+
+void RecordingHost::WaitForStopped() {
+  std::unique_lock lock(mutex_);
+  ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return stopped_; }))
+      << "the engine did not stop";
 }
 
 void RecordingHost::WaitForQuestions(int count) {
@@ -237,9 +246,10 @@ void RecordingHost::OnCycle(int cycle, std::function<void()> action) {
   onCycle_[cycle] = std::move(action);
 }
 
-EngineHarness::EngineHarness() : server(StartServer(clock)), cookie(server->OpenSession("10001")) {}
+EngineRig::EngineRig(sim::AnswerShape shape)
+    : server(StartServer(clock, shape)), cookie(server->OpenSession("10001")) {}
 
-void EngineHarness::RunCycles(int cycles) {
+void EngineRig::RunCycles(int cycles) {
   TCardThread engine(Context(), "10001", cookie);
   // Quits from the engine thread as the last cycle ends, so that its final pause never starts.
   host.OnCycle(cycles, [&] { engine.RequestQuit(); });
@@ -252,13 +262,145 @@ void EngineHarness::RunCycles(int cycles) {
   host.onSessionLost = nullptr;
 }
 
-ChannelOptions EngineHarness::Channel() const {
+ChannelOptions EngineRig::Channel() const {
   ChannelOptions options;
   const std::string base = server->BaseUrl();
   options.hosts.loginHost = options.hosts.captchaHost = options.hosts.gameCgiHost = base;
   options.hosts.staticCatalogueHost = options.hosts.makerApiHost = options.hosts.makerAdHost = base;
   options.hosts.farmStaticHost = options.hosts.imageCacheHost = base;
   return options;
+}
+
+}  // namespace vandri::test
+
+namespace vandri::test {
+namespace {
+
+template <class... Values>
+std::string Fields(const Values&... values) {
+  std::ostringstream out;
+  ((out << values << ' '), ...);
+  return out.str();
+}
+
+std::string Text(const TCardInfo& r) {
+  return Fields(r.Id, r.Name, r.ThemeId, r.Price);
+}
+std::string Text(const TThemeInfo& r) {
+  return Fields(r.Id, r.Name, int{r.Diff}, r.Time, r.Pages, int{r.Type});
+}
+std::string Text(const TCombInfo& r) {
+  return Fields(r.ThemeId, r.Id, r.From1, r.From2, r.From3, r.Time);
+}
+std::string Text(const TPropInfo& r) {
+  return Fields(r.Id, r.Name, r.Price, r.Exp);
+}
+std::string Text(const TGiftInfo& r) {
+  return Fields(r.Id, r.Name, r.QQShow);
+}
+std::string Text(const TThemeGift& r) {
+  return Fields(r.ThemeId, r.GiftId);
+}
+std::string Text(const NoRecord&) {
+  return {};
+}
+std::string Text(const TBoxSlot& r) {
+  return Fields(r.Slot, r.Status, r.Unlock, r.CardId, r.Type, r.St, r.ThemeId, r.Price);
+}
+std::string Text(const TStoveSlot& r) {
+  return Fields(r.Slot, r.Stove, r.BTime, r.LockTime, r.CardId, r.ThemeId, r.Price, r.Type, r.Prop,
+                r.Flag, r.OpUin, r.NamedCard);
+}
+std::string Text(const TMarketCard& r) {
+  return Fields(r.CardId, r.Name, r.ThemeId);
+}
+std::string Text(const TCardProgress& r) {
+  return Fields(r.Id, r.Name, r.From1, r.From2, r.From3, r.Stored, r.From1Stored, r.From2Stored,
+                r.From3Stored, r.Refining, r.From1Refining, r.From2Refining, r.From3Refining,
+                r.Need, r.Have, r.Price);
+}
+
+template <class Records>
+void Print(std::ostream& out, const char* name, const Records& records) {
+  out << name << ":\n";
+  for (const auto& record : records) out << "  " << Text(record) << "\n";
+}
+
+template <class Record>
+void Print(std::ostream& out, const char* name, const EngineSnapshot::Shared<Record>& table) {
+  out << name << ":\n";
+  if (!table) return;
+  for (const auto& row : *table) {
+    out << "  " << row.caption << " |";
+    for (const std::string& item : row.subItems) out << " " << item;
+    out << " | " << Text(row.record) << (row.checked ? "ticked" : "") << "\n";
+  }
+}
+
+void Print(std::ostream& out, const char* name, const DropDown& list) {
+  out << name << ": selected " << list.selected << "\n";
+  for (std::size_t i = 0; i < list.items.size(); ++i)
+    out << "  " << list.items[i] << " = " << list.values[i] << "\n";
+}
+
+}  // namespace
+
+std::vector<std::string> TablesText(const EngineSnapshot& s) {
+  std::ostringstream out;
+  if (s.catalogue) {
+    Print(out, "card", s.catalogue->card);
+    Print(out, "theme", s.catalogue->theme);
+    Print(out, "Comb", s.catalogue->Comb);
+    Print(out, "props", s.catalogue->props);
+    Print(out, "gift", s.catalogue->gift);
+    Print(out, "theme_gift", s.catalogue->theme_gift);
+  }
+  Print(out, "User", s.User);
+  Print(out, "changebox", s.changebox);
+  Print(out, "storebox", s.storebox);
+  Print(out, "stovebox", s.stovebox);
+  Print(out, "ShopCard1", s.ShopCard1);
+  Print(out, "ShopCard2", s.ShopCard2);
+  Print(out, "Card_1", s.Card_1);
+  Print(out, "Card_2", s.Card_2);
+  Print(out, "UserProps", s.UserProps);
+  Print(out, "Friend", s.Friend);
+  const PlayerValues& p = s.player;
+  out << "player: "
+      << Fields(p.UserNick, p.UserMoney, p.UserExp, p.UserRandChance, p.UserLastRandti,
+                p.UserLastGetMoneytTi, p.UserLv, p.UserRedVip, p.UserMana, p.UserYearVip,
+                p.propsexpire)
+      << "\n";
+  const EngineValues& v = s.values;
+  out << "values: " << Fields(v.RedVip, v.Interval, v.LastOwnStove, v.RegTime, v.PhaseTime) << "\n";
+  out << "sets: " << s.card_theme_0 << " " << s.card_theme_1 << "\n";
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void ExpectSameEntries(const std::string& what, const std::vector<std::string>& got,
+                       const std::vector<std::string>& expected) {
+  const std::size_t common = std::min(got.size(), expected.size());
+  const auto [a, b] = std::mismatch(got.begin(), got.begin() + common, expected.begin());
+  if (a != got.begin() + common) {
+    ADD_FAILURE() << what << " " << (a - got.begin()) << " of " << got.size() << " differs:\n  "
+                  << *a << "\nwhere the first run had:\n  " << *b;
+  } else if (got.size() != expected.size()) {
+    ADD_FAILURE() << got.size() << " " << what << "s where the first run had " << expected.size()
+                  << "; the first extra one: "
+                  << (got.size() > common ? got[common] : expected[common]);
+  }
+}
+
+RunRecord Record(const EngineRig& rig) {
+  RunRecord record;
+  record.lines = rig.host.Lines();
+  for (const sim::JournalEntry& e : rig.server->Journal())
+    record.requests.push_back(e.method + " " + e.path + "?" + e.query + " " + e.body);
+  if (const auto snapshot = rig.host.Snapshot()) record.tables = TablesText(*snapshot);
+  return record;
 }
 
 }  // namespace vandri::test

@@ -57,6 +57,8 @@ class RecordingHost : public EngineHost {
   std::vector<VerificationRequest> Questions() const;
   std::vector<int> ClosedQuestions() const;
   bool HasStopped() const;
+  // Blocks until the engine says it has stopped.
+  void WaitForStopped();
   // Blocks until `count` questions have been asked.
   void WaitForQuestions(int count);
   // Blocks until `count` pictures have come, new questions and new pictures of one together.
@@ -94,12 +96,15 @@ class RecordingHost : public EngineHost {
   std::shared_ptr<const EngineSnapshot> snapshot_;
 };
 
-// The practice server and an engine's surroundings, sharing one virtual clock.
-class EngineHarness : public ::testing::Test {
- protected:
+// The practice server in one shape and an engine's surroundings, sharing one virtual clock.
+class EngineRig {
+ public:
   static constexpr std::int64_t kStart = 1'700'000'000;  // 2023-11-15 06:13:20 Beijing
 
-  EngineHarness();
+  explicit EngineRig(sim::AnswerShape shape = sim::AnswerShape::kPlain);
+  EngineRig(const EngineRig&) = delete;
+  EngineRig& operator=(const EngineRig&) = delete;
+
   ChannelOptions Channel() const;
   TCardThread::Context Context() { return {host, clock, settings, Channel()}; }
   // Starts a fresh engine of 10001 and lets it run `cycles` cycles; a lost session is resumed
@@ -113,5 +118,46 @@ class EngineHarness : public ::testing::Test {
   SettingsStore settings{SettingsFiles(folder.path()), "10001"};
   std::string cookie;
 };
+
+// A test against the practice server in its plain shape.
+class EngineHarness : public ::testing::Test, public EngineRig {};
+
+// What a run left behind that must not depend on the server's shape: the log with its time
+// stamps, every request as the server saw it, and the engine's last tables.
+struct RunRecord {
+  std::vector<std::string> lines;
+  std::vector<std::string> requests;  // method, path, query and body
+  std::vector<std::string> tables;    // a line per row
+};
+RunRecord Record(const EngineRig& rig);
+// The tables of a snapshot as text, a line per row.
+std::vector<std::string> TablesText(const EngineSnapshot& snapshot);
+// Two lists equal entry for entry; else the first difference, readably.
+void ExpectSameEntries(const std::string& what, const std::vector<std::string>& got,
+                       const std::vector<std::string>& expected);
+
+inline constexpr sim::AnswerShape kEveryShape[] = {sim::AnswerShape::kPlain,
+                                                   sim::AnswerShape::kVaried};
+
+// Runs `scenario` against a fresh rig of each shape and expects the runs to match line for
+// line, request for request and table for table.
+template <class Scenario>
+void ExpectTheSameRunInEveryShape(Scenario scenario) {
+  std::vector<RunRecord> runs;
+  for (const sim::AnswerShape shape : kEveryShape) {
+    SCOPED_TRACE("shape " + sim::ShapeName(shape));
+    EngineRig rig(shape);
+    EXPECT_EQ(rig.server->WithWorld([](const sim::World& world) { return world.shape; }), shape);
+    scenario(rig);
+    runs.push_back(Record(rig));
+  }
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    SCOPED_TRACE("shape " + sim::ShapeName(kEveryShape[i]) + " against " +
+                 sim::ShapeName(kEveryShape[0]));
+    ExpectSameEntries("log line", runs[i].lines, runs[0].lines);
+    ExpectSameEntries("request", runs[i].requests, runs[0].requests);
+    ExpectSameEntries("table line", runs[i].tables, runs[0].tables);
+  }
+}
 
 }  // namespace vandri::test

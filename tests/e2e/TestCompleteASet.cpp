@@ -8,11 +8,12 @@
 namespace vandri::test {
 namespace {
 
-class CompleteASet : public EngineHarness {};
-
 // The demo account holds six basic cards of the first theme and money for the rest: the engine
 // buys, refines, takes down and hands the set in, with nobody at the keyboard.
-TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
+void CollectAndHandInTheFirstTheme(EngineRig& rig) {
+  sim::SimServer& server = *rig.server;
+  RecordingHost& host = rig.host;
+  SettingsStore& settings = rig.settings;
   TCardSet sets = settings.CardSet();
   sets.card_theme_0 = 11;
   sets.card_gift_0 = 1;
@@ -24,7 +25,7 @@ TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
   settings.SaveCardNum(settings.CardNum());
 
   const auto startMoney =
-      server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
+      server.WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
 
   // The engine's own change of the sets after the hand-in reaches whoever listens.
   std::promise<void> swapped;
@@ -33,22 +34,34 @@ TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
     if (!std::exchange(heard, true)) swapped.set_value();
   });
 
-  TCardThread engine(Context(), "10001", cookie);
+  TCardThread engine(rig.Context(), "10001", rig.cookie);
+  // It quits from its own thread at the end of the cycle that handed the set in, so that a run
+  // ends at the same step whatever the shape of the answers.
+  host.everyCycle = [&](int) {
+    const auto texts = host.Texts();
+    if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+          return t.find("[魔卡]提交卡片成功") != std::string::npos;
+        })) {
+      engine.RequestQuit();
+    }
+  };
   host.Attach(engine);
   engine.Launch();
   engine.Post(commands::Start{});
   host.WaitForLog("[魔卡]提交卡片成功");
   ASSERT_EQ(swapped.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  host.WaitForStopped();
   engine.Quit();
+  host.everyCycle = nullptr;
 
   // The server took the set: one of each card left, a reward card came, with money.
   std::vector<std::string> submissions;
-  for (const auto& e : server->Journal()) {
+  for (const auto& e : server.Journal()) {
     if (e.path == "/cgi-bin/card_collection_add") submissions.push_back(e.body);
   }
   ASSERT_FALSE(submissions.empty());
   EXPECT_EQ(submissions.front(), "theme=11&themetype=0&giftid=1");
-  const auto [reward, money] = server->WithWorld([](sim::World& w) {
+  const auto [reward, money] = server.WithWorld([](sim::World& w) {
     int reward = 0;
     const sim::Account& a = *w.FindAccount("10001");
     for (const auto* box : {&a.changebox, &a.storebox}) {
@@ -83,6 +96,10 @@ TEST_F(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
   settings.Files().LoadCardSet("10001", saved);
   EXPECT_EQ(saved.card_theme_0, 11);
   EXPECT_EQ(saved.card_theme_1, 11);
+}
+
+TEST(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {
+  ExpectTheSameRunInEveryShape(CollectAndHandInTheFirstTheme);
 }
 
 }  // namespace

@@ -13,43 +13,46 @@ using sim::FaultKind;
 constexpr std::int64_t kDays = 7;
 constexpr const char* kDraw = "/cgi-bin/card_user_random_get";
 constexpr const char* kMarket = "/cgi-bin/card_market_npc_exchange_read";
+constexpr std::int64_t kStart = EngineRig::kStart;
 
-class Soak : public EngineHarness {
- protected:
-  // One set collected alone, with both friends' stoves at hand.
-  void OneSet(int theme, int gift) {
-    TCardSet sets = settings.CardSet();
-    sets.card_theme_0 = sets.card_theme_1 = theme;
-    sets.card_gift_0 = sets.card_gift_1 = gift;
-    sets.CheckTwoCard = false;
-    sets.Friend_0 = "20001";
-    sets.Friend_1 = "20002";
-    settings.SaveCardSet(sets);
-  }
-  int Count(const std::vector<std::string>& texts, const std::string& part) const {
-    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
-      return t.find(part) != std::string::npos;
-    }));
-  }
-  int Requests(const std::string& path) const {
-    const auto journal = server->Journal();
-    return static_cast<int>(
-        std::count_if(journal.begin(), journal.end(),
-                      [&](const sim::JournalEntry& e) { return e.path == path; }));
-  }
-};
+// One set collected alone, with both friends' stoves at hand.
+void OneSet(SettingsStore& settings, int theme, int gift) {
+  TCardSet sets = settings.CardSet();
+  sets.card_theme_0 = sets.card_theme_1 = theme;
+  sets.card_gift_0 = sets.card_gift_1 = gift;
+  sets.CheckTwoCard = false;
+  sets.Friend_0 = "20001";
+  sets.Friend_1 = "20002";
+  settings.SaveCardSet(sets);
+}
+
+int Count(const std::vector<std::string>& texts, const std::string& part) {
+  return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+    return t.find(part) != std::string::npos;
+  }));
+}
+
+int Requests(const sim::SimServer& server, const std::string& path) {
+  const auto journal = server.Journal();
+  return static_cast<int>(std::count_if(
+      journal.begin(), journal.end(), [&](const sim::JournalEntry& e) { return e.path == path; }));
+}
 
 // Seven game days of one practice account with nobody at the keyboard, through faults.
-TEST_F(Soak, SevenDaysOfPlay) {
-  OneSet(11, 1);
+void SevenDaysOfPlay(EngineRig& rig) {
+  VirtualClock& clock = rig.clock;
+  sim::SimServer& server = *rig.server;
+  RecordingHost& host = rig.host;
+  SettingsStore& settings = rig.settings;
+  OneSet(settings, 11, 1);
   TCardNum num = settings.CardNum();
   num.GetCardType = 0;  // draw whenever a chance comes
   settings.SaveCardNum(num);
 
-  ChannelOptions channel = Channel();
+  ChannelOptions channel = rig.Channel();
   channel.gameTimeout =
       std::chrono::milliseconds(100);  // the 10 s of the game, for the delays below
-  TCardThread engine({host, clock, settings, channel}, "10001", cookie);
+  TCardThread engine({host, clock, settings, channel}, "10001", rig.cookie);
 
   // Faults along the way, on the draw that runs every half hour of game time. The time-out
   // goes to the market read: a draw answered late would still be carried out on the server
@@ -75,7 +78,7 @@ TEST_F(Soak, SevenDaysOfPlay) {
   const std::int64_t end = kStart + kDays * 86400;
   host.everyCycle = [&](int cycle) {
     for (const auto& [at, path, fault] : faults) {
-      if (cycle == at) server->AddFault(path, fault);
+      if (cycle == at) server.AddFault(path, fault);
     }
     // A drawing policy that takes every chance lets the count stay at the cap only while the
     // exchange box is full and nothing may be sold to make room: a slot freed late in a cycle
@@ -114,8 +117,8 @@ TEST_F(Soak, SevenDaysOfPlay) {
   EXPECT_EQ(cappedWithRoom, 0) << Count(texts, "这个卡位已经有卡片了") << " refused draws, "
                                << Count(texts, "[魔卡] 随机取卡失败。") << " failed";
   EXPECT_GT(Count(texts, "[魔卡]获取随机卡片【"), 100);
-  EXPECT_GT(Requests("/cgi-bin/card_market_npc_exchange_read"), 0);
-  EXPECT_GT(Requests("/cgi-bin/card_stove_steal"), 0);
+  EXPECT_GT(Requests(server, "/cgi-bin/card_market_npc_exchange_read"), 0);
+  EXPECT_GT(Requests(server, "/cgi-bin/card_stove_steal"), 0);
   EXPECT_GE(Count(texts, "[魔卡]提交卡片成功"), 1);
   // The faults, each with its line, and the engine went on.
   EXPECT_GE(Count(texts, "[魔卡] 随机取卡失败。"), 3);       // HTML, not XML, dropped
@@ -126,7 +129,7 @@ TEST_F(Soak, SevenDaysOfPlay) {
   // Nothing lost: the server's boxes and stoves are what the engine's tables show.
   const auto snapshot = host.Snapshot();
   const sim::Account account =
-      server->WithWorld([](sim::World& w) { return *w.FindAccount("10001"); });
+      server.WithWorld([](sim::World& w) { return *w.FindAccount("10001"); });
   ASSERT_EQ(snapshot->changebox->Size(), account.changebox.size());
   for (std::size_t i = 0; i < account.changebox.size(); ++i)
     EXPECT_EQ(snapshot->changebox->At(i).record.CardId, account.changebox[i].cardId);
@@ -139,6 +142,10 @@ TEST_F(Soak, SevenDaysOfPlay) {
   EXPECT_EQ(snapshot->stovebox->At(6).record.CardId, account.friendStoves[0].cardId);
 }
 
+TEST(Soak, SevenDaysOfPlay) {
+  ExpectTheSameRunInEveryShape(SevenDaysOfPlay);
+}
+
 }  // namespace
 }  // namespace vandri::test
 
@@ -147,11 +154,13 @@ namespace {
 
 // Theme 12 has a recipe that names one basic card twice: the set is made and handed in all the
 // same, without refines the game refuses.
-TEST_F(Soak, ASetWhoseRecipeNamesACardTwiceIsHandedIn) {
-  OneSet(12, 2);
-  settings.SaveCardNum(settings.CardNum());
+void ASetWhoseRecipeNamesACardTwice(EngineRig& rig) {
+  VirtualClock& clock = rig.clock;
+  RecordingHost& host = rig.host;
+  OneSet(rig.settings, 12, 2);
+  rig.settings.SaveCardNum(rig.settings.CardNum());
 
-  TCardThread engine(Context(), "10001", cookie);
+  TCardThread engine(rig.Context(), "10001", rig.cookie);
   const std::int64_t end = kStart + kDays * 86400;
   host.everyCycle = [&](int) {
     if (clock.UnixNow() >= end) engine.Post(commands::Pause{});
@@ -163,7 +172,7 @@ TEST_F(Soak, ASetWhoseRecipeNamesACardTwiceIsHandedIn) {
   engine.Quit();
 
   std::vector<std::string> submissions;
-  for (const auto& e : server->Journal()) {
+  for (const auto& e : rig.server->Journal()) {
     if (e.path == "/cgi-bin/card_collection_add") submissions.push_back(e.body);
   }
   ASSERT_FALSE(submissions.empty());
@@ -173,6 +182,10 @@ TEST_F(Soak, ASetWhoseRecipeNamesACardTwiceIsHandedIn) {
   // The doubled recipe was never sent with one copy: no refine or steal was refused.
   EXPECT_EQ(Count(texts, "[魔卡]炼卡失败。"), 0);
   EXPECT_EQ(Count(texts, "[魔卡]偷好友炉子失败。"), 0);
+}
+
+TEST(Soak, ASetWhoseRecipeNamesACardTwiceIsHandedIn) {
+  ExpectTheSameRunInEveryShape(ASetWhoseRecipeNamesACardTwice);
 }
 
 }  // namespace
