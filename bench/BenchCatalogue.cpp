@@ -11,6 +11,7 @@
 
 #include "BenchData.h"
 #include "BenchTools.h"
+#include "BenchWorld.h"
 #include "core/data/GameReaders.h"
 #include "core/session/GameRequest.h"
 
@@ -51,9 +52,13 @@ void BM_ReadCatalogue(benchmark::State& state) {
 BENCHMARK(BM_ReadCatalogue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The read and the bare parse of the same bytes, interleaved in one run, each with what it
-// frees; "ratio" is the median read over the median parse.
+// frees; "ratio" is the median read over the median parse. The catalogue is the practice
+// server's, laid out as the game's, in each of its answer shapes (the second argument).
 void BM_ReadCatalogueRatio(benchmark::State& state) {
-  const std::string xml = CatalogueXml(static_cast<int>(state.range(0)));
+  const auto shape = static_cast<sim::AnswerShape>(state.range(1));
+  state.SetLabel(sim::ShapeName(shape));
+  const std::string xml = vandri::bench::GrownCatalogueXml(static_cast<int>(state.range(0)),
+                                                           vandri::bench::Growth::kGameLike, shape);
   std::vector<double> parse, read;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -75,7 +80,11 @@ void BM_ReadCatalogueRatio(benchmark::State& state) {
   state.counters["parse_ms"] = bare * 1e3;
   state.counters["read_ms"] = Median(read) * 1e3;
 }
-BENCHMARK(BM_ReadCatalogueRatio)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCatalogueRatio)
+    ->ArgsProduct({{1000, 10000, 100000},
+                   {static_cast<int>(sim::AnswerShape::kPlain),
+                    static_cast<int>(sim::AnswerShape::kVaried)}})
+    ->Unit(benchmark::kMillisecond);
 
 // The heap the tables of one read hold once the read is over, per card.
 void BM_CatalogueBytesPerCard(benchmark::State& state) {

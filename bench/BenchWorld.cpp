@@ -4,7 +4,7 @@
 
 namespace vandri::bench {
 
-std::string GrownCatalogueXml(int cards, Growth growth) {
+std::string GrownCatalogueXml(int cards, Growth growth, sim::AnswerShape shape) {
   const bool gameLike = growth == Growth::kGameLike;
   const int perTheme = gameLike ? 14 : 1000;
   sim::Catalogue catalogue = sim::GenerateCatalogue(7);
@@ -30,7 +30,7 @@ std::string GrownCatalogueXml(int cards, Growth growth) {
     }
     ++inTheme;
   }
-  return sim::CardInfoXml(catalogue);
+  return sim::CardInfoXml(catalogue, shape, 7);
 }
 
 }  // namespace vandri::bench

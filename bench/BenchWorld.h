@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "AnswerShape.h"
+
 namespace vandri::bench {
 
 // How the practice world's own catalogue (seed 7, as the engine tests play it) is grown.
@@ -14,8 +16,9 @@ enum class Growth {
   kGameLike,
 };
 
-// That catalogue with `cards` cards in the served "card_info.xml" form; every tenth added name
-// is longer than the 40 GBK bytes a name may take.
-std::string GrownCatalogueXml(int cards, Growth growth);
+// That catalogue with `cards` cards in the served "card_info.xml" form, in the practice server's
+// answer shape `shape`; every tenth added name is longer than the 40 GBK bytes a name may take.
+std::string GrownCatalogueXml(int cards, Growth growth,
+                              sim::AnswerShape shape = sim::AnswerShape::kPlain);
 
 }  // namespace vandri::bench

@@ -91,7 +91,9 @@ void ExpectSameRead(const std::string& text) {
 std::vector<std::string> UsualCatalogues() {
   std::vector<std::string> texts;
   for (const std::uint64_t seed : {1u, 7u, 42u, 43u, 2024u}) {
-    texts.push_back(sim::CardInfoXml(sim::GenerateCatalogue(seed)));
+    for (const sim::AnswerShape shape : {sim::AnswerShape::kPlain, sim::AnswerShape::kVaried}) {
+      texts.push_back(sim::CardInfoXml(sim::GenerateCatalogue(seed), shape, seed));
+    }
   }
   for (const char* folder : {"catalogue"}) {
     for (const auto& file : fuzz::FilesIn(fuzz::CorpusFolder(folder))) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -8,7 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,26 +122,29 @@ constexpr Opening MakeOpening(std::string_view text) {
 inline constexpr std::size_t kMaxAttributes = 8;
 
 // One kind of element a scan reads: its name (empty for every element) and the attributes it
-// keeps, in the order the game writes them, each also as the usual form opens it: one blank
-// before the name, '=' after it.
+// keeps, in the order the game writes them, each also as the usual form opens it (one blank
+// before the name, '=' and a double quote after it) and as any form does (without the quote).
 struct ElementKind {
   std::string_view name;
   std::array<std::string_view, kMaxAttributes> attributes{};
   std::array<Opening, kMaxAttributes> openings{};
+  std::array<Opening, kMaxAttributes> anyQuote{};
   std::size_t count = 0;
 };
 
-// An opening holds at most sixteen bytes: " " + name + "=" must fit.
+// An opening holds at most sixteen bytes: " " + name + "=\"" must fit.
 constexpr ElementKind MakeKind(std::string_view name,
                                std::initializer_list<std::string_view> attributes) {
   ElementKind kind{name};
   for (const std::string_view attribute : attributes) {
-    if (kind.count == kMaxAttributes || attribute.size() > 14) throw "attribute list too long";
+    if (kind.count == kMaxAttributes || attribute.size() > 13) throw "attribute list too long";
     kind.attributes[kind.count] = attribute;
-    Opening& opening = kind.openings[kind.count++];
+    Opening& opening = kind.anyQuote[kind.count];
     opening.Append(' ');
     for (const char ch : attribute) opening.Append(ch);
     opening.Append('=');
+    kind.openings[kind.count] = opening;
+    kind.openings[kind.count++].Append('"');
   }
   return kind;
 }
@@ -340,46 +341,50 @@ class Scanner : private Lexer {
     return true;
   }
 
-  // An element as the game writes it: each attribute after one blank, a plain value in either
-  // quote, and "/>". While a kind's elements keep its own order, their attributes are compared
-  // with its openings as constants; once one does not, each attribute is compared with the one
-  // that stood at its place in the previous element of the kind, kept or not, so that whatever
-  // order and extra attributes a catalogue has are still compared a word at a time. Anything
-  // else goes back to where it started, for the general reading below.
+  // An element as the game writes it: each attribute after one blank, its value in either
+  // quote, and "/>". Each attribute is compared with the kind's openings, a word at a time: the
+  // kind's own order in double quotes first, then the one after the last found and the others
+  // in either quote, so that any order and attributes the kind does not keep cost a few
+  // comparisons more. Anything else goes back to where it started, for the general reading.
   bool UsualAttributes(int kind) {
     const std::size_t start = at_;
     seen_ = 0;
     if (kind == kOther) return false;
-    const auto index = static_cast<std::size_t>(kind);
-    const ElementKind& k = Kinds[index];
-    std::size_t place = 0;
-    if (!learned_ || !(*learned_)[index].unusual) {
-      for (; place < k.count && StartsWith(k.openings[place]); ++place) {
-        if (!KeepValue(place, at_ + k.openings[place].size, k.count)) return Restart(start);
+    const ElementKind& k = Kinds[static_cast<std::size_t>(kind)];
+    std::size_t expected = 0;
+    // The usual form first, as it was compiled: the kind's order, double quotes, plain values.
+    for (; expected < k.count && StartsWith(k.openings[expected]); ++expected) {
+      const std::size_t begin = at_ + k.openings[expected].size;
+      const std::size_t end = PlainRunEnd(begin);
+      if (s_[end] != '"') {
+        if (!KeepValue(expected, begin - 1, k.count)) return Restart(start);
+        continue;
       }
+      values_[expected] = text_.substr(begin, end - begin);
+      seen_ |= 1u << expected;
+      at_ = end + 1;
     }
-    for (; s_[at_] == ' '; ++place) {
-      const typename LearnedOrder::Place* last = learned_ ? (*learned_)[index].At(place) : nullptr;
-      std::size_t attr;
+    if (expected == k.count && StartsWith(kEmptyEnd)) {
+      at_ += 2;
+      return true;
+    }
+    while (s_[at_] == ' ') {
+      if (s_[at_ + 1] == '/') {  // " />"
+        ++at_;
+        break;
+      }
+      const std::size_t attr = Match(k, expected);
       std::size_t begin;
-      if (last && StartsWith(last->opening)) {
-        attr = last->attribute;
-        begin = at_ + last->opening.size;
+      if (attr < k.count) {
+        begin = at_ + k.anyQuote[attr].size;
       } else {
         ++at_;
         std::string_view name;
         if (!TagName(name) || s_[at_] != '=') return Restart(start);
         begin = at_ + 1;
-        attr = k.count;
-        for (std::size_t candidate = 0; candidate < k.count; ++candidate) {
-          if (name == k.attributes[candidate]) {
-            attr = candidate;
-            break;
-          }
-        }
-        Learn(index, place, name, attr);
       }
       if (!KeepValue(attr, begin, k.count)) return Restart(start);
+      expected = attr + 1;
     }
     if (seen_ != 0 && StartsWith(kEmptyEnd)) {
       at_ += 2;
@@ -388,20 +393,46 @@ class Scanner : private Lexer {
     return Restart(start);
   }
 
-  // The plain value in either quote at `begin`, kept as the element's attribute `attr` unless
-  // that is the kind's count (an attribute it does not keep) or already seen (the first of a
-  // name counts); false for a value the general reading must judge: an entity, the other quote
-  // or a blank it would turn into a space.
+  // Which of the kind's attributes opens at the cursor, `expected` tried first; the kind's count
+  // for one it does not keep.
+  std::size_t Match(const ElementKind& k, std::size_t expected) const {
+    if (expected < k.count && StartsWith(k.anyQuote[expected])) return expected;
+    for (std::size_t attr = 0; attr < k.count; ++attr) {
+      if (attr != expected && StartsWith(k.anyQuote[attr])) return attr;
+    }
+    return k.count;
+  }
+
+  // The value in either quote at `begin`, kept as the element's attribute `attr` unless that is
+  // the kind's count (one it does not keep) or already seen (the first of a name counts). False
+  // for what the general reading must judge: a blank it would turn into a space, '<' or NUL, or
+  // in a value it reads an entity other than the five named ones.
   bool KeepValue(std::size_t attr, std::size_t begin, std::size_t count) {
     const char quote = s_[begin];
     if (quote != '"' && quote != '\'') return false;
-    const std::size_t end = PlainRunEnd(begin + 1);
-    if (s_[end] != quote) return false;
-    at_ = end + 1;
-    if (attr < count && !(seen_ & (1u << attr))) {
-      values_[attr] = text_.substr(begin + 1, end - begin - 1);
-      seen_ |= 1u << attr;
+    std::size_t end = begin + 1;
+    bool entities = false;
+    while (true) {
+      end = PlainRunEnd(end);
+      const char ch = s_[end];
+      if (ch == quote) break;
+      if (ch != '&' && ch != (quote == '"' ? '\'' : '"')) return false;
+      entities = entities || ch == '&';
+      ++end;
     }
+    const std::string_view raw = text_.substr(begin + 1, end - begin - 1);
+    at_ = end + 1;
+    // What an attribute the kind does not keep says matters to no reader: its entities are not
+    // even looked at.
+    if (attr >= count) return true;
+    if (seen_ & (1u << attr)) return !entities || DecodeValue(raw, scratch_);
+    if (entities) {
+      if (!DecodeValue(raw, decoded_[attr])) return false;
+      values_[attr] = decoded_[attr];
+    } else {
+      values_[attr] = raw;
+    }
+    seen_ |= 1u << attr;
     return true;
   }
 
@@ -409,30 +440,6 @@ class Scanner : private Lexer {
     at_ = start;
     seen_ = 0;
     return false;
-  }
-
-  // Remembers what stood at `place` of an element of kind `index`; the first time, every kind
-  // starts from its own order.
-  void Learn(std::size_t index, std::size_t place, std::string_view name, std::size_t attr) {
-    if (!learned_) {
-      learned_ = std::make_unique<std::array<LearnedOrder, std::size(Kinds)>>();
-      for (std::size_t i = 0; i < std::size(Kinds); ++i) {
-        LearnedOrder& order = (*learned_)[i];
-        for (std::size_t a = 0; a < Kinds[i].count; ++a)
-          order.places[a] = {Kinds[i].openings[a], a};
-        order.size = Kinds[i].count;
-      }
-    }
-    LearnedOrder& order = (*learned_)[index];
-    order.unusual = true;
-    // An opening holds " " + name + "=" in sixteen bytes at most.
-    if (place >= LearnedOrder::kPlaces || name.size() > 14) return;
-    Opening opening;
-    opening.Append(' ');
-    for (const char ch : name) opening.Append(ch);
-    opening.Append('=');
-    order.places[place] = {opening, attr};
-    order.size = std::max(order.size, place + 1);
   }
 
   // The attributes up to the tag's end; `empty` when it ends with "/>". For the scan's kinds,
@@ -465,23 +472,6 @@ class Scanner : private Lexer {
 
   static constexpr Opening kEmptyEnd = MakeOpening("/>");
 
-  // The attributes of a kind's last element that did not keep its own order, place by place.
-  struct LearnedOrder {
-    static constexpr std::size_t kPlaces = 12;
-    struct Place {
-      Opening opening;
-      std::size_t attribute;  // the kind's count: an attribute it does not keep
-    };
-    const Place* At(std::size_t place) const { return place < size ? &places[place] : nullptr; }
-
-    std::array<Place, kPlaces> places{};
-    std::size_t size = 0;
-    bool unusual = false;
-  };
-
-  // Made only when a text has another order or extra attributes: a usual text's scan starts
-  // with nothing to set up.
-  std::unique_ptr<std::array<LearnedOrder, std::size(Kinds)>> learned_;
   std::uint32_t seen_ = 0;
   std::string_view values_[kMaxAttributes];
   std::string decoded_[kMaxAttributes];
