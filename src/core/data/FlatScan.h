@@ -425,6 +425,12 @@ class Scanner : private Lexer {
     // What an attribute the kind does not keep says matters to no reader: its entities are not
     // even looked at.
     if (attr >= count) return true;
+    return Keep(attr, raw, entities);
+  }
+
+  // The value of the kept attribute `attr`, unless one came already (the first of a name counts;
+  // a later one's entities are still judged); false for an entity DecodeValue does not take.
+  bool Keep(std::size_t attr, std::string_view raw, bool entities) {
     if (seen_ & (1u << attr)) return !entities || DecodeValue(raw, scratch_);
     if (entities) {
       if (!DecodeValue(raw, decoded_[attr])) return false;
@@ -458,15 +464,8 @@ class Scanner : private Lexer {
           if (name == order[candidate]) attr = static_cast<int>(candidate);
         }
       }
-      if (attr < 0 || (seen_ & (1u << attr))) return !entities || DecodeValue(raw, scratch_);
-      if (entities) {
-        if (!DecodeValue(raw, decoded_[attr])) return false;
-        values_[attr] = decoded_[attr];
-      } else {
-        values_[attr] = raw;
-      }
-      seen_ |= 1u << attr;
-      return true;
+      if (attr < 0) return !entities || DecodeValue(raw, scratch_);
+      return Keep(static_cast<std::size_t>(attr), raw, entities);
     });
   }
 
