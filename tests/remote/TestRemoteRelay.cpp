@@ -111,5 +111,28 @@ TEST_F(RemoteRelayTest, APageThatCannotListenIsSaidSoAndTheChannelsStillSend) {
   ASSERT_TRUE(push.WaitFor("/t"));
 }
 
+// Each save replaces the remote side; the threads that retired the old ones are joined at the
+// next save instead of piling up until the program ends.
+TEST_F(RemoteRelayTest, ManySavesLeaveNoPileOfThreads) {
+  RemoteSettings settings = PageAndPush();
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(relay->Apply(settings), "");
+  EXPECT_LT(relay->RetiringThreads(), 30u);
+  relay->VerificationNeeded(question);
+  EXPECT_EQ(StatusOf(relay->CurrentLink()), 200);
+}
+
+// Saved again with the same fixed port, the new page listens while the old one goes.
+TEST_F(RemoteRelayTest, TheSamePortServesAgainAfterASave) {
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  RemoteSettings fixed = PageAndPush();
+  fixed.page.port = relay->PagePort();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(relay->Apply(fixed), "");
+    EXPECT_EQ(relay->PagePort(), fixed.page.port);
+    relay->VerificationNeeded(question);
+    EXPECT_EQ(StatusOf(relay->CurrentLink()), 200);
+  }
+}
+
 }  // namespace
 }  // namespace vandri

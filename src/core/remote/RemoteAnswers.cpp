@@ -126,11 +126,10 @@ void RemoteAnswers::Start(const AnswerPageOptions& options) {
   Stop();
   const int port = server_.Start(options.address, options.port);
   port_ = port;
-  std::string host = options.linkHost.empty() ? options.address : options.linkHost;
-  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  address_ = options.address;
   {
     std::lock_guard lock(mutex_);
-    linkBase_ = "http://" + host + ":" + std::to_string(port);
+    SetLinkBase(options);
     closed_ = false;
   }
   if (!IsLoopbackAddress(options.address) && !wideOpenLogged_) {
@@ -142,6 +141,23 @@ void RemoteAnswers::Start(const AnswerPageOptions& options) {
            "linkHost（本机在局域网里的地址或名字）。");
     }
   }
+}
+
+bool RemoteAnswers::ListensAs(const AnswerPageOptions& options) const {
+  return port_ != 0 && options.address == address_ && (options.port == 0 || options.port == port_);
+}
+
+void RemoteAnswers::Renew(const AnswerPageOptions& options) {
+  std::lock_guard lock(mutex_);
+  SetLinkBase(options);
+  closed_ = false;
+  open_.reset();
+}
+
+void RemoteAnswers::SetLinkBase(const AnswerPageOptions& options) {
+  std::string host = options.linkHost.empty() ? options.address : options.linkHost;
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  linkBase_ = "http://" + host + ":" + std::to_string(port_);
 }
 
 void RemoteAnswers::Stop() {

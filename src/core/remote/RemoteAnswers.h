@@ -69,6 +69,10 @@ class RemoteAnswers {
   // enough to call under a lock.
   void Close();
   int Port() const { return port_; }
+  // Whether the page listens where `options` ask (their port 0: any); Renew then puts their
+  // link host in place and drops the open question, whose next picture gets a new link.
+  bool ListensAs(const AnswerPageOptions& options) const;
+  void Renew(const AnswerPageOptions& options);
 
   // A question, or a new picture of the open one. Answers the question's link.
   std::string VerificationNeeded(const VerificationRequest& request);
@@ -100,6 +104,7 @@ class RemoteAnswers {
   OpenQuestion* Unlock(const std::string& token);
   bool TakeAttempt(OpenQuestion& open);
   std::string LinkOf(const std::string& token) const;
+  void SetLinkBase(const AnswerPageOptions& options);
   std::string PageHtml(const OpenQuestion& open, std::uint64_t afterId, const std::string& note);
 
   Clock& clock_;
@@ -108,6 +113,7 @@ class RemoteAnswers {
   LogLine log_;
   AnswerServer server_;
   std::atomic<int> port_{0};
+  std::string address_;  // as Start was given it
   bool wideOpenLogged_ = false;
 
   mutable std::mutex mutex_;

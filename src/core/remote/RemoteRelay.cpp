@@ -57,7 +57,7 @@ void RemoteRelay::Log(const std::string& text) {
 }
 
 std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& settings,
-                                                      std::string& problems) {
+                                                      bool newPage, std::string& problems) {
   auto side = std::make_shared<Side>();
   auto log = [this](const std::string& text) { Log(text); };
   if (settings.HasChannels()) {
@@ -65,8 +65,8 @@ std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
     for (auto& channel : MakeNoticeChannels(settings))
       side->notifier->AddChannel(std::move(channel));
   }
-  if (settings.pageEnabled) {
-    side->page = std::make_unique<RemoteAnswers>(
+  if (newPage) {
+    side->page = std::make_shared<RemoteAnswers>(
         clock_,
         [this](EngineCommand command) {
           if (TCardThread* engine = engine_.load()) engine->Post(std::move(command));
@@ -83,21 +83,37 @@ std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
       side->page.reset();
     }
   }
-  if (!side->notifier && !side->page) return nullptr;
-  side->host =
-      std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
   return side;
 }
 
 std::string RemoteRelay::Apply(const RemoteSettings& settings) {
+  const std::lock_guard applying(applyMutex_);
+  // A page already listening where the new settings ask goes on listening, under new links: no
+  // moment in which the phone finds the port closed, and nothing to stop.
+  bool keepPage = false;
+  {
+    std::lock_guard lock(mutex_);
+    keepPage = settings.pageEnabled && !stopped_ && side_ && side_->page &&
+               side_->page->ListensAs(settings.page);
+  }
   std::string problems;
-  std::shared_ptr<Side> side = Build(settings, problems);
+  std::shared_ptr<Side> side = Build(settings, settings.pageEnabled && !keepPage, problems);
   std::shared_ptr<Side> old;
   {
     std::lock_guard lock(mutex_);
-    if (stopped_ && side && side->page) side->page->Close();  // the engine has ended
-    // Without a page there is no new link to tell of: the phone knows of the question.
-    if (side && side->page && open_) side->host->VerificationNeeded(*open_);
+    if (keepPage) {
+      side->page = std::move(side_->page);
+      side->page->Renew(settings.page);
+    }
+    if (side->notifier || side->page) {
+      side->host =
+          std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
+      if (stopped_ && side->page) side->page->Close();  // the engine has ended
+      // Without a page there is no new link to tell of: the phone knows of the question.
+      if (side->page && open_) side->host->VerificationNeeded(*open_);
+    } else {
+      side.reset();
+    }
     if (side_ && side_->page) side_->page->Close();
     old = std::move(side_);
     side_ = std::move(side);
@@ -187,15 +203,17 @@ void RemoteRelay::SessionLost() {
 // The page refuses everything first: no answer is to reach an engine that is ending. It stops
 // here, on the engine's thread and outside the lock, so that closing the window finds it gone.
 void RemoteRelay::Stopped() {
-  std::shared_ptr<Side> side;
+  std::shared_ptr<RemoteAnswers> page;
   {
     std::lock_guard lock(mutex_);
     stopped_ = true;
     open_.reset();
-    if (side_) side_->host->Stopped();
-    side = side_;
+    if (side_) {
+      side_->host->Stopped();
+      page = side_->page;
+    }
   }
-  if (side && side->page) side->page->Stop();
+  if (page) page->Stop();
   front_.Stopped();
 }
 

@@ -66,7 +66,8 @@ class RemoteRelay final : public ForwardingHost {
  private:
   struct Side {
     std::unique_ptr<Notifier> notifier;
-    std::unique_ptr<RemoteAnswers> page;
+    // Shared with a stop under way outside the lock.
+    std::shared_ptr<RemoteAnswers> page;
     std::unique_ptr<RemoteHost> host;
   };
 
@@ -75,7 +76,8 @@ class RemoteRelay final : public ForwardingHost {
     std::shared_ptr<std::atomic<bool>> done;
   };
 
-  std::shared_ptr<Side> Build(const RemoteSettings& settings, std::string& problems);
+  // The channels `settings` ask for, and a new page when `newPage`; no host yet.
+  std::shared_ptr<Side> Build(const RemoteSettings& settings, bool newPage, std::string& problems);
   void Retire(std::shared_ptr<Side> side);
   void Log(const std::string& text);
 
@@ -85,8 +87,8 @@ class RemoteRelay final : public ForwardingHost {
   std::unique_ptr<EngineHost> silent_;
   std::atomic<TCardThread*> engine_{nullptr};
 
+  std::mutex applyMutex_;  // one change at a time
   mutable std::mutex mutex_;
-  // Shared with a stop under way outside the lock, so that a concurrent Apply cannot free it.
   std::shared_ptr<Side> side_;
   std::optional<VerificationRequest> open_;
   bool stopped_ = false;
