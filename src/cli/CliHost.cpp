@@ -86,11 +86,16 @@ void CliHost::AskQuestions() {
 }
 
 bool CliHost::WaitForThePage(std::unique_lock<std::mutex>& lock, int id) {
-  auto over = [&] { return stopped_ || !question_ || question_->question != id || pictureChanged_; };
+  auto over = [&] {
+    return stopped_ || done_ || !question_ || question_->question != id || pictureChanged_;
+  };
   if (remoteAnswers_ && remoteAnswers_(id)) {
     // The link runs out on the page's own clock; a look every second sees it.
-    while (!over() && remoteAnswers_(id)) changed_.wait_for(lock, std::chrono::seconds(1));
-    if (over()) return true;
+    while (!over() && remoteAnswers_ && remoteAnswers_(id)) {
+      changed_.wait_for(lock, std::chrono::seconds(1));
+    }
+    // The page lets go of a question a moment before the engine closes it here, or ends.
+    if (changed_.wait_for(lock, std::chrono::seconds(1), over)) return true;
     messages_ << "vandri-cli: nobody answered the code on the answer page while its link "
                  "lasted; the question is cancelled\n";
     return false;
