@@ -5,6 +5,7 @@
 
 #include "core/remote/RemoteRelay.h"
 #include "remote/FakeServices.h"
+#include "support/Strangers.h"
 
 namespace vandri {
 namespace {
@@ -132,6 +133,24 @@ TEST_F(RemoteRelayTest, TheSamePortServesAgainAfterASave) {
     relay->VerificationNeeded(question);
     EXPECT_EQ(StatusOf(relay->CurrentLink()), 200);
   }
+}
+
+// Neither a save nor the engine's end waits for a stranger trickling into the page.
+TEST_F(RemoteRelayTest, NeitherASaveNorTheEndWaitsForAStranger) {
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  test::Tricklers old(relay->PagePort(), 2);
+  RemoteSettings moved = PageAndPush();
+  moved.page.address = "127.0.0.3";  // another page: the old one goes
+  auto asked = std::chrono::steady_clock::now();
+  ASSERT_EQ(relay->Apply(moved), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  test::Tricklers current(relay->PagePort(), 2);
+  asked = std::chrono::steady_clock::now();
+  relay->Stopped();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+  EXPECT_EQ(relay->PagePort(), 0);
 }
 
 }  // namespace
