@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -143,13 +143,15 @@ TEST_F(RemoteDialog, ADamagedKeyIsShownAndNothingEnds) {
   const std::string before = ReadWholeFile(file);
   WriteFileAtomically(folder.path() / "remote.key", "damaged");
   Open();
-  EXPECT_TRUE(dialog->Outcome()->text().startsWith("remote.json 无法读取")) << dialog->Outcome()->text().toStdString();
+  EXPECT_TRUE(dialog->Outcome()->text().startsWith("remote.json 无法读取"))
+      << dialog->Outcome()->text().toStdString();
   QSignalSpy saved(dialog.data(), &TFormRemote::Saved);
   dialog->NtfyUrl()->setText("https://ntfy.example/other");
   QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
   auto* message = dialog->findChild<QMessageBox*>();
   ASSERT_NE(message, nullptr);
-  EXPECT_TRUE(message->text().startsWith("远程提醒的设置未能保存：")) << message->text().toStdString();
+  EXPECT_TRUE(message->text().startsWith("远程提醒的设置未能保存："))
+      << message->text().toStdString();
   EXPECT_TRUE(dialog->isVisible());  // what was typed is still there to save once mended
   EXPECT_EQ(saved.count(), 0);
   EXPECT_EQ(ReadWholeFile(file), before);

@@ -62,8 +62,7 @@ Attack IdleConnections(int count, int addresses) {
   };
 }
 
-void TenTricklers(int port, const std::function<void()>& underWay,
-                  const std::atomic<bool>& stop) {
+void TenTricklers(int port, const std::function<void()>& underWay, const std::atomic<bool>& stop) {
   Strangers strangers;
   strangers.Open("127.0.0.2", port, 10);
   strangers.Trickle(0ms);
@@ -79,9 +78,8 @@ class OpenNetwork : public ::testing::Test {
             clock_, [](EngineCommand) {}, [](std::uint64_t) { return std::vector<LogEntry>{}; },
             [](const std::string&) {}) {
     page_.Start(AnswerPageOptions{});
-    const std::string link =
-        page_.VerificationNeeded(VerificationRequest{1, "[魔卡]获取主人信息需要输入验证码。",
-                                                     {"\xff\xd8picture", "verifysession=1"}});
+    const std::string link = page_.VerificationNeeded(VerificationRequest{
+        1, "[魔卡]获取主人信息需要输入验证码。", {"\xff\xd8picture", "verifysession=1"}});
     path_ = link.substr(link.find("/q/"));
   }
 

@@ -261,7 +261,8 @@ TEST_F(RemoteAnswersTest, OnlyCodesOfLettersAndDigitsAreTaken) {
   for (const auto& [body, what] : refused) {
     SCOPED_TRACE(what);
     const std::string path = Ask(++question);
-    auto result = client_->Post((path + "/answer").c_str(), body, "application/x-www-form-urlencoded");
+    auto result =
+        client_->Post((path + "/answer").c_str(), body, "application/x-www-form-urlencoded");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 400);
     EXPECT_NE(result->body.find("验证码只能是 4 到 8 位字母或数字"), std::string::npos);

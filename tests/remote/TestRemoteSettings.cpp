@@ -118,8 +118,8 @@ TEST(RemoteSettingsFile, EveryBadValueIsRefusedNamingItsKey) {
       {R"({"ntfy":[{"url":"https://t","token":"aesgcm:00ff"}]})", "ntfy[0].token", "00ff"},
       {R"({"webhooks":[{"url":"https://h","headers":"X-Key: leak-me-1"}]})", "webhooks[0].headers",
        "leak-me-1"},
-      {R"({"webhooks":[{"url":"https://h","template":{"t":"leak-me-1"}}]})",
-       "webhooks[0].template", "leak-me-1"},
+      {R"({"webhooks":[{"url":"https://h","template":{"t":"leak-me-1"}}]})", "webhooks[0].template",
+       "leak-me-1"},
       {R"({"mail":[{"url":"smtp://m","to":"leak-me-1@x"}]})", "mail[0].to", "leak-me-1"},
       {R"({"mail":[{"url":"smtp://m","requireTls":1}]})", "mail[0].requireTls", "leak-me-1"},
       {R"({"mail":[{"url":"smtp://m","passwd":"leak-me-1"}]})", "mail[0].passwd", "leak-me-1"},
@@ -153,7 +153,10 @@ TEST(RemoteSettingsFile, SettingsNoFileMayHoldAreNotSavedAndTheFileStaysAsItWas)
   const std::pair<const char*, std::function<void(RemoteSettings&)>> cases[] = {
       {"page.address", [](RemoteSettings& s) { s.page.address.clear(); }},
       {"page.port", [](RemoteSettings& s) { s.page.port = 70000; }},
-      {"ntfy[1].url", [](RemoteSettings& s) { s.ntfy.push_back({"", "tk"}); }},
+      {"ntfy[1].url",
+       [](RemoteSettings& s) {
+         s.ntfy.push_back({"", "tk"});
+       }},
       {"mail[0].url", [](RemoteSettings& s) { s.mail[0].url.clear(); }},
   };
   for (const auto& [key, spoil] : cases) {

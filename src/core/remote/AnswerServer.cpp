@@ -94,7 +94,8 @@ class AnswerServer::Loop {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
       close(listenFd);
-      throw std::runtime_error("the answer page cannot start: " + std::string(std::strerror(errno)));
+      throw std::runtime_error("the answer page cannot start: " +
+                               std::string(std::strerror(errno)));
     }
     limit_ = ConnectionLimit();
     // Room above our own limit for connections already shut down that the daemon has yet to
@@ -205,8 +206,8 @@ class AnswerServer::Loop {
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       const MHD_ConnectionInfo* info =
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      connections[connection] = Tracked{info != nullptr ? info->connect_fd : -1,
-                                        std::chrono::steady_clock::now()};
+      connections[connection] =
+          Tracked{info != nullptr ? info->connect_fd : -1, std::chrono::steady_clock::now()};
     } else {
       connections.erase(connection);
     }

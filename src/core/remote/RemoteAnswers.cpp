@@ -137,8 +137,9 @@ void RemoteAnswers::Start(const AnswerPageOptions& options) {
     log_("[系统]远程应答页面在 " + options.address + ":" + std::to_string(port) +
          " 上监听，不止本机可以访问；提醒里的链接是它唯一的钥匙，请勿转发。");
     if (IsWildcardAddress(options.address) && options.linkHost.empty()) {
-      log_("[系统]远程应答页面监听所有地址，提醒里的链接手机打不开：请在 remote.json 里设置 "
-           "linkHost（本机在局域网里的地址或名字）。");
+      log_(
+          "[系统]远程应答页面监听所有地址，提醒里的链接手机打不开：请在 remote.json 里设置 "
+          "linkHost（本机在局域网里的地址或名字）。");
     }
   }
 }
@@ -174,8 +175,8 @@ void RemoteAnswers::Close() {
 std::string RemoteAnswers::VerificationNeeded(const VerificationRequest& request) {
   std::lock_guard lock(mutex_);
   const std::int64_t now = clock_.SteadyMs();
-  bool samePicture = open_ && open_->question == request.question && !open_->answered &&
-                     now < open_->expiresMs;
+  bool samePicture =
+      open_ && open_->question == request.question && !open_->answered && now < open_->expiresMs;
   if (!samePicture) {
     open_ = OpenQuestion{};
     open_->question = request.question;
@@ -250,7 +251,8 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
     }
     if (isGet && action == "captcha.jpg") return Reply(200, "image/jpeg", open->image.jpeg);
     if (!isPost || (action != "answer" && action != "refresh")) return Refusal();
-    if (!TakeAttempt(*open)) return Reply(429, kHtml, PageHtml(*open, 0, "提交太频繁，请稍后再试。"));
+    if (!TakeAttempt(*open))
+      return Reply(429, kHtml, PageHtml(*open, 0, "提交太频繁，请稍后再试。"));
     if (action == "refresh") {
       command = commands::RefreshCaptcha{open->question};
       reply = Reply(303, "text/plain; charset=utf-8", "");
@@ -258,7 +260,8 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
     } else {
       const std::optional<std::string> code = FormCode(request.body);
       if (!code || !PlausibleCode(*code)) {
-        return Reply(400, kHtml, PageHtml(*open, 0, "验证码只能是 4 到 8 位字母或数字，请重新输入。"));
+        return Reply(400, kHtml,
+                     PageHtml(*open, 0, "验证码只能是 4 到 8 位字母或数字，请重新输入。"));
       }
       open->answered = true;
       command = commands::AnswerCode{open->question, *code, open->image.cookies};

@@ -56,8 +56,8 @@ void RemoteRelay::Log(const std::string& text) {
   front_.AddLog(LogEntry{0, clock_.BeijingNow(), text});
 }
 
-std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& settings,
-                                                      bool newPage, std::string& problems) {
+std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& settings, bool newPage,
+                                                      std::string& problems) {
   auto side = std::make_shared<Side>();
   auto log = [this](const std::string& text) { Log(text); };
   if (settings.HasChannels()) {

@@ -1,8 +1,7 @@
 #include "core/remote/RemoteSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "core/remote/NtfyChannel.h"
@@ -141,8 +140,8 @@ RemoteSettings Parse(const json& root, const SecretBox& box) {
   }
   for (const auto& [where, entry] : top.Entries("ntfy")) {
     const Fields ntfy(*entry, where, {"url", "token"});
-    settings.ntfy.push_back(
-        {ntfy.Required("url"), OpenSecret(box, ntfy.Text("token").value_or(""), ntfy.Name("token"))});
+    settings.ntfy.push_back({ntfy.Required("url"),
+                             OpenSecret(box, ntfy.Text("token").value_or(""), ntfy.Name("token"))});
   }
   for (const auto& [where, entry] : top.Entries("webhooks")) {
     const Fields hook(*entry, where, {"url", "template", "headers"});
@@ -180,7 +179,8 @@ void CheckRemoteSettings(const RemoteSettings& settings) {
   }
   auto needUrl = [](bool empty, const char* list, std::size_t i) {
     if (empty) {
-      throw RemoteSettingsError(std::string(list) + "[" + std::to_string(i) + "].url must be given");
+      throw RemoteSettingsError(std::string(list) + "[" + std::to_string(i) +
+                                "].url must be given");
     }
   };
   for (std::size_t i = 0; i < settings.ntfy.size(); ++i)
