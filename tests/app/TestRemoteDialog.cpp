@@ -147,6 +147,7 @@ TEST_F(RemoteDialog, ADamagedKeyIsShownAndNothingEnds) {
       << dialog->Outcome()->text().toStdString();
   QSignalSpy saved(dialog.data(), &TFormRemote::Saved);
   dialog->NtfyUrl()->setText("https://ntfy.example/other");
+  QTest::keyClicks(dialog->NtfyToken()->Edit(), "tk_to_seal");  // a secret needs the key
   QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
   auto* message = dialog->findChild<QMessageBox*>();
   ASSERT_NE(message, nullptr);
