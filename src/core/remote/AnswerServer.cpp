@@ -23,6 +23,10 @@ namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
+// Connections the kernel completes while the page is busy wait here, costing the program
+// nothing; a short queue would drop the phone's connection in a burst of strangers' ones.
+constexpr int kListenBacklog = 1024;
+
 std::runtime_error CannotListen(const std::string& address, const std::string& why) {
   return std::runtime_error("the answer page cannot listen on " + address + ": " + why);
 }
@@ -52,7 +56,7 @@ int ListeningSocket(const std::string& address, int port, bool& ipv6) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
-    if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) == 0 && listen(fd, 64) == 0) {
+    if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) == 0 && listen(fd, kListenBacklog) == 0) {
       ipv6 = candidate->ai_family == AF_INET6;
       return fd;
     }
