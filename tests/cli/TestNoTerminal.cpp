@@ -1,11 +1,9 @@
 // vandri-cli run as a service or a timer runs it: no terminal to ask a code on.
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <regex>
 
 #include "cli/ChildProgram.h"
 #include "e2e/EngineHarness.h"
+#include "support/Phone.h"
 
 namespace vandri::test {
 namespace {
@@ -41,19 +39,10 @@ TEST_F(NoTerminal, TheCodeIsAnsweredOnThePageAndReachesTheGame) {
   const std::string link = PushedLink(push, 1);
   ASSERT_FALSE(link.empty()) << child->Seen();
 
-  httplib::Client phone("127.0.0.1", PortOf(link));
-  const std::string path = link.substr(link.find("/q/"));
-  auto shown = phone.Get(path.c_str());
-  ASSERT_TRUE(shown);
-  ASSERT_EQ(shown->status, 200);  // not cancelled, the link still opens
-  std::smatch action;
-  ASSERT_TRUE(std::regex_search(shown->body, action,
-                                std::regex("<form method=\"post\" action=\"([^\"]+/answer)\"")));
   const std::string code = server->LastCaptchaCode();
-  auto answered = phone.Post(std::string(action[1]).c_str(), "code=" + code,
-                             "application/x-www-form-urlencoded");
-  ASSERT_TRUE(answered);
-  EXPECT_EQ(answered->status, 200);
+  const PhoneVisit visit = AnswerOnThePhone(link, code);
+  EXPECT_EQ(visit.page, 200);  // not cancelled: the link still opens
+  EXPECT_EQ(visit.answer, 200);
 
   // The game asks again at the next request: by then the answered one has gone out.
   ASSERT_FALSE(PushedLink(push, 2).empty()) << child->Seen();

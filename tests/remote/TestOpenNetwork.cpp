@@ -216,7 +216,14 @@ TEST_F(OpenNetwork, BodiesPastTheLimitAreRefusedHoweverTheyAreFramed) {
   EXPECT_EQ(StatusLineOf(page_.Port(),
                          head + "Transfer-Encoding: chunked\r\n\r\n9\r\ncode=ABCD\r\n0\r\n\r\n"),
             "HTTP/1.1 411 Length Required");
-  // Neither counted against the question, which is still open for a proper answer.
+  // Short header lines are counted as well as their bytes.
+  std::string manyLines = "GET " + path_ + " HTTP/1.1\r\nHost: pc\r\n";
+  for (std::size_t i = 0; i < AnswerServer::kMaxHeaderLines; ++i) {
+    manyLines += "X" + std::to_string(i) + ": 1\r\n";
+  }
+  EXPECT_EQ(StatusLineOf(page_.Port(), manyLines + "\r\n"),
+            "HTTP/1.1 431 Request Header Fields Too Large");
+  // None counted against the question, which is still open for a proper answer.
   EXPECT_EQ(StatusLineOf(page_.Port(), head + "Content-Length: 9\r\n\r\ncode=ABCD"),
             "HTTP/1.1 200 OK");
 }
