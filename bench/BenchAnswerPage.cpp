@@ -58,8 +58,8 @@ void BM_AnswerPageRatio(benchmark::State& state) {
     withStrangersKb = std::max(withStrangersKb, vandri::test::ResidentKb());
   }
   const double medianAlone = Median(alone);
-  state.counters["requests_per_second"] = medianAlone > 0 ? 1.0 / medianAlone : 0;
-  state.counters["crowded_requests_per_second"] = Median(crowded) > 0 ? 1.0 / Median(crowded) : 0;
+  state.counters["alone_ms"] = medianAlone * 1000;
+  state.counters["crowded_ms"] = Median(crowded) * 1000;
   state.counters["growth_kb_with_200_connections"] =
       static_cast<double>(withStrangersKb > before ? withStrangersKb - before : 0);
   state.counters["ratio"] = medianAlone > 0 ? Median(crowded) / medianAlone : 0;
@@ -73,6 +73,6 @@ void BM_AnswerPageRequests(benchmark::State& state) {
   state.counters["requests_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AnswerPageRequests)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerPageRequests)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
