@@ -118,7 +118,13 @@ class AnswerServer::Loop {
       close(wakeFd_);
       throw std::runtime_error("the answer page cannot start its server");
     }
-    epollFd_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+    if (info == nullptr) {
+      MHD_stop_daemon(daemon_);
+      close(wakeFd_);
+      throw std::runtime_error("the answer page cannot start its server");
+    }
+    epollFd_ = info->epoll_fd;
     thread_ = std::thread([this] { Run(); });
   }
 

@@ -108,7 +108,7 @@ bool IsLoopbackAddress(const std::string& address) {
 }
 
 bool IsWildcardAddress(const std::string& address) {
-  return address == "0.0.0.0" || address == "::" || address == "[::]";
+  return address == "0.0.0.0" || address == "::";
 }
 
 RemoteAnswers::RemoteAnswers(Clock& clock, PostCommand post, LogSource logAfter, LogLine log)
