@@ -17,7 +17,6 @@
 #include "app/Worker.h"
 #include "core/remote/NoticeTrial.h"
 #include "core/remote/WebhookChannel.h"
-#include "core/session/AtomicFile.h"
 #include "core/session/Clock.h"
 
 namespace vandri::app {
@@ -161,8 +160,9 @@ TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial send
 
   try {
     loaded_ = file_.Load();
-  } catch (const RemoteSettingsError&) {
-    Outcome_->setText("remote.json 无法读取，保存时将以这里的设置替换它。");
+  } catch (const RemoteSettingsError& error) {
+    Outcome_->setText("remote.json 无法读取（" + Q(error.what()) +
+                      "），保存时将以这里的设置替换它。");
   }
   Show(loaded_);
   connect(ButtonTest_, &QPushButton::clicked, this, [this] { ButtonTestClick(); });
@@ -248,14 +248,19 @@ void TFormRemote::ButtonTestClick() {
       });
 }
 
+// Every fault of the file or of its secrets' key is one error here: the dialog stays open with
+// what was typed, and the program goes on.
 void TFormRemote::ButtonOKClick() {
+  std::string note;
   try {
-    file_.Save(Edited());
-  } catch (const FileError& error) {
+    note = file_.Save(Edited());
+  } catch (const RemoteSettingsError& error) {
     OpenMessage(this, kCaptionNotice, "远程提醒的设置未能保存：" + Q(error.what()));
     return;
   }
   emit Saved();
+  // The note outlives the dialog, which deletes itself once closed.
+  if (!note.empty()) OpenMessage(parentWidget(), kCaptionNotice, Q(note));
   accept();
 }
 

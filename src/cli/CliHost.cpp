@@ -45,6 +45,17 @@ void CliHost::AskQuestions() {
     pictureChanged_ = false;
     lock.unlock();
     const int id = request.question;
+    if (!signIn_.HasTerminal()) {
+      lock.lock();
+      if (WaitForThePage(lock, id)) continue;
+      if (stopped_) return;
+      engine_->Post(commands::CancelCode{id});
+      changed_.wait(lock, [&] {
+        return stopped_ || !question_ || question_->question != id || pictureChanged_;
+      });
+      if (stopped_) return;
+      continue;
+    }
     auto closed = [this, id] {
       std::lock_guard inner(mutex_);
       return stopped_ || !question_ || question_->question != id || pictureChanged_;
@@ -74,6 +85,29 @@ void CliHost::AskQuestions() {
   }
 }
 
+bool CliHost::WaitForThePage(std::unique_lock<std::mutex>& lock, int id) {
+  auto over = [&] {
+    return stopped_ || done_ || !question_ || question_->question != id || pictureChanged_;
+  };
+  if (remoteAnswers_ && remoteAnswers_(id)) {
+    // The link runs out on the page's own clock; a look every second sees it.
+    while (!over() && remoteAnswers_ && remoteAnswers_(id)) {
+      changed_.wait_for(lock, std::chrono::seconds(1));
+    }
+    // The page lets go of a question a moment before the engine closes it here, or ends.
+    if (changed_.wait_for(lock, std::chrono::seconds(1), over)) return true;
+    messages_ << "vandri-cli: nobody answered the code on the answer page while its link "
+                 "lasted; the question is cancelled\n";
+    return false;
+  }
+  if (!toldNoWayToAnswer_) {
+    toldNoWayToAnswer_ = true;
+    messages_ << "vandri-cli: codes are asked, but there is no terminal to ask them on and no "
+                 "answer page (remote.json) to answer them from; each question is cancelled\n";
+  }
+  return over();
+}
+
 void CliHost::SessionLost() {
   std::lock_guard lock(mutex_);
   sessionLost_ = true;
@@ -92,6 +126,7 @@ void CliHost::CycleDone(int cycle) {
 
 void CliHost::Stopped() {
   std::lock_guard lock(mutex_);
+  remoteAnswers_ = nullptr;  // the page goes with the engine
   done_ = true;
   changed_.notify_all();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -13,8 +14,10 @@
 namespace vandri::cli {
 
 // The terminal front: log lines to standard output, verification questions asked on the
-// terminal by a thread of its own, whose answers go back to the engine as commands. The engine
-// thread calls the EngineHost side; the main thread waits for what the engine reports.
+// terminal by a thread of its own, whose answers go back to the engine as commands. Without a
+// terminal (a service, a timer) a question waits for the answer page while its link lasts, and
+// is cancelled when there is no page to answer it. The engine thread calls the EngineHost side;
+// the main thread waits for what the engine reports.
 class CliHost : public EngineHost {
  public:
   CliHost(std::ostream& out, std::ostream& messages, SignIn& signIn, std::optional<int> cycles)
@@ -35,6 +38,10 @@ class CliHost : public EngineHost {
 
   // The engine the answers go to; set before it starts.
   void SetEngine(TCardThread* engine) { engine_ = engine; }
+  // Whether the answer page can still answer a question; set before the engine starts.
+  void SetRemoteAnswers(std::function<bool(int question)> awaits) {
+    remoteAnswers_ = std::move(awaits);
+  }
 
   enum class Event { kNone, kSessionLost, kDone };
   // Waits up to `timeout` for the next event and takes it.
@@ -42,12 +49,17 @@ class CliHost : public EngineHost {
 
  private:
   void AskQuestions();
+  // Without a terminal: waits while the page can answer `id`; true when the question closed
+  // or changed meanwhile. The lock is held.
+  bool WaitForThePage(std::unique_lock<std::mutex>& lock, int id);
 
   std::ostream& out_;
   std::ostream& messages_;
   SignIn& signIn_;
   std::optional<int> cycles_;
   TCardThread* engine_ = nullptr;
+  std::function<bool(int question)> remoteAnswers_;
+  bool toldNoWayToAnswer_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool sessionLost_ = false;

@@ -157,6 +157,7 @@ int RunCommand(const CliOptions& options) {
 
   CliHost host(std::cout, std::cerr, signIn, options.cycles);
   RemoteFront remote(s.folder, clock, host, qq, std::cerr);
+  host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
   TCardThread engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie);
   remote.Attach(engine);
   std::signal(SIGINT, OnInterrupt);

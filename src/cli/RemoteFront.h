@@ -27,6 +27,8 @@ class RemoteFront {
   EngineHost& Host() { return relay_; }
   // The engine the page's answers go to; set before it starts.
   void Attach(TCardThread& engine) { relay_.Attach(engine); }
+  // Whether the answer page can still answer `question`.
+  bool AwaitsRemoteAnswer(int question) const { return relay_.AwaitsRemoteAnswer(question); }
 
  private:
   RemoteRelay relay_;

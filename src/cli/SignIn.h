@@ -29,6 +29,8 @@ class SignIn {
   // Signs in again with the digest of an earlier sign-in (after the game ended the session).
   SignedIn Again(const std::string& qq, const std::string& passwordField);
 
+  bool HasTerminal() const { return terminal_.Available(); }
+
   // Saves a captcha picture in the data folder and asks its code on the terminal; nothing when
   // there is no terminal, at end of input, or once `cancelled` answers true.
   std::optional<std::string> AskCaptcha(const std::string& jpeg, const std::string& prompt,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "app/SecretEdit.h"
 #include "app/TFormRemote.h"
 #include "core/remote/NoticeTrial.h"
+#include "core/session/AtomicFile.h"
 #include "remote/FakeServices.h"
 #include "support/TempFolder.h"
 
@@ -132,6 +135,43 @@ TEST_F(RemoteDialog, TheTestNoticeGoesOutOffTheGuiThreadAndEachFailureIsShown) {
   EXPECT_EQ(push.ReceivedOn("/topic").size(), 2u);
   // Nothing was saved by testing.
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "remote.json"));
+}
+
+// A key file that cannot be used is one of the file's faults: shown, and the program goes on.
+TEST_F(RemoteDialog, ADamagedKeyIsShownAndNothingEnds) {
+  const auto file = folder.path() / "remote.json";
+  const std::string before = ReadWholeFile(file);
+  WriteFileAtomically(folder.path() / "remote.key", "damaged");
+  Open();
+  EXPECT_TRUE(dialog->Outcome()->text().startsWith("remote.json 无法读取"))
+      << dialog->Outcome()->text().toStdString();
+  QSignalSpy saved(dialog.data(), &TFormRemote::Saved);
+  dialog->NtfyUrl()->setText("https://ntfy.example/other");
+  QTest::keyClicks(dialog->NtfyToken()->Edit(), "tk_to_seal");  // a secret needs the key
+  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  auto* message = dialog->findChild<QMessageBox*>();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->text().startsWith("远程提醒的设置未能保存："))
+      << message->text().toStdString();
+  EXPECT_TRUE(dialog->isVisible());  // what was typed is still there to save once mended
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(ReadWholeFile(file), before);
+}
+
+TEST_F(RemoteDialog, AWildcardAddressWithoutALinkHostIsToldOnSave) {
+  Open();
+  dialog->PageEnabled()->setChecked(true);
+  dialog->PageAddress()->setText("0.0.0.0");
+  dialog->PageLinkHost()->clear();
+  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QMessageBox* note = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) note = box;
+  }
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->text().contains("链接主机名")) << note->text().toStdString();
+  delete note;
+  EXPECT_EQ(RemoteSettingsFile(folder.path()).Load().page.address, "0.0.0.0");
 }
 
 TEST_F(RemoteDialog, Screenshot) {

@@ -15,6 +15,7 @@
 #include "app/TFormRemote.h"
 #include "core/remote/RemoteSettings.h"
 #include "remote/FakeServices.h"
+#include "support/Strangers.h"
 
 namespace vandri::app::test {
 namespace {
@@ -139,6 +140,21 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   auto refused = phone.Get("/");
   EXPECT_TRUE(!refused || refused->status == 403);
   EXPECT_FALSE(RemoteSettingsFile(data.path()).Load().pageEnabled);
+}
+
+// A stranger trickling a request into the page holds neither the engine's end nor the window's.
+TEST_F(RemoteWindow, TheWindowClosesWithinASecondWhileAStrangerHoldsThePage) {
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  ASSERT_NE(PromptFor(1), nullptr);
+  const int port = Engine().Remote().PagePort();
+  ASSERT_NE(port, 0);
+  vandri::test::Tricklers stranger(port, 1);
+  ASSERT_EQ(stranger.Open(), 1u);
+  const auto asked = std::chrono::steady_clock::now();
+  window->close();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return ended; }, 1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
 }
 
 }  // namespace

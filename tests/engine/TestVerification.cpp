@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "e2e/EngineHarness.h"
 
@@ -92,6 +94,35 @@ TEST_F(Verification, ANewPictureForTheSameQuestionAndItsCodeIsSent) {
   for (const auto& [name, value] : friends[1].headers)
     if (name == "Cookie") sentCookie = value;
   EXPECT_EQ(sentCookie, cookie + "; " + second.image.cookies);
+  engine->Quit();
+}
+
+// Whatever was typed at the prompt goes out as the one item "code=", form-encoded: an "&" or
+// "=" in it cannot add items to the player's request.
+TEST_F(Verification, ATypedCodeIsOneFormEncodedItem) {
+  server->SetVerifyPolicy(sim::VerifyPolicy{1});
+  const std::pair<const char*, const char*> typed[] = {
+      {"AB&uin=99#", "AB%26uin%3D99%23"},
+      {"a b+c", "a+b%2Bc"},
+      {"码1", "%E7%A0%811"},
+      {"KX7P", "KX7P"},
+  };
+  host.ScriptPrompts(std::vector<Reply>(std::size(typed) + 1, Reply::kHold));
+  StartEngine();
+  int asked = 1;
+  host.WaitForQuestions(asked);
+  for (const auto& [code, item] : typed) {
+    SCOPED_TRACE(code);
+    const VerificationRequest question = host.Questions().back();
+    engine->Post(commands::AnswerCode{question.question, code, question.image.cookies});
+    host.WaitForQuestions(++asked);  // the practice server does not know the code: it asks again
+    const auto journal = server->Journal();
+    const auto sent = std::find_if(journal.rbegin(), journal.rend(), [](const auto& entry) {
+      return entry.path.starts_with("/cgi-bin/") && entry.body.find("code=") != std::string::npos;
+    });
+    ASSERT_NE(sent, journal.rend());
+    EXPECT_EQ(sent->body, "type=1&uin=10001&code=" + std::string(item));
+  }
   engine->Quit();
 }
 

@@ -62,14 +62,14 @@ class FakePushService {
     }
     return out;
   }
-  // Waits until `path` has had a request; false after a few seconds without one.
-  bool WaitFor(const std::string& path) {
+  // Waits until `path` has had `count` requests; false after `patience` without them.
+  bool WaitFor(const std::string& path, std::size_t count = 1,
+               std::chrono::seconds patience = std::chrono::seconds(5)) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] {
-      for (const Received& r : received_) {
-        if (r.path == path) return true;
-      }
-      return false;
+    return changed_.wait_for(lock, patience, [&] {
+      std::size_t seen = 0;
+      for (const Received& r : received_) seen += r.path == path ? 1 : 0;
+      return seen >= count;
     });
   }
   void Release() {

@@ -242,6 +242,68 @@ TEST_F(RemoteAnswersTest, BadCodesAndBurstsLeaveTheQuestionOpen) {
   ASSERT_EQ(Commands().size(), 1u);
 }
 
+// Whatever is posted, only a code of letters and digits reaches the engine: nothing typed on the
+// page can become another item of the game's request.
+TEST_F(RemoteAnswersTest, OnlyCodesOfLettersAndDigitsAreTaken) {
+  const std::pair<std::string, const char*> refused[] = {
+      {"code=" + httplib::detail::encode_query_param("AB&uin=99#"), "an item in the code"},
+      {"code=AB%26uin%3D99%23", "the same, encoded by hand"},
+      {"code=AB&uin=99#", "the same, not encoded"},
+      {"code=ABC", "three characters"},
+      {"code=ABCDEFGHI", "nine characters"},
+      {"code=AB+CD", "a blank"},
+      {"code=%E7%A0%81%E7%A0%81%E7%A0%81%E7%A0%81", "not ASCII"},
+      {"code=ABCD%0A", "a line end"},
+      {"code=AB%ZZ", "a broken escape"},
+      {"other=ABCD", "no code at all"},
+  };
+  int question = 10;
+  for (const auto& [body, what] : refused) {
+    SCOPED_TRACE(what);
+    const std::string path = Ask(++question);
+    auto result =
+        client_->Post((path + "/answer").c_str(), body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400);
+    EXPECT_NE(result->body.find("验证码只能是 4 到 8 位字母或数字"), std::string::npos);
+    EXPECT_TRUE(page_.AwaitsAnswer(question));  // still open for a proper answer
+  }
+  EXPECT_TRUE(Commands().empty());
+
+  for (const char* code : {"ABCD", "a1B2c3D4"}) {
+    const std::string path = Ask(++question);
+    ASSERT_EQ(Answer(path, code)->status, 200);
+    const auto sent = Commands();
+    const auto* answer = std::get_if<commands::AnswerCode>(&sent.back());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->code, code);
+  }
+}
+
+// Setting the computer's clock back does not lengthen a link.
+TEST_F(RemoteAnswersTest, TheLinkRunsOutOnTheSteadyClock) {
+  std::string path = Ask(1);
+  clock_.SetRawUnixMs(kStartMs - 3'600'000);
+  clock_.Advance(RemoteAnswers::kLinkLifetime);
+  ExpectRefused(client_->Get(path.c_str()));
+  EXPECT_FALSE(page_.AwaitsAnswer(1));
+}
+
+TEST(RemoteAnswersPage, ListensOnAnIpv6Address) {
+  VirtualClock clock(kStartMs);
+  RemoteAnswers page(
+      clock, [](EngineCommand) {}, [](std::uint64_t) { return std::vector<LogEntry>{}; },
+      [](const std::string&) {});
+  page.Start(AnswerPageOptions{"::1", 0, ""});
+  const std::string link = page.VerificationNeeded(VerificationRequest{1, kPrompt, {"pic", ""}});
+  const std::string base = "http://[::1]:" + std::to_string(page.Port());
+  ASSERT_TRUE(link.starts_with(base + "/q/")) << link;
+  httplib::Client phone("::1", page.Port());
+  auto shown = phone.Get(link.substr(base.size()).c_str());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->status, 200);
+}
+
 TEST(IsLoopbackAddress, OnlyThisComputersAddressesAreLoopback) {
   const std::pair<const char*, bool> cases[] = {
       {"127.0.0.1", true},  {"127.1.2.3", true}, {"::1", true},           {"localhost", true},

@@ -5,6 +5,7 @@
 
 #include "core/remote/RemoteRelay.h"
 #include "remote/FakeServices.h"
+#include "support/Strangers.h"
 
 namespace vandri {
 namespace {
@@ -109,6 +110,47 @@ TEST_F(RemoteRelayTest, APageThatCannotListenIsSaidSoAndTheChannelsStillSend) {
   EXPECT_EQ(relay->PagePort(), 0);
   relay->SessionLost();
   ASSERT_TRUE(push.WaitFor("/t"));
+}
+
+// Each save replaces the remote side; the threads that retired the old ones are joined at the
+// next save instead of piling up until the program ends.
+TEST_F(RemoteRelayTest, ManySavesLeaveNoPileOfThreads) {
+  RemoteSettings settings = PageAndPush();
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(relay->Apply(settings), "");
+  EXPECT_LT(relay->RetiringThreads(), 30u);
+  relay->VerificationNeeded(question);
+  EXPECT_EQ(StatusOf(relay->CurrentLink()), 200);
+}
+
+// Saved again with the same fixed port, the new page listens while the old one goes.
+TEST_F(RemoteRelayTest, TheSamePortServesAgainAfterASave) {
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  RemoteSettings fixed = PageAndPush();
+  fixed.page.port = relay->PagePort();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(relay->Apply(fixed), "");
+    EXPECT_EQ(relay->PagePort(), fixed.page.port);
+    relay->VerificationNeeded(question);
+    EXPECT_EQ(StatusOf(relay->CurrentLink()), 200);
+  }
+}
+
+// Neither a save nor the engine's end waits for a stranger trickling into the page.
+TEST_F(RemoteRelayTest, NeitherASaveNorTheEndWaitsForAStranger) {
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  test::Tricklers old(relay->PagePort(), 2);
+  RemoteSettings moved = PageAndPush();
+  moved.page.address = "127.0.0.3";  // another page: the old one goes
+  auto asked = std::chrono::steady_clock::now();
+  ASSERT_EQ(relay->Apply(moved), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+
+  ASSERT_EQ(relay->Apply(PageAndPush()), "");
+  test::Tricklers current(relay->PagePort(), 2);
+  asked = std::chrono::steady_clock::now();
+  relay->Stopped();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+  EXPECT_EQ(relay->PagePort(), 0);
 }
 
 }  // namespace

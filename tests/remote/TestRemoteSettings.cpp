@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/remote/RemoteSettings.h"
 #include "core/session/AtomicFile.h"
+#include "support/MemoryStore.h"
 #include "support/TempFolder.h"
 
 namespace vandri {
@@ -86,6 +89,144 @@ TEST(RemoteSettingsFile, AnUnusableFileIsAnErrorThatQuotesNothingFromIt) {
       EXPECT_EQ(std::string(error.what()).find("leak-me-1"), std::string::npos) << error.what();
     }
   }
+}
+
+// Each value that cannot be meant is refused with the key's name, never the value, and the file
+// is left as it was.
+TEST(RemoteSettingsFile, EveryBadValueIsRefusedNamingItsKey) {
+  struct Case {
+    const char* text;
+    const char* key;
+    const char* hidden;  // a value of the file the message must not show
+  };
+  const Case cases[] = {
+      {R"({"page":{"port":4294975419}})", "page.port", "4294975419"},
+      {R"({"page":{"port":4294967296}})", "page.port", "4294967296"},
+      {R"({"page":{"port":8123.9}})", "page.port", "8123.9"},
+      {R"({"page":{"port":-1}})", "page.port", "-1"},
+      {R"({"page":{"port":"8123"}})", "page.port", "8123"},
+      {R"({"page":true})", "page", "true"},
+      {R"({"page":{"enabeld":true,"linkHost":"leak-me-1"}})", "page.enabeld", "leak-me-1"},
+      {R"({"pgae":{"address":"leak-me-1"}})", "pgae", "leak-me-1"},
+      {R"({"page":{"enabled":"yes"}})", "page.enabled", "yes"},
+      {R"({"page":{"address":""}})", "page.address", "leak-me-1"},
+      {R"({"page":{"address":["leak-me-1"]}})", "page.address", "leak-me-1"},
+      {R"({"ntfy":["https://ntfy.example/leak-me-1"]})", "ntfy[0]", "leak-me-1"},
+      {R"({"ntfy":[{}]})", "ntfy[0].url", "leak-me-1"},
+      {R"({"ntfy":[{"url":"","token":"leak-me-1"}]})", "ntfy[0].url", "leak-me-1"},
+      {R"({"ntfy":{"url":"leak-me-1"}})", "ntfy", "leak-me-1"},
+      {R"({"ntfy":[{"url":"https://t","token":"aesgcm:00ff"}]})", "ntfy[0].token", "00ff"},
+      {R"({"webhooks":[{"url":"https://h","headers":"X-Key: leak-me-1"}]})", "webhooks[0].headers",
+       "leak-me-1"},
+      {R"({"webhooks":[{"url":"https://h","template":{"t":"leak-me-1"}}]})", "webhooks[0].template",
+       "leak-me-1"},
+      {R"({"mail":[{"url":"smtp://m","to":"leak-me-1@x"}]})", "mail[0].to", "leak-me-1"},
+      {R"({"mail":[{"url":"smtp://m","requireTls":1}]})", "mail[0].requireTls", "leak-me-1"},
+      {R"({"mail":[{"url":"smtp://m","passwd":"leak-me-1"}]})", "mail[0].passwd", "leak-me-1"},
+  };
+  for (const auto& [text, key, hidden] : cases) {
+    SCOPED_TRACE(text);
+    TempFolder folder;
+    RemoteSettingsFile file(folder.path(), std::make_shared<MemoryStore>());
+    WriteFileAtomically(file.Path(), text);
+    try {
+      file.Load();
+      ADD_FAILURE() << "no error";
+    } catch (const RemoteSettingsError& error) {
+      const std::string message = error.what();
+      // The key as a word of its own: "page" is not named by "page.port".
+      const std::size_t at = message.find(" " + std::string(key));
+      ASSERT_NE(at, std::string::npos) << message;
+      const std::size_t after = at + 1 + std::string(key).size();
+      EXPECT_TRUE(after == message.size() || message[after] == ' ') << message;
+      EXPECT_EQ(message.find(hidden), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadWholeFile(file.Path()), text);
+  }
+}
+
+TEST(RemoteSettingsFile, SettingsNoFileMayHoldAreNotSavedAndTheFileStaysAsItWas) {
+  TempFolder folder;
+  RemoteSettingsFile file(folder.path(), std::make_shared<MemoryStore>());
+  file.Save(Sample());
+  const std::string before = ReadWholeFile(file.Path());
+  const std::pair<const char*, std::function<void(RemoteSettings&)>> cases[] = {
+      {"page.address", [](RemoteSettings& s) { s.page.address.clear(); }},
+      {"page.port", [](RemoteSettings& s) { s.page.port = 70000; }},
+      {"ntfy[1].url",
+       [](RemoteSettings& s) {
+         s.ntfy.push_back({"", "tk"});
+       }},
+      {"mail[0].url", [](RemoteSettings& s) { s.mail[0].url.clear(); }},
+  };
+  for (const auto& [key, spoil] : cases) {
+    SCOPED_TRACE(key);
+    RemoteSettings settings = Sample();
+    spoil(settings);
+    try {
+      file.Save(settings);
+      ADD_FAILURE() << "saved";
+    } catch (const RemoteSettingsError& error) {
+      EXPECT_NE(std::string(error.what()).find(key), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadWholeFile(file.Path()), before);
+  }
+}
+
+TEST(RemoteSettingsFile, AWildcardAddressWithoutALinkHostIsToldWhenSaved) {
+  TempFolder folder;
+  RemoteSettingsFile file(folder.path(), std::make_shared<MemoryStore>());
+  RemoteSettings settings;
+  settings.pageEnabled = true;
+  for (const char* wildcard : {"0.0.0.0", "::"}) {
+    settings.page = {wildcard, 8123, ""};
+    EXPECT_NE(file.Save(settings).find("链接主机名"), std::string::npos) << wildcard;
+    settings.page.linkHost = "pc.local";
+    EXPECT_EQ(file.Save(settings), "") << wildcard;
+  }
+  settings.page = {"192.168.1.20", 8123, ""};
+  EXPECT_EQ(file.Save(settings), "");
+}
+
+// The key of remote.json's secrets lives where the accounts' key lives; the webhook's address
+// and header lines are sealed with the rest.
+TEST(RemoteSettingsFile, TheSecretsKeyIsInTheStoreAndTheWebhookIsSealed) {
+  TempFolder folder;
+  auto store = std::make_shared<MemoryStore>();
+  RemoteSettingsFile file(folder.path(), store);
+  file.Save(Sample());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "remote.key"));
+  EXPECT_EQ(store->keys.size(), 1u);
+  const std::string stored = ReadWholeFile(file.Path());
+  for (const char* secret : {"hook.example", "X-Key", "k1", "tk_secret_token", "p@ss-word-9"}) {
+    EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
+  }
+  const RemoteSettings back = file.Load();
+  EXPECT_EQ(back.webhooks.at(0).url, "https://hook.example/a");
+  EXPECT_EQ(back.webhooks.at(0).headers, std::vector<std::string>{"X-Key: k1"});
+
+  // Without a store the key file is the fallback, and a store that answers later takes it.
+  TempFolder other;
+  auto later = std::make_shared<MemoryStore>();
+  later->answers = false;
+  RemoteSettingsFile(other.path(), later).Save(Sample());
+  EXPECT_TRUE(std::filesystem::exists(other.path() / "remote.key"));
+  later->answers = true;
+  EXPECT_EQ(RemoteSettingsFile(other.path(), later).Load().mail.at(0).password, "p@ss-word-9");
+  EXPECT_FALSE(std::filesystem::exists(other.path() / "remote.key"));
+}
+
+TEST(RemoteSettingsFile, ADamagedKeyIsASettingsErrorAndTheFileStaysAsItWas) {
+  TempFolder folder;
+  auto none = std::make_shared<MemoryStore>();
+  none->answers = false;
+  RemoteSettingsFile file(folder.path(), none);
+  file.Save(Sample());
+  const std::string before = ReadWholeFile(file.Path());
+  WriteFileAtomically(folder.path() / "remote.key", "short");
+  EXPECT_THROW(file.Save(Sample()), RemoteSettingsError);
+  EXPECT_THROW(file.Load(), RemoteSettingsError);
+  EXPECT_EQ(ReadWholeFile(file.Path()), before);
 }
 
 }  // namespace

@@ -6,27 +6,11 @@
 #include "core/session/AtomicFile.h"
 #include "core/session/QQDigest.h"
 #include "core/session/SecretBox.h"
+#include "support/MemoryStore.h"
 #include "support/TempFolder.h"
 
 namespace vandri {
 namespace {
-
-// A secret store in memory, in place of the desktop's; `answers` false plays a session without.
-class MemoryStore : public SecretStore {
- public:
-  std::optional<std::string> Lookup(const std::string& name) override {
-    if (!answers) return std::nullopt;
-    const auto it = keys.find(name);
-    return it == keys.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  bool Store(const std::string& name, const std::string& key) override {
-    if (!answers) return false;
-    keys[name] = key;
-    return true;
-  }
-  bool answers = true;
-  std::map<std::string, std::string> keys;
-};
 
 TEST(SecretBox, WithAStoreTheKeyNeverReachesTheFolder) {
   TempFolder folder;

@@ -6,6 +6,7 @@
 #include "core/engine/UnitCardThread.h"
 #include "core/session/CaptchaFetch.h"
 #include "core/session/CookieString.h"
+#include "core/session/FormEncoding.h"
 #include "core/session/GameRequest.h"
 
 namespace vandri {
@@ -92,7 +93,9 @@ void TCardThread::SendAndHandle(const ActionTexts& texts, const ActionSend& send
       // Each retry carries the session's cookies with this picture's; an earlier picture's
       // cookie of the same name is replaced, not sent twice.
       captchaCookies_ = typed->captchaCookies;
-      code = typed->code;
+      // Encoded, so that whatever was typed stays one item: an "&" or "=" in it cannot add
+      // items to the player's request.
+      code = FormEncode(typed->code);
       continue;
     }
     if (envelope.code == Envelope::kSessionLost) {

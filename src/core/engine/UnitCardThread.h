@@ -103,9 +103,10 @@ class TCardThread {
   // The day check: the date of the last reward against today's Beijing date.
   void CheckNewDay();
 
-  // One game action: `send` makes and sends the request for a verification code ("" = none)
-  // and answers the body; `onSuccess` reads an answer whose code is 0. Failures, codes -1103
-  // and -1001 and the game's messages are handled here, by the request channel's rules.
+  // One game action: `send` makes and sends the request for a verification code ("" = none),
+  // given form-encoded as it goes after "code=", and answers the body; `onSuccess` reads an answer
+  // whose code is 0. Failures, codes -1103 and -1001 and the game's messages are handled here, by
+  // the request channel's rules.
   using ActionSend = std::function<std::string(const std::string& code)>;
   using ActionAnswer = std::function<void(const pugi::xml_document& answer)>;
   // Reads a success straight from the answer's text when it has the plain shape the game

@@ -1,18 +1,18 @@
 #include "core/remote/RemoteAnswers.h"
 
-#include <httplib.h>
-
 #include <stdexcept>
 #include <string_view>
 
 #include "core/remote/RandomToken.h"
+#include "core/session/FormEncoding.h"
 
 namespace vandri {
 
 namespace {
 
 constexpr std::string_view kForbidden = "Forbidden\n";
-constexpr std::size_t kMaxCodeLength = 16;
+constexpr std::string_view kHtml = "text/html; charset=utf-8";
+constexpr std::int64_t kRateWindowMs = 60'000;
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
@@ -41,30 +41,53 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-// A code as a person types it off a picture: a few visible ASCII characters.
+// A code as the pictures show them: a few ASCII letters and digits, nothing that could mean
+// something in a request.
 bool PlausibleCode(std::string_view code) {
-  if (code.empty() || code.size() > kMaxCodeLength) return false;
-  for (unsigned char c : code) {
-    if (c <= ' ' || c >= 0x7f) return false;
+  if (code.size() < RemoteAnswers::kMinCodeLength || code.size() > RemoteAnswers::kMaxCodeLength)
+    return false;
+  for (char c : code) {
+    const bool letterOrDigit =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) return false;
   }
   return true;
 }
 
-void Refuse(httplib::Response& response, int status = 403) {
-  response.status = status;
-  response.set_content(std::string(kForbidden), "text/plain; charset=utf-8");
-}
-
 // Every answer: nothing cached, nothing framed, no scripts, and the token in the address never
 // leaves in a Referer.
-void SetPageHeaders(httplib::Response& response) {
-  response.set_header("Cache-Control", "no-store");
-  response.set_header("Referrer-Policy", "no-referrer");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("X-Frame-Options", "DENY");
-  response.set_header("Content-Security-Policy",
-                      "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
-                      "form-action 'self'; base-uri 'none'; frame-ancestors 'none'");
+PageReply Reply(int status, std::string_view contentType, std::string body) {
+  PageReply reply{status, std::string(contentType), std::move(body), {}};
+  reply.headers = {{"Cache-Control", "no-store"},
+                   {"Referrer-Policy", "no-referrer"},
+                   {"X-Content-Type-Options", "nosniff"},
+                   {"X-Frame-Options", "DENY"},
+                   {"Content-Security-Policy",
+                    "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
+                    "form-action 'self'; base-uri 'none'; frame-ancestors 'none'"}};
+  return reply;
+}
+
+PageReply Refusal() {
+  return Reply(403, "text/plain; charset=utf-8", std::string(kForbidden));
+}
+
+// The "code" item of a form body, decoded; nothing when the body holds none or cannot be read.
+std::optional<std::string> FormCode(std::string_view body) {
+  std::optional<std::string> code;
+  while (!body.empty()) {
+    const std::size_t end = body.find('&');
+    const std::string_view item = body.substr(0, end);
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+    const std::size_t eq = item.find('=');
+    if (item.substr(0, eq) != "code") continue;
+    try {
+      code = FormDecode(eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1));
+    } catch (const FormDecodeError&) {
+      return std::nullopt;
+    }
+  }
+  return code;
 }
 
 // "/q/<token>" or "/q/<token>/<action>"; false for any other path.
@@ -84,8 +107,16 @@ bool IsLoopbackAddress(const std::string& address) {
   return address.starts_with("127.") || address == "::1" || address == "localhost";
 }
 
+bool IsWildcardAddress(const std::string& address) {
+  return address == "0.0.0.0" || address == "::";
+}
+
 RemoteAnswers::RemoteAnswers(Clock& clock, PostCommand post, LogSource logAfter, LogLine log)
-    : clock_(clock), post_(std::move(post)), logAfter_(std::move(logAfter)), log_(std::move(log)) {}
+    : clock_(clock),
+      post_(std::move(post)),
+      logAfter_(std::move(logAfter)),
+      log_(std::move(log)),
+      server_([this](const PageRequest& request) { return Respond(request); }, Refusal()) {}
 
 RemoteAnswers::~RemoteAnswers() {
   Stop();
@@ -93,70 +124,65 @@ RemoteAnswers::~RemoteAnswers() {
 
 void RemoteAnswers::Start(const AnswerPageOptions& options) {
   Stop();
-  auto server = std::make_unique<httplib::Server>();
-  server->set_payload_max_length(4096);
-  server->set_read_timeout(5);
-  server->set_write_timeout(5);
-  server->set_keep_alive_max_count(10);
-  auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    Handle(request, response);
-  };
-  server->Get(".*", handler);
-  server->Post(".*", handler);
-  // The library's own refusals (a body too long, an unknown method) say no more than ours.
-  server->set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        SetPageHeaders(response);
-        response.set_content(std::string(kForbidden), "text/plain; charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  int port = options.port;
-  if (port == 0) {
-    port = server->bind_to_any_port(options.address);
-    if (port < 0) port = 0;
-  } else if (!server->bind_to_port(options.address, port)) {
-    port = 0;
-  }
-  if (port == 0) {
-    throw std::runtime_error("the answer page cannot listen on " + options.address);
-  }
+  const int port = server_.Start(options.address, options.port);
   port_ = port;
-  std::string host = options.linkHost.empty() ? options.address : options.linkHost;
-  if (host.find(':') != std::string::npos) host = "[" + host + "]";
-  linkBase_ = "http://" + host + ":" + std::to_string(port);
-  server_ = std::move(server);
-  servingEnded_ = false;
-  serving_ = std::thread([this, server = server_.get()] {
-    server->listen_after_bind();
-    servingEnded_ = true;
-  });
+  address_ = options.address;
+  {
+    std::lock_guard lock(mutex_);
+    SetLinkBase(options);
+    closed_ = false;
+  }
   if (!IsLoopbackAddress(options.address) && !wideOpenLogged_) {
     wideOpenLogged_ = true;
     log_("[系统]远程应答页面在 " + options.address + ":" + std::to_string(port) +
          " 上监听，不止本机可以访问；提醒里的链接是它唯一的钥匙，请勿转发。");
+    if (IsWildcardAddress(options.address) && options.linkHost.empty()) {
+      log_(
+          "[系统]远程应答页面监听所有地址，提醒里的链接手机打不开：请在 remote.json 里设置 "
+          "linkHost（本机在局域网里的地址或名字）。");
+    }
   }
 }
 
+bool RemoteAnswers::ListensAs(const AnswerPageOptions& options) const {
+  return port_ != 0 && options.address == address_ && (options.port == 0 || options.port == port_);
+}
+
+void RemoteAnswers::Renew(const AnswerPageOptions& options) {
+  std::lock_guard lock(mutex_);
+  SetLinkBase(options);
+  closed_ = false;
+  open_.reset();
+}
+
+void RemoteAnswers::SetLinkBase(const AnswerPageOptions& options) {
+  std::string host = options.linkHost.empty() ? options.address : options.linkHost;
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  linkBase_ = "http://" + host + ":" + std::to_string(port_);
+}
+
 void RemoteAnswers::Stop() {
-  if (!server_) return;
-  // A stop before the serving thread has begun to accept would be lost.
-  while (!server_->is_running() && !servingEnded_) std::this_thread::yield();
-  server_->stop();
-  if (serving_.joinable()) serving_.join();
-  server_.reset();
+  server_.Stop();
+  port_ = 0;
+}
+
+void RemoteAnswers::Close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  open_.reset();
 }
 
 std::string RemoteAnswers::VerificationNeeded(const VerificationRequest& request) {
   std::lock_guard lock(mutex_);
-  bool samePicture = open_ && open_->question == request.question && !open_->answered &&
-                     clock_.RawUnixMs() < open_->expiresMs;
+  const std::int64_t now = clock_.SteadyMs();
+  bool samePicture =
+      open_ && open_->question == request.question && !open_->answered && now < open_->expiresMs;
   if (!samePicture) {
-    open_.emplace();
+    open_ = OpenQuestion{};
     open_->question = request.question;
     open_->token = NewRandomToken();
-    open_->expiresMs = clock_.RawUnixMs() +
-                       std::chrono::duration_cast<std::chrono::milliseconds>(kLinkLifetime).count();
+    open_->expiresMs =
+        now + std::chrono::duration_cast<std::chrono::milliseconds>(kLinkLifetime).count();
   }
   open_->text = request.text;
   open_->image = request.image;
@@ -171,14 +197,14 @@ void RemoteAnswers::VerificationClosed(int question) {
 
 std::string RemoteAnswers::CurrentLink() const {
   std::lock_guard lock(mutex_);
-  if (!open_ || open_->answered || clock_.RawUnixMs() >= open_->expiresMs) return {};
+  if (closed_ || !open_ || open_->answered || clock_.SteadyMs() >= open_->expiresMs) return {};
   return LinkOf(open_->token);
 }
 
 bool RemoteAnswers::AwaitsAnswer(int question) const {
   std::lock_guard lock(mutex_);
-  if (!open_ || open_->question != question) return false;
-  return open_->answered || clock_.RawUnixMs() < open_->expiresMs;
+  if (closed_ || !open_ || open_->question != question) return false;
+  return open_->answered || clock_.SteadyMs() < open_->expiresMs;
 }
 
 std::string RemoteAnswers::LinkOf(const std::string& token) const {
@@ -186,14 +212,14 @@ std::string RemoteAnswers::LinkOf(const std::string& token) const {
 }
 
 RemoteAnswers::OpenQuestion* RemoteAnswers::Unlock(const std::string& token) {
-  if (!open_ || !SameToken(token, open_->token)) return nullptr;
-  if (open_->answered || clock_.RawUnixMs() >= open_->expiresMs) return nullptr;
+  if (closed_ || !open_ || !SameToken(token, open_->token)) return nullptr;
+  if (open_->answered || clock_.SteadyMs() >= open_->expiresMs) return nullptr;
   return &*open_;
 }
 
 bool RemoteAnswers::TakeAttempt(OpenQuestion& open) {
-  std::int64_t now = clock_.RawUnixMs();
-  while (!open.attemptsMs.empty() && now - open.attemptsMs.front() >= 60'000) {
+  const std::int64_t now = clock_.SteadyMs();
+  while (!open.attemptsMs.empty() && now - open.attemptsMs.front() >= kRateWindowMs) {
     open.attemptsMs.pop_front();
   }
   if (open.attemptsMs.size() >= static_cast<std::size_t>(kAttemptsPerMinute)) return false;
@@ -201,67 +227,53 @@ bool RemoteAnswers::TakeAttempt(OpenQuestion& open) {
   return true;
 }
 
-void RemoteAnswers::Handle(const httplib::Request& request, httplib::Response& response) {
-  SetPageHeaders(response);
+PageReply RemoteAnswers::Respond(const PageRequest& request) {
   std::string token;
   std::string action;
-  if (!SplitPath(request.path, token, action)) return Refuse(response);
+  if (!SplitPath(request.path, token, action)) return Refusal();
 
   std::optional<EngineCommand> command;
+  PageReply reply;
   {
     std::lock_guard lock(mutex_);
     OpenQuestion* open = Unlock(token);
-    if (open == nullptr) return Refuse(response);
-    bool isPost = request.method == "POST";
-    if (!isPost && action.empty()) {
+    if (open == nullptr) return Refusal();
+    const bool isPost = request.method == "POST";
+    const bool isGet = request.method == "GET";
+    if (isGet && action.empty()) {
       std::uint64_t afterId = 0;
-      if (request.has_param("after")) {
-        try {
-          afterId = std::stoull(request.get_param_value("after"));
-        } catch (const std::exception&) {
-          afterId = 0;
-        }
+      try {
+        afterId = std::stoull(request.Query("after"));
+      } catch (const std::exception&) {
+        afterId = 0;
       }
-      response.set_content(PageHtml(*open, afterId, ""), "text/html; charset=utf-8");
-      return;
+      return Reply(200, kHtml, PageHtml(*open, afterId, ""));
     }
-    if (!isPost && action == "captcha.jpg") {
-      response.set_content(open->image.jpeg, "image/jpeg");
-      return;
-    }
-    if (!isPost || (action != "answer" && action != "refresh")) return Refuse(response);
-    if (!TakeAttempt(*open)) {
-      response.status = 429;
-      response.set_content(PageHtml(*open, 0, "提交太频繁，请稍后再试。"),
-                           "text/html; charset=utf-8");
-      return;
-    }
+    if (isGet && action == "captcha.jpg") return Reply(200, "image/jpeg", open->image.jpeg);
+    if (!isPost || (action != "answer" && action != "refresh")) return Refusal();
+    if (!TakeAttempt(*open))
+      return Reply(429, kHtml, PageHtml(*open, 0, "提交太频繁，请稍后再试。"));
     if (action == "refresh") {
       command = commands::RefreshCaptcha{open->question};
-      response.status = 303;
-      response.set_header("Location", "/q/" + open->token);
+      reply = Reply(303, "text/plain; charset=utf-8", "");
+      reply.headers.emplace_back("Location", "/q/" + open->token);
     } else {
-      httplib::Params form;
-      httplib::detail::parse_query_text(request.body, form);
-      auto field = form.find("code");
-      std::string code = field == form.end() ? "" : field->second;
-      if (!PlausibleCode(code)) {
-        response.status = 400;
-        response.set_content(PageHtml(*open, 0, "验证码的格式不对。"), "text/html; charset=utf-8");
-        return;
+      const std::optional<std::string> code = FormCode(request.body);
+      if (!code || !PlausibleCode(*code)) {
+        return Reply(400, kHtml,
+                     PageHtml(*open, 0, "验证码只能是 4 到 8 位字母或数字，请重新输入。"));
       }
       open->answered = true;
-      command = commands::AnswerCode{open->question, code, open->image.cookies};
-      response.set_content(
-          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>已提交</title></head>"
-          "<body><p>验证码已提交。</p></body></html>",
-          "text/html; charset=utf-8");
+      command = commands::AnswerCode{open->question, *code, open->image.cookies};
+      reply = Reply(200, kHtml,
+                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>已提交</title>"
+                    "</head><body><p>验证码已提交。</p></body></html>");
     }
   }
+  const bool answered = std::holds_alternative<commands::AnswerCode>(*command);
   post_(std::move(*command));
-  if (std::holds_alternative<commands::AnswerCode>(*command)) {
-    log_("[系统]验证码已从远程应答页面提交。");
-  }
+  if (answered) log_("[系统]验证码已从远程应答页面提交。");
+  return reply;
 }
 
 std::string RemoteAnswers::PageHtml(const OpenQuestion& open, std::uint64_t afterId,
@@ -278,7 +290,7 @@ std::string RemoteAnswers::PageHtml(const OpenQuestion& open, std::uint64_t afte
   html += "<p><img id=\"captcha\" alt=\"验证码\" src=\"" + base +
           "/captcha.jpg?v=" + std::to_string(open.pictureNumber) + "\"></p>";
   html += "<form method=\"post\" action=\"" + base +
-          "/answer\"><input name=\"code\" maxlength=\"16\" autocomplete=\"off\" "
+          "/answer\"><input name=\"code\" maxlength=\"8\" autocomplete=\"off\" "
           "autocapitalize=\"off\" autofocus> <button type=\"submit\" id=\"submit\">确定</button>"
           "</form>";
   html += "<form method=\"post\" action=\"" + base +

@@ -9,19 +9,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/engine/EngineCommands.h"
 #include "core/engine/EngineHost.h"
 #include "core/engine/LogRing.h"
+#include "core/remote/AnswerServer.h"
 #include "core/session/Clock.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace vandri {
 
@@ -34,17 +28,21 @@ struct AnswerPageOptions {
 
 // Whether a page bound to `address` is reachable from this computer only.
 bool IsLoopbackAddress(const std::string& address);
+// Whether `address` stands for every address of this computer, which no link can name.
+bool IsWildcardAddress(const std::string& address);
 
 // The page a phone answers a verification question on. A front creates one beside its own
 // EngineHost, calls VerificationNeeded and VerificationClosed from its host methods, and the
 // page posts the answer as the same AnswerCode command the front's own prompt sends.
 //
 // Each question gets a link with a fresh token of its own, valid for that question only, until
-// it is answered and for at most kLinkLifetime. Anything else gets 403 with a body that says
+// it is answered and for at most kLinkLifetime (on the steady clock, so that setting the
+// computer's clock back does not lengthen it). Anything else gets 403 with a body that says
 // nothing of the game. The page sets no cookie, serves nothing from disk, and logs neither codes
-// nor tokens.
+// nor tokens. A code is letters and digits only, so that nothing typed on the page can add an
+// item to the game's request.
 //
-// The server runs on its own threads; the public methods may be called from any thread.
+// The server runs on a thread of its own; the public methods may be called from any thread.
 class RemoteAnswers {
  public:
   using PostCommand = std::function<void(EngineCommand)>;
@@ -55,6 +53,8 @@ class RemoteAnswers {
   // Answers and new pictures asked for one question within one minute.
   static constexpr int kAttemptsPerMinute = 5;
   static constexpr std::size_t kLogLines = 20;
+  static constexpr std::size_t kMinCodeLength = 4;
+  static constexpr std::size_t kMaxCodeLength = 8;
 
   RemoteAnswers(Clock& clock, PostCommand post, LogSource logAfter, LogLine log);
   ~RemoteAnswers();
@@ -63,8 +63,16 @@ class RemoteAnswers {
 
   // Binds and starts serving; throws std::runtime_error when the address cannot be bound.
   void Start(const AnswerPageOptions& options);
+  // Closes every connection and the listening socket; returns at once whatever clients do.
   void Stop();
+  // Refuses every request and posts nothing from now on, without touching the server: cheap
+  // enough to call under a lock.
+  void Close();
   int Port() const { return port_; }
+  // Whether the page listens where `options` ask (their port 0: any); Renew then puts their
+  // link host in place and drops the open question, whose next picture gets a new link.
+  bool ListensAs(const AnswerPageOptions& options) const;
+  void Renew(const AnswerPageOptions& options);
 
   // A question, or a new picture of the open one. Answers the question's link.
   std::string VerificationNeeded(const VerificationRequest& request);
@@ -76,6 +84,10 @@ class RemoteAnswers {
   // in and the engine has yet to close the question.
   bool AwaitsAnswer(int question) const;
 
+  // One request, answered as the page answers it: the server's thread calls this for every
+  // request that passed its limits.
+  PageReply Respond(const PageRequest& request);
+
  private:
   struct OpenQuestion {
     int question = 0;
@@ -83,30 +95,30 @@ class RemoteAnswers {
     std::string text;
     CaptchaImage image;
     int pictureNumber = 0;
-    std::int64_t expiresMs = 0;
+    std::int64_t expiresMs = 0;  // steady
     bool answered = false;
-    std::deque<std::int64_t> attemptsMs;
+    std::deque<std::int64_t> attemptsMs;  // steady
   };
 
-  void Handle(const httplib::Request& request, httplib::Response& response);
   // The open question the token opens, or nothing; the mutex is held.
   OpenQuestion* Unlock(const std::string& token);
   bool TakeAttempt(OpenQuestion& open);
   std::string LinkOf(const std::string& token) const;
+  void SetLinkBase(const AnswerPageOptions& options);
   std::string PageHtml(const OpenQuestion& open, std::uint64_t afterId, const std::string& note);
 
   Clock& clock_;
   PostCommand post_;
   LogSource logAfter_;
   LogLine log_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread serving_;
-  std::atomic<bool> servingEnded_{false};
-  int port_ = 0;
-  std::string linkBase_;
+  AnswerServer server_;
+  std::atomic<int> port_{0};
+  std::string address_;  // as Start was given it
   bool wideOpenLogged_ = false;
 
   mutable std::mutex mutex_;
+  std::string linkBase_;
+  bool closed_ = false;
   std::optional<OpenQuestion> open_;
 };
 

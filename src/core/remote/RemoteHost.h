@@ -21,7 +21,8 @@ class RemoteHost final : public ForwardingHost {
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;
-  // The page stops serving first: no answer is to reach an engine that is ending.
+  // The page refuses everything first: no answer is to reach an engine that is ending. Its
+  // owner stops its server.
   void Stopped() override;
 
   // The program is about to close or power the computer off; `what` says which and why.

@@ -1,5 +1,7 @@
 #include "core/remote/RemoteRelay.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "core/engine/UnitCardThread.h"
@@ -33,31 +35,38 @@ RemoteRelay::RemoteRelay(EngineHost& front, Clock& clock, std::string account)
       silent_(std::make_unique<SilentHost>()) {}
 
 RemoteRelay::~RemoteRelay() {
-  std::vector<std::thread> retiring;
+  std::shared_ptr<Side> side;
+  std::vector<Retiring> retiring;
   {
     std::lock_guard lock(mutex_);
-    if (side_ && side_->page) side_->page->Stop();
+    side = std::move(side_);
     retiring = std::move(retiring_);
   }
-  side_.reset();
-  for (std::thread& thread : retiring) thread.join();
+  if (side && side->page) side->page->Stop();  // already stopped once the engine has ended
+  side.reset();
+  for (Retiring& entry : retiring) entry.thread.join();
+}
+
+std::size_t RemoteRelay::RetiringThreads() const {
+  std::lock_guard lock(mutex_);
+  return retiring_.size();
 }
 
 void RemoteRelay::Log(const std::string& text) {
   front_.AddLog(LogEntry{0, clock_.BeijingNow(), text});
 }
 
-std::unique_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& settings,
+std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& settings, bool newPage,
                                                       std::string& problems) {
-  auto side = std::make_unique<Side>();
+  auto side = std::make_shared<Side>();
   auto log = [this](const std::string& text) { Log(text); };
   if (settings.HasChannels()) {
     side->notifier = std::make_unique<Notifier>(clock_, log);
     for (auto& channel : MakeNoticeChannels(settings))
       side->notifier->AddChannel(std::move(channel));
   }
-  if (settings.pageEnabled) {
-    side->page = std::make_unique<RemoteAnswers>(
+  if (newPage) {
+    side->page = std::make_shared<RemoteAnswers>(
         clock_,
         [this](EngineCommand command) {
           if (TCardThread* engine = engine_.load()) engine->Post(std::move(command));
@@ -74,21 +83,38 @@ std::unique_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
       side->page.reset();
     }
   }
-  if (!side->notifier && !side->page) return nullptr;
-  side->host =
-      std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
   return side;
 }
 
 std::string RemoteRelay::Apply(const RemoteSettings& settings) {
-  std::string problems;
-  std::unique_ptr<Side> side = Build(settings, problems);
-  std::unique_ptr<Side> old;
+  const std::lock_guard applying(applyMutex_);
+  // A page already listening where the new settings ask goes on listening, under new links: no
+  // moment in which the phone finds the port closed, and nothing to stop.
+  bool keepPage = false;
   {
     std::lock_guard lock(mutex_);
-    if (stopped_ && side && side->page) side->page->Stop();
-    // Without a page there is no new link to tell of: the phone knows of the question.
-    if (side && side->page && open_) side->host->VerificationNeeded(*open_);
+    keepPage = settings.pageEnabled && !stopped_ && side_ && side_->page &&
+               side_->page->ListensAs(settings.page);
+  }
+  std::string problems;
+  std::shared_ptr<Side> side = Build(settings, settings.pageEnabled && !keepPage, problems);
+  std::shared_ptr<Side> old;
+  {
+    std::lock_guard lock(mutex_);
+    if (keepPage) {
+      side->page = std::move(side_->page);
+      side->page->Renew(settings.page);
+    }
+    if (side->notifier || side->page) {
+      side->host =
+          std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
+      if (stopped_ && side->page) side->page->Close();  // the engine has ended
+      // Without a page there is no new link to tell of: the phone knows of the question.
+      if (side->page && open_) side->host->VerificationNeeded(*open_);
+    } else {
+      side.reset();
+    }
+    if (side_ && side_->page) side_->page->Close();
     old = std::move(side_);
     side_ = std::move(side);
   }
@@ -96,13 +122,28 @@ std::string RemoteRelay::Apply(const RemoteSettings& settings) {
   return problems;
 }
 
-// The old page stops at once; the old channels may be in the middle of a send that waits for
-// its time-out, so they finish on a thread of their own instead of the caller's.
-void RemoteRelay::Retire(std::unique_ptr<Side> side) {
-  if (!side) return;
-  if (side->page) side->page->Stop();
-  std::lock_guard lock(mutex_);
-  retiring_.emplace_back([side = std::move(side)]() mutable { side.reset(); });
+// The old page refuses everything already; it stops, and the old channels finish a send that
+// may wait for its time-out, on a thread of their own instead of the caller's. Threads of
+// earlier changes that have finished are joined here, so that saves do not pile them up.
+void RemoteRelay::Retire(std::shared_ptr<Side> side) {
+  std::vector<Retiring> finished;
+  {
+    std::lock_guard lock(mutex_);
+    auto done = std::stable_partition(retiring_.begin(), retiring_.end(),
+                                      [](const Retiring& entry) { return !entry.done->load(); });
+    std::move(done, retiring_.end(), std::back_inserter(finished));
+    retiring_.erase(done, retiring_.end());
+    if (side) {
+      auto flag = std::make_shared<std::atomic<bool>>(false);
+      retiring_.push_back({std::thread([side = std::move(side), flag]() mutable {
+                             if (side->page) side->page->Stop();
+                             side.reset();
+                             *flag = true;
+                           }),
+                           flag});
+    }
+  }
+  for (Retiring& entry : finished) entry.thread.join();
 }
 
 bool RemoteRelay::AwaitsRemoteAnswer(int question) const {
@@ -159,14 +200,20 @@ void RemoteRelay::SessionLost() {
   front_.SessionLost();
 }
 
-// The page stops serving first: no answer is to reach an engine that is ending.
+// The page refuses everything first: no answer is to reach an engine that is ending. It stops
+// here, on the engine's thread and outside the lock, so that closing the window finds it gone.
 void RemoteRelay::Stopped() {
+  std::shared_ptr<RemoteAnswers> page;
   {
     std::lock_guard lock(mutex_);
     stopped_ = true;
     open_.reset();
-    if (side_) side_->host->Stopped();
+    if (side_) {
+      side_->host->Stopped();
+      page = side_->page;
+    }
   }
+  if (page) page->Stop();
   front_.Stopped();
 }
 

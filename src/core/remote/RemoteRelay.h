@@ -25,12 +25,16 @@ class TCardThread;
 // changed remote.json takes effect without a restart.
 //
 // The engine thread makes the EngineHost calls; Apply, Attach and the queries may come from any
-// thread. Nothing here waits for the network.
+// thread. Nothing here waits for the network, and no page is stopped under the lock or on the
+// thread that calls Apply: a page that goes refuses everything at once and is stopped on a
+// thread of its own (or, when the engine stops, on the engine's thread).
 class RemoteRelay final : public ForwardingHost {
  public:
   RemoteRelay(EngineHost& front, Clock& clock, std::string account);
   // Joins the retired remote sides: their channels finish what they had queued.
   ~RemoteRelay() override;
+  // The threads of retired sides not yet joined; finished ones are joined at the next Apply.
+  std::size_t RetiringThreads() const;
   RemoteRelay(const RemoteRelay&) = delete;
   RemoteRelay& operator=(const RemoteRelay&) = delete;
 
@@ -62,12 +66,19 @@ class RemoteRelay final : public ForwardingHost {
  private:
   struct Side {
     std::unique_ptr<Notifier> notifier;
-    std::unique_ptr<RemoteAnswers> page;
+    // Shared with a stop under way outside the lock.
+    std::shared_ptr<RemoteAnswers> page;
     std::unique_ptr<RemoteHost> host;
   };
 
-  std::unique_ptr<Side> Build(const RemoteSettings& settings, std::string& problems);
-  void Retire(std::unique_ptr<Side> side);
+  struct Retiring {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  // The channels `settings` ask for, and a new page when `newPage`; no host yet.
+  std::shared_ptr<Side> Build(const RemoteSettings& settings, bool newPage, std::string& problems);
+  void Retire(std::shared_ptr<Side> side);
   void Log(const std::string& text);
 
   Clock& clock_;
@@ -76,11 +87,12 @@ class RemoteRelay final : public ForwardingHost {
   std::unique_ptr<EngineHost> silent_;
   std::atomic<TCardThread*> engine_{nullptr};
 
+  std::mutex applyMutex_;  // one change at a time
   mutable std::mutex mutex_;
-  std::unique_ptr<Side> side_;
+  std::shared_ptr<Side> side_;
   std::optional<VerificationRequest> open_;
   bool stopped_ = false;
-  std::vector<std::thread> retiring_;
+  std::vector<Retiring> retiring_;
 };
 
 }  // namespace vandri

@@ -57,6 +57,11 @@ std::int64_t SystemClock::RawUnixMs() const {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t SystemClock::SteadyMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool VirtualClock::Sleep(std::chrono::milliseconds duration, Wakeup& wake) {
   if (wake.IsSet()) return true;
   Advance(duration);

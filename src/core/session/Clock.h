@@ -51,6 +51,10 @@ class Clock {
   // so that aligning with the server in the middle of one does not stretch or cut it.
   virtual std::int64_t RawUnixMs() const = 0;
 
+  // Milliseconds on a clock that only goes forward, whatever is done to the computer's clock:
+  // what lifetimes and rate windows measure.
+  virtual std::int64_t SteadyMs() const = 0;
+
  private:
   std::atomic<std::int64_t> offsetSeconds_{0};
 };
@@ -60,6 +64,7 @@ class SystemClock final : public Clock {
   bool Sleep(std::chrono::milliseconds duration, Wakeup& wake) override;
 
   std::int64_t RawUnixMs() const override;
+  std::int64_t SteadyMs() const override;
 };
 
 // Time for tests: a pause advances it at once, so a game day of cycles runs in moments.
@@ -67,16 +72,23 @@ class VirtualClock final : public Clock {
  public:
   explicit VirtualClock(std::int64_t startUnixMs) : nowMs_(startUnixMs) {}
 
-  void Advance(std::chrono::milliseconds duration) { nowMs_ += duration.count(); }
+  void Advance(std::chrono::milliseconds duration) {
+    nowMs_ += duration.count();
+    steadyMs_ += duration.count();
+  }
   // The clock's own reading, before the server offset: what a server sharing it sees.
   std::int64_t VirtualNowMs() const { return nowMs_.load(); }
+  // Steps the clock's own reading, as a person or a time service steps the computer's clock; the
+  // steady reading does not move.
   void SetRawUnixMs(std::int64_t unixMs) { nowMs_ = unixMs; }
   bool Sleep(std::chrono::milliseconds duration, Wakeup& wake) override;
 
   std::int64_t RawUnixMs() const override { return nowMs_.load(); }
+  std::int64_t SteadyMs() const override { return steadyMs_.load(); }
 
  private:
   std::atomic<std::int64_t> nowMs_;
+  std::atomic<std::int64_t> steadyMs_{0};
 };
 
 }  // namespace vandri
