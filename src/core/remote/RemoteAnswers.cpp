@@ -152,7 +152,7 @@ std::string RemoteAnswers::VerificationNeeded(const VerificationRequest& request
   bool samePicture = open_ && open_->question == request.question && !open_->answered &&
                      clock_.RawUnixMs() < open_->expiresMs;
   if (!samePicture) {
-    open_.emplace();
+    open_ = OpenQuestion{};
     open_->question = request.question;
     open_->token = NewRandomToken();
     open_->expiresMs = clock_.RawUnixMs() +
