@@ -61,11 +61,13 @@ RemoteSettings RemoteSettingsFile::Load() const {
     if (auto page = root.find("page"); page != root.end() && page->is_object()) {
       settings.pageEnabled = page->value("enabled", false);
       settings.page.address = Text(*page, "address", settings.page.address);
-      settings.page.port = page->value("port", 0);
-      settings.page.linkHost = Text(*page, "linkHost");
-      if (settings.page.port < 0 || settings.page.port > 65535) {
+      // Checked before it becomes an int: a number beyond every int has no int to become.
+      const json port = page->value("port", json(0));
+      if (!port.is_number_integer() || port < 0 || port > 65535) {
         throw RemoteSettingsError(path_.string() + ": the page's port is out of range");
       }
+      settings.page.port = port.get<int>();
+      settings.page.linkHost = Text(*page, "linkHost");
     }
     for (const json& entry : List(root, "ntfy")) {
       settings.ntfy.push_back({Text(entry, "url"), OpenSecret(box, Text(entry, "token"))});
