@@ -76,6 +76,10 @@ class RemoteAnswers {
   // in and the engine has yet to close the question.
   bool AwaitsAnswer(int question) const;
 
+  // The page's answer to one request as the server has parsed it (path decoded, query in the
+  // parameters); the server calls it for every GET and POST, and it needs no socket.
+  void Handle(const httplib::Request& request, httplib::Response& response);
+
  private:
   struct OpenQuestion {
     int question = 0;
@@ -88,7 +92,6 @@ class RemoteAnswers {
     std::deque<std::int64_t> attemptsMs;
   };
 
-  void Handle(const httplib::Request& request, httplib::Response& response);
   // The open question the token opens, or nothing; the mutex is held.
   OpenQuestion* Unlock(const std::string& token);
   bool TakeAttempt(OpenQuestion& open);
