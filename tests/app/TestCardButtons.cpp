@@ -98,7 +98,9 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
   SignIn("10001", "vandri01");
   const CardPages& pages = window->Pages();
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return pages.changebox->model()->rowCount() == static_cast<int>(change.size()); },
+      [&, &change = change] {
+        return pages.changebox->model()->rowCount() == static_cast<int>(change.size());
+      },
       kWaitMs));
   EXPECT_EQ(Cell(pages.changebox, 6, 0), "6");
   EXPECT_EQ(Cell(pages.changebox, 6, 1), "");
@@ -122,7 +124,7 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
   const QString moving = Cell(pages.changebox, 0, 1);
   QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
+      [&, emptySlot = emptySlot] {
         return Cell(pages.storebox, emptySlot, 1) == moving &&
                Cell(pages.changebox, 0, 1).isEmpty();
       },

@@ -183,7 +183,7 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   SignIn("10001", "vandri01");
   const CardPages& pages = window->Pages();
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
+      [&, &change = change, &store = store] {
         return pages.changebox->model()->rowCount() == static_cast<int>(change.size()) &&
                pages.storebox->model()->rowCount() == static_cast<int>(store.size()) &&
                pages.stovebox->model()->rowCount() > 0 && !pages.player.UserNick->text().isEmpty();

@@ -6,6 +6,7 @@
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
+#include "core/remote/RemoteSettings.h"
 #include "core/session/AtomicFile.h"
 #include "core/session/Clock.h"
 #include "core/session/GameRequest.h"
@@ -89,6 +90,23 @@ TEST(Reproducers, BadHostValuesGiveTheSettingsErrorNamingFileAndKey) {
       EXPECT_NE(message.find(HostSettingsPath(folder.path()).string()), std::string::npos)
           << message;
       EXPECT_NE(message.find("loginHost"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(Reproducers, APortBeyondEveryIntIsRefusedNamingTheFile) {
+  for (const char* file :
+       {"remote_port_1e30.json", "remote_port_minus_1e30.json", "remote_port_wraps_to_8123.json"}) {
+    SCOPED_TRACE(file);
+    TempFolder folder;
+    const RemoteSettingsFile settings(folder.path());
+    WriteFileAtomically(settings.Path(), Reproducer("remotesettings", file));
+    try {
+      settings.Load();
+      ADD_FAILURE() << "taken";
+    } catch (const RemoteSettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(settings.Path().string()), std::string::npos)
+          << e.what();
     }
   }
 }

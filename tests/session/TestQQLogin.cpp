@@ -90,7 +90,8 @@ TEST_F(QQLoginExchange, APasswordIsDigestedInItsGbkBytes) {
        "ab"},
   };
   for (const auto& [password, gbk] : passwords) {
-    server->WithWorld([&](sim::World& w) { return w.FindAccount("10001")->password = gbk, 0; });
+    server->WithWorld(
+        [gbk = gbk](sim::World& w) { return w.FindAccount("10001")->password = gbk, 0; });
     QQLogin login(Channel(), clock);
     const auto check = login.Check("10001");
     ASSERT_TRUE(check);
