@@ -10,7 +10,7 @@
 #include "BenchTools.h"
 #include "BenchWorld.h"
 #include "HeadlessEngine.h"
-#include "SimServer.h"
+#include "sim/SimServer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "BenchTools.h"
-#include "Catalogue.h"
-#include "SimServer.h"
+#include "sim/Catalogue.h"
+#include "sim/SimServer.h"
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/session/Compressor.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 #include "core/session/ChannelOptions.h"
 #include "core/session/Compressor.h"
 

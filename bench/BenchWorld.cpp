@@ -1,6 +1,6 @@
 #include "BenchWorld.h"
 
-#include "Catalogue.h"
+#include "sim/Catalogue.h"
 
 namespace vandri::bench {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "AnswerShape.h"
+#include "sim/AnswerShape.h"
 
 namespace vandri::bench {
 

@@ -12,7 +12,7 @@
 
 #include "BenchWorld.h"
 #include "HeadlessEngine.h"
-#include "SimServer.h"
+#include "sim/SimServer.h"
 
 namespace {
 

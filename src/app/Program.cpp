@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <iostream>
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 #include "app/AppFont.h"
 #include "app/CardEngine.h"
 #include "app/ProgramIcon.h"

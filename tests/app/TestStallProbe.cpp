@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Catalogue.h"
+#include "sim/Catalogue.h"
 #include "WindowFixture.h"
 #include "app/CardEngine.h"
 #include "app/QtHost.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <variant>
 
-#include "Captcha.h"
+#include "sim/Captcha.h"
 #include "FakePower.h"
 #include "WindowFixture.h"
 #include "app/TFormRandom.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FakePower.h"
-#include "SimServer.h"
+#include "sim/SimServer.h"
 #include "app/AppContext.h"
 #include "app/TFormCard.h"
 #include "core/session/Clock.h"

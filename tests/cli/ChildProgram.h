@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 #include "core/remote/RemoteSettings.h"
 #include "core/settings/SettingsFiles.h"
 #include "remote/FakeServices.h"

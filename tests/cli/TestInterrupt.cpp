@@ -5,7 +5,7 @@
 
 #include "cli/ChildProgram.h"
 #include "core/remote/RemoteSettings.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"
 

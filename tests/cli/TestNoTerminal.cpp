@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/ChildProgram.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 #include "support/Phone.h"
 
 namespace vandri::test {

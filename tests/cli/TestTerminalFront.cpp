@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/SignIn.h"
 #include "core/session/QQDigest.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

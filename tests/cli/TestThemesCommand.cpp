@@ -10,7 +10,7 @@
 #include "cli/Commands.h"
 #include "core/session/AtomicFile.h"
 #include "core/settings/HostSettings.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::cli {
 namespace {

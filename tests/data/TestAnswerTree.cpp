@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "GameScripts.h"
-#include "SimText.h"
-#include "SimWorld.h"
+#include "sim/GameScripts.h"
+#include "sim/SimText.h"
+#include "sim/SimWorld.h"
 #include "core/data/AnswerTree.h"
 #include "core/session/GameRequest.h"
 #include "fuzz/FuzzData.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Catalogue.h"
+#include "sim/Catalogue.h"
 #include "CatalogueTexts.h"
 #include "core/data/CatalogueScan.h"
 #include "core/data/GameReaders.h"

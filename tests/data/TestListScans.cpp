@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Catalogue.h"
+#include "sim/Catalogue.h"
 #include "core/data/GameReaders.h"
 #include "core/data/ListScans.h"
 #include "core/data/XmlValues.h"

@@ -3,7 +3,7 @@
 #include <future>
 #include <utility>
 
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

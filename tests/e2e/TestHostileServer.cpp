@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

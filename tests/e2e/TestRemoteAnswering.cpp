@@ -11,7 +11,7 @@
 #include "core/remote/RemoteAnswers.h"
 #include "core/remote/RemoteHost.h"
 #include "core/remote/SmtpChannel.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 #include "remote/FakeServices.h"
 #include "remote/FakeSmtpServer.h"
 

@@ -2,7 +2,7 @@
 
 #include <future>
 
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 

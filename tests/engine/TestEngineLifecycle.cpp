@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/CardViews.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/session/GameRequest.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

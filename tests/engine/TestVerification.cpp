@@ -4,7 +4,7 @@
 #include <chrono>
 #include <iterator>
 
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

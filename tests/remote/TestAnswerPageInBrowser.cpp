@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Captcha.h"
+#include "sim/Captcha.h"
 #include "core/remote/RemoteAnswers.h"
 #include "core/session/AtomicFile.h"
 #include "remote/BrowserSession.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/session/GameRequest.h"
-#include "sim/SimFixture.h"
+#include "support/SimFixture.h"
 
 namespace vandri::test {
 namespace {

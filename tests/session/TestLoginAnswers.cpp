@@ -2,7 +2,7 @@
 
 #include "core/session/LoginAnswers.h"
 #include "core/session/QQLogin.h"
-#include "sim/SimFixture.h"
+#include "support/SimFixture.h"
 
 namespace vandri {
 namespace {

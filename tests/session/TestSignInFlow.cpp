@@ -2,7 +2,7 @@
 
 #include "core/session/QQDigest.h"
 #include "core/session/SignInFlow.h"
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "Catalogue.h"
+#include "sim/Catalogue.h"
 #include "core/session/Charset.h"
 
 namespace vandri::test {
@@ -62,7 +62,7 @@ TEST(SimCatalogue, LoadsTheServedFormBack) {
 }  // namespace
 }  // namespace vandri::test
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 
 namespace vandri::test {
 namespace {

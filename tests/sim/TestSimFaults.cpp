@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "SimFixture.h"
+#include "support/SimFixture.h"
 
 namespace vandri::test {
 namespace {

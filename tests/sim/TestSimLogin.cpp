@@ -3,7 +3,7 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "SimFixture.h"
+#include "support/SimFixture.h"
 #include "core/session/QQDigest.h"
 
 namespace vandri::test {

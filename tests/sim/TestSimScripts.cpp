@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "GameScripts.h"
-#include "SimFixture.h"
+#include "sim/GameScripts.h"
+#include "support/SimFixture.h"
 
 namespace vandri::test {
 namespace {

@@ -2,10 +2,10 @@
 #include <array>
 #include <set>
 
-#include "Catalogue.h"
-#include "GameScripts.h"
-#include "ShapedXml.h"
-#include "SimFixture.h"
+#include "sim/Catalogue.h"
+#include "sim/GameScripts.h"
+#include "sim/ShapedXml.h"
+#include "support/SimFixture.h"
 
 namespace vandri::test {
 namespace {

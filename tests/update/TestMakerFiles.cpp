@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 #include "core/session/AtomicFile.h"
 #include "core/session/Compressor.h"
 #include "core/update/MakerFiles.h"

@@ -1,4 +1,4 @@
-#include "SimFixture.h"
+#include "support/SimFixture.h"
 
 namespace vandri::test {
 namespace {

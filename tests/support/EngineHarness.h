@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/Clock.h"
 #include "support/TempFolder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SimServer.h"
+#include "sim/SimServer.h"
 
 namespace vandri::test {
 

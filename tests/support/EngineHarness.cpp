@@ -1,4 +1,4 @@
-#include "e2e/EngineHarness.h"
+#include "support/EngineHarness.h"
 
 #include <algorithm>
 #include <chrono>
