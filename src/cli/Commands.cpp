@@ -7,10 +7,10 @@
 #include "cli/CliHost.h"
 #include "cli/RemoteFront.h"
 #include "cli/SignIn.h"
-#include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
 #include "core/data/SettingsChoices.h"
 #include "core/engine/UnitCardThread.h"
+#include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
 #include "core/settings/HostSettings.h"
@@ -53,22 +53,22 @@ int ThemesCommand(const CliOptions& options) {
   try {
     HttpClient catalogue;
     PrepareRequest(catalogue, "", s.channel, compressor);
-    ReadCardCatalogue(
-        catalogue.Get(s.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml").body, tables);
+    ReadCardCatalogue(catalogue.Get(game::CardCatalogueUrl(s.channel.hosts)).body, tables);
     if (options.gifts) {
       HttpClient plain;
-      ReadGifts(plain.Get(s.channel.hosts.makerApiHost + "/card/gift.xml").body, tables);
+      ReadGifts(plain.Get(game::GiftsUrl(s.channel.hosts)).body, tables);
     }
   } catch (const std::exception& e) {
     std::cerr << "vandri-cli: the catalogues could not be read: " << e.what() << "\n";
     return 1;
   }
-  for (const TThemeInfo& theme : tables.theme) {
-    if (theme.Type == 5) continue;  // not a set a player collects
-    std::cout << "card_theme=" << theme.Id << "  " << ThemeChoiceText(theme) << "\n";
+  // The sets as the card set dialog offers them, and each one's gifts: a pair whose gift the list
+  // lacks is left out.
+  const DropDown themes = ThemeChoices(tables);
+  for (std::size_t t = 0; t < themes.items.size(); ++t) {
+    std::cout << "card_theme=" << themes.values[t] << "  " << themes.items[t] << "\n";
     if (!options.gifts) continue;
-    // As the card set dialog offers them: a pair whose gift the list lacks is left out.
-    const DropDown gifts = GiftChoices(tables, std::to_string(theme.Id));
+    const DropDown gifts = GiftChoices(tables, themes.values[t]);
     for (std::size_t i = 0; i < gifts.items.size(); ++i) {
       std::cout << "    card_gift=" << gifts.values[i] << "  " << gifts.items[i] << "\n";
     }

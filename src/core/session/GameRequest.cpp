@@ -1,9 +1,9 @@
 #include "core/session/GameRequest.h"
 
-#include <charconv>
 #include <pugixml.hpp>
 
 #include "core/session/Entities.h"
+#include "core/session/GameFacts.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {
@@ -63,13 +63,13 @@ const char* TopLevelFault(const pugi::xml_document& doc) {
 
 void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
                     const Compressor& compressor) {
-  Configure(client, true, options.hosts.staticCatalogueHost + "/card/swf/loading_v3_20110117.swf",
+  Configure(client, true, options.hosts.staticCatalogueHost + std::string(game::kGameMoviePath),
             cookie, options.gameTimeout, options.gameRequestCap, options, compressor);
 }
 
 void PrepareLoginClient(HttpClient& client, const std::string& cookie,
                         const ChannelOptions& options, const Compressor& compressor) {
-  Configure(client, false, options.hosts.farmStaticHost + "/happyfarm/module/Main2_v_6.swf", cookie,
+  Configure(client, false, options.hosts.farmStaticHost + std::string(game::kFarmMoviePath), cookie,
             options.loginTimeout, options.loginRequestCap, options, compressor);
 }
 
@@ -99,7 +99,7 @@ std::string JoinItems(const std::vector<std::string>& items) {
 std::string GamePost(HttpClient& client, const ChannelOptions& options, std::string_view script,
                      const std::vector<std::string>& items) {
   return client
-      .Post(options.hosts.gameCgiHost + "/cgi-bin/" + std::string(script), JoinItems(items))
+      .Post(game::ScriptUrl(options.hosts, script), JoinItems(items))
       .body;
 }
 
@@ -127,11 +127,7 @@ Envelope ReadEnvelope(std::string_view root, std::string_view code, std::string_
     throw TransportError("answer is not the game's: its root is <" + std::string(root) + ">");
   }
   Envelope envelope;
-  if (!code.empty()) {
-    const auto [end, error] =
-        std::from_chars(code.data(), code.data() + code.size(), envelope.code);
-    if (error != std::errc() || end != code.data() + code.size()) envelope.code = 0;
-  }
+  envelope.code = ParseWholeNumber<int>(code).value_or(0);
   envelope.message = DecodeEntities(message);
   return envelope;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +25,16 @@ std::optional<std::string> DecodeHex(std::string_view hex);
 
 // True when `text` is not empty and holds only the digits 0-9.
 bool IsAllDigits(std::string_view text);
+
+// The whole text as a decimal integer (a leading '-' allowed), or nothing for an empty text,
+// any other character, or a value out of T's range.
+template <std::integral T>
+std::optional<T> ParseWholeNumber(std::string_view text) {
+  T value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
 
 }  // namespace vandri

@@ -1,6 +1,5 @@
 #include "core/settings/SettingsKeys.h"
 
-#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -45,12 +44,7 @@ std::optional<bool> ReadBool(std::string_view text) {
 
 std::optional<std::int32_t> ReadInt(std::string_view text) {
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
+  return ParseWholeNumber<std::int32_t>(text);
 }
 
 std::string ReadPath(std::string_view text) {
