@@ -27,17 +27,17 @@ void ScheduledClose::Start() {
 
 void ScheduledClose::Pass() {
   if (!schedule_) return;
-  const VdPass pass = schedule_->Pass(clock_.UnixNow(), surroundings_.config());
+  const HousekeepingPass pass = schedule_->Pass(clock_.UnixNow(), surroundings_.config());
   if (pass.clearLog && surroundings_.clearLog) surroundings_.clearLog();
   if (surroundings_.power == nullptr) return;
   switch (pass.action) {
-    case VdAction::kCloseProgram:
+    case HousekeepingAction::kCloseProgram:
       surroundings_.power->CloseProgram();
       break;
-    case VdAction::kPowerOff:
+    case HousekeepingAction::kPowerOff:
       surroundings_.power->PowerOff();
       break;
-    case VdAction::kNone:
+    case HousekeepingAction::kNone:
       break;
   }
 }

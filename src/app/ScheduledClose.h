@@ -7,7 +7,7 @@
 #include "core/session/Clock.h"
 #include "core/settings/PowerService.h"
 #include "core/settings/SettingsRecords.h"
-#include "core/settings/VdSchedule.h"
+#include "core/settings/Housekeeping.h"
 
 class QTimer;
 
@@ -38,7 +38,7 @@ class ScheduledClose : public QObject {
  private:
   const Clock& clock_;
   Surroundings surroundings_;
-  std::optional<VdSchedule> schedule_;
+  std::optional<Housekeeping> schedule_;
   QTimer* timer_;
 };
 

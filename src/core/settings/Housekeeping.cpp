@@ -1,4 +1,4 @@
-#include "core/settings/VdSchedule.h"
+#include "core/settings/Housekeeping.h"
 
 #include "core/session/DateTime.h"
 
@@ -19,12 +19,12 @@ std::int64_t LatestScheduledMinute(std::int64_t unixNow, const TimeOfDay& at) {
 
 }  // namespace
 
-VdPass VdSchedule::Pass(std::int64_t unixNow, const TConfig& config) {
-  VdPass pass;
+HousekeepingPass Housekeeping::Pass(std::int64_t unixNow, const TConfig& config) {
+  HousekeepingPass pass;
   // A clock set back (a new server offset) would otherwise hold the cleaning off for as long.
-  if (unixNow < LastClean) LastClean = unixNow;
-  if (unixNow - LastClean >= static_cast<std::int64_t>(config.LogClean) * 3600) {
-    LastClean = unixNow;
+  if (unixNow < lastClean) lastClean = unixNow;
+  if (unixNow - lastClean >= static_cast<std::int64_t>(config.LogClean) * 3600) {
+    lastClean = unixNow;
     pass.clearLog = true;
   }
 
@@ -36,7 +36,7 @@ VdPass VdSchedule::Pass(std::int64_t unixNow, const TConfig& config) {
   const bool crossed = minuteEnd > previous && unixNow - minuteEnd < kLatestAction;
   if (!crossed || actedMinute_ == minute) return pass;
   actedMinute_ = minute;
-  pass.action = config.CloseAction != 0 ? VdAction::kPowerOff : VdAction::kCloseProgram;
+  pass.action = config.CloseAction != 0 ? HousekeepingAction::kPowerOff : HousekeepingAction::kCloseProgram;
   return pass;
 }
 
