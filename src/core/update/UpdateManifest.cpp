@@ -1,9 +1,22 @@
 #include "core/update/UpdateManifest.h"
 
+#include <pugixml.hpp>
+
 #include "core/session/TextUtil.h"
 
 namespace vandri {
 namespace {
+
+// The text of the first element called `name` anywhere below the root, depth first, the name
+// compared without regard to case; nothing when there is none.
+std::optional<std::string> FindElementText(const pugi::xml_document& doc, std::string_view name) {
+  const std::string wanted = AsciiUpper(name);
+  const pugi::xml_node found = doc.document_element().find_node([&](const pugi::xml_node& node) {
+    return node.type() == pugi::node_element && AsciiUpper(node.name()) == wanted;
+  });
+  if (!found) return std::nullopt;
+  return std::string(found.text().get());
+}
 
 void Parse(pugi::xml_document& doc, const std::string& body) {
   const pugi::xml_parse_result parsed =
@@ -26,15 +39,6 @@ void ReadPublishedFile(pugi::xml_document& doc, const std::string& body, Publish
 }
 
 }  // namespace
-
-std::optional<std::string> FindElementText(const pugi::xml_document& doc, std::string_view name) {
-  const std::string wanted = AsciiUpper(name);
-  const pugi::xml_node found = doc.document_element().find_node([&](const pugi::xml_node& node) {
-    return node.type() == pugi::node_element && AsciiUpper(node.name()) == wanted;
-  });
-  if (!found) return std::nullopt;
-  return std::string(found.text().get());
-}
 
 std::string LocalFileName(std::string_view fileUrl) {
   const std::size_t slash = fileUrl.find_last_of("/\\");

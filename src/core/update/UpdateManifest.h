@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,10 +13,6 @@ inline constexpr const char* kCurrentVersion = "1.0.0";
 struct ManifestError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// The text of the first element called `name` anywhere below the root, depth first, the name
-// compared without regard to case; nothing when there is none.
-std::optional<std::string> FindElementText(const pugi::xml_document& doc, std::string_view name);
 
 // Where a published file is stored locally: the last component of its "FileUrl". Folder parts
 // are dropped so that a manifest can never write outside the program's folder; a text that
