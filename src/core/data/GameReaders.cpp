@@ -114,24 +114,24 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
   tables.theme_gift.Replace(std::move(pairs), std::move(pairTexts));
 }
 
-void ReadCardCatalogue(std::string text, GameTables& tables) {
+void ReadCardCatalogue(const std::string& text, GameTables& tables) {
   // The document of 100 000 cards costs three times its parse to walk through pugixml's calls;
   // the one pass over the text costs about the parse alone.
   if (ScanCardCatalogue(text, tables)) return;
   pugi::xml_document doc;
-  LoadAnswerInPlace(doc, text);
+  LoadAnswer(doc, text);
   FillCardCatalogue(doc, tables);
 }
 
-void ReadProps(std::string text, GameTables& tables) {
+void ReadProps(const std::string& text, GameTables& tables) {
   pugi::xml_document doc;
-  LoadAnswerInPlace(doc, text);
+  LoadAnswer(doc, text);
   FillProps(doc, tables);
 }
 
-void ReadGifts(std::string text, GameTables& tables) {
+void ReadGifts(const std::string& text, GameTables& tables) {
   pugi::xml_document doc;
-  LoadAnswerInPlace(doc, text);
+  LoadAnswer(doc, text);
   FillGifts(doc, tables);
 }
 

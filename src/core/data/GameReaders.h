@@ -21,12 +21,12 @@ void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables);
 void FillProps(const pugi::xml_document& doc, GameTables& tables);
 // The maker's gift list: `gift` and `theme` children (names matched exactly).
 void FillGifts(const pugi::xml_document& doc, GameTables& tables);
-// The same from the served text, whose bytes the document is made in: a text that is no XML
-// throws TransportError, as an answer that is none does, with the tables untouched. The
-// catalogue is read in one pass straight from the text when it has the usual shape.
-void ReadCardCatalogue(std::string text, GameTables& tables);
-void ReadProps(std::string text, GameTables& tables);
-void ReadGifts(std::string text, GameTables& tables);
+// The same from the served text: a text that is no XML throws TransportError, as an answer
+// that is none does, with the tables untouched. The catalogue is read in one pass straight from
+// the text when it has the usual shape.
+void ReadCardCatalogue(const std::string& text, GameTables& tables);
+void ReadProps(const std::string& text, GameTables& tables);
+void ReadGifts(const std::string& text, GameTables& tables);
 // The friends list, the player's own number left out; also the drop-down Friend.
 void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables);
 

@@ -60,7 +60,7 @@ void TCardThread::ReadFriends() {
 void TCardThread::ReadProps() {
   ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/props.xml", true,
            "[魔卡]获取魔法卡片魔符失败。", [this](std::string body) {
-             vandri::ReadProps(std::move(body), tables_);
+             vandri::ReadProps(body, tables_);
              AddLog("[魔卡]读取魔法卡片魔符成功。");
            });
 }
@@ -68,13 +68,13 @@ void TCardThread::ReadProps() {
 void TCardThread::ReadCardCatalogue() {
   ReadFile(ctx_.channel.hosts.staticCatalogueHost + "/card/mk/card_info.xml", true,
            "[魔卡]读取摩卡信息失败。",
-           [this](std::string body) { vandri::ReadCardCatalogue(std::move(body), tables_); });
+           [this](std::string body) { vandri::ReadCardCatalogue(body, tables_); });
 }
 
 void TCardThread::ReadGifts() {
   ReadFile(ctx_.channel.hosts.makerApiHost + "/card/gift.xml", false,
            "[魔卡]读取魔卡礼物信息失败。",
-           [this](std::string body) { vandri::ReadGifts(std::move(body), tables_); });
+           [this](std::string body) { vandri::ReadGifts(body, tables_); });
 }
 
 void TCardThread::ReadMainPage() {

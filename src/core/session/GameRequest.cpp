@@ -59,18 +59,6 @@ const char* TopLevelFault(const pugi::xml_document& doc) {
   return elements == 0 ? "no root element" : nullptr;
 }
 
-// Parsed as a fragment so that whatever lies beside the root element shows in the tree instead
-// of being dropped; nothing inside the root element is parsed differently.
-constexpr unsigned kAnswerOptions =
-    pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype | pugi::parse_declaration;
-
-void JudgeAnswer(const pugi::xml_parse_result& parsed, const pugi::xml_document& doc) {
-  if (!parsed) throw TransportError(std::string("answer is not XML: ") + parsed.description());
-  if (const char* fault = TopLevelFault(doc)) {
-    throw TransportError(std::string("answer is not one XML document: ") + fault);
-  }
-}
-
 }  // namespace
 
 void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
@@ -116,15 +104,16 @@ std::string GamePost(HttpClient& client, const ChannelOptions& options, std::str
 }
 
 void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
-  JudgeAnswer(doc.load_buffer(body.data(), body.size(), kAnswerOptions, pugi::encoding_utf8), doc);
-}
-
-void LoadAnswerInPlace(pugi::xml_document& doc, std::string& body) {
-  // With the string's closing NUL, the parser sees the very bytes of the copy it makes of a
-  // buffer it may not change, so that a text ends, or breaks, as it does there.
-  JudgeAnswer(
-      doc.load_buffer_inplace(body.data(), body.size() + 1, kAnswerOptions, pugi::encoding_utf8),
-      doc);
+  // Parsed as a fragment so that whatever lies beside the root element shows in the tree instead
+  // of being dropped; nothing inside the root element is parsed differently.
+  constexpr unsigned kOptions =
+      pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype | pugi::parse_declaration;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(body.data(), body.size(), kOptions, pugi::encoding_utf8);
+  if (!parsed) throw TransportError(std::string("answer is not XML: ") + parsed.description());
+  if (const char* fault = TopLevelFault(doc)) {
+    throw TransportError(std::string("answer is not one XML document: ") + fault);
+  }
 }
 
 Envelope ReadEnvelope(const pugi::xml_document& doc) {
