@@ -1,6 +1,7 @@
 // The other readers of the start: props, the maker's gifts and the main page, each read from the
 // served text as the engine reads it, against a bare pugixml parse of the same bytes, interleaved
-// in one run. "ratio" is the median read over the median parse.
+// in one run, in each of the practice server's answer shapes (the argument). "ratio" is the
+// median read over the median parse.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,13 +11,13 @@
 #include <vector>
 
 #include "BenchTools.h"
-#include "sim/Catalogue.h"
-#include "sim/SimServer.h"
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/session/Compressor.h"
 #include "core/session/GameRequest.h"
 #include "core/session/HttpClient.h"
+#include "sim/Catalogue.h"
+#include "sim/SimServer.h"
 
 namespace {
 
@@ -47,22 +48,34 @@ void CompareWithParse(benchmark::State& state, const std::string& text,
   state.counters["ratio"] = Median(reading) / Median(parse);
 }
 
+sim::AnswerShape Shape(benchmark::State& state) {
+  const auto shape = static_cast<sim::AnswerShape>(state.range(0));
+  state.SetLabel(sim::ShapeName(shape));
+  return shape;
+}
+
+void EveryShape(benchmark::internal::Benchmark* b) {
+  b->Arg(static_cast<int>(sim::AnswerShape::kPlain))
+      ->Arg(static_cast<int>(sim::AnswerShape::kVaried))
+      ->Unit(benchmark::kMicrosecond);
+}
+
 void BM_PropsRatio(benchmark::State& state) {
-  const std::string text = sim::PropsXml(sim::GenerateCatalogue(7));
+  const std::string text = sim::PropsXml(sim::GenerateCatalogue(7), Shape(state), 7);
   CompareWithParse(state, text, vandri::ReadProps, {});
 }
-BENCHMARK(BM_PropsRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PropsRatio)->Apply(EveryShape);
 
 void BM_GiftsRatio(benchmark::State& state) {
-  const std::string text = sim::GiftsXml(sim::GenerateCatalogue(7));
+  const std::string text = sim::GiftsXml(sim::GenerateCatalogue(7), Shape(state), 7);
   CompareWithParse(state, text, vandri::ReadGifts, {});
 }
-BENCHMARK(BM_GiftsRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GiftsRatio)->Apply(EveryShape);
 
 // The main page of the practice world's first player, read as the engine reads it, with the
 // catalogue its boxes look their cards up in.
 void BM_MainPageRatio(benchmark::State& state) {
-  vandri::bench::PracticeGame practice;
+  vandri::bench::PracticeGame practice(Shape(state));
   auto& [server, cookie, channel, compressor] = practice;
   vandri::HttpClient client;
   vandri::PrepareRequest(client, cookie, channel, compressor);
@@ -77,9 +90,8 @@ void BM_MainPageRatio(benchmark::State& state) {
   CompareWithParse(
       state, page,
       [](const std::string& text, vandri::GameTables& tables) {
-        pugi::xml_document document;
-        vandri::AnswerTree doc;
-        doc.Read(text, document);
+        pugi::xml_document doc;
+        vandri::LoadAnswer(doc, text);
         benchmark::DoNotOptimize(vandri::ReadEnvelope(doc).code);
         benchmark::DoNotOptimize(vandri::ReadServerTime(doc));
         vandri::FillPlayer(doc, tables);
@@ -90,6 +102,6 @@ void BM_MainPageRatio(benchmark::State& state) {
       },
       start);
 }
-BENCHMARK(BM_MainPageRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainPageRatio)->Apply(EveryShape);
 
 }  // namespace

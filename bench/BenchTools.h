@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimServer.h"
 #include "core/session/ChannelOptions.h"
 #include "core/session/Compressor.h"
+#include "sim/SimServer.h"
 
 namespace vandri::bench {
 
@@ -20,14 +20,16 @@ inline double Median(std::vector<double> values) {
 // The practice world of the engine tests (seed 7, answers uncompressed) on a loopback port, with
 // player 10001 signed in and the game's hosts pointed at it.
 struct PracticeGame {
-  PracticeGame() : server(Options()) {
+  explicit PracticeGame(sim::AnswerShape shape = sim::AnswerShape::kPlain)
+      : server(Options(shape)) {
     server.Start();
     cookie = server.OpenSession("10001");
     channel.hosts.gameCgiHost = channel.hosts.staticCatalogueHost = server.BaseUrl();
   }
 
-  static sim::SimOptions Options() {
+  static sim::SimOptions Options(sim::AnswerShape shape) {
     sim::SimOptions options;
+    options.shape = shape;
     options.seed = 7;
     options.compression = sim::Compression::kNone;
     return options;

@@ -5,24 +5,17 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "core/data/AnswerTree.h"
+#include "core/session/GameRequest.h"
 
 namespace vandri::test {
 
-// A main page as the engine reads it: straight from its text when the one-pass reading takes
-// it, else from its document (a text that is no XML fails the test).
+// A main page as the engine reads it: the document every answer is read into (a text that is
+// no XML fails the test).
 struct AnswerPage {
-  explicit AnswerPage(std::string xml) : text(std::move(xml)), scanned(tree.Scan(text)) {
-    if (scanned) return;
-    EXPECT_TRUE(doc.load_string(text.c_str())) << text;
-    tree.Take(doc);
-  }
-  operator const AnswerTree&() const { return tree; }
+  explicit AnswerPage(const std::string& xml) { EXPECT_NO_THROW(LoadAnswer(doc, xml)) << xml; }
+  operator const pugi::xml_document&() const { return doc; }
 
-  std::string text;  // what a scanned tree's views point into
   pugi::xml_document doc;
-  AnswerTree tree;
-  bool scanned;
 };
 
 }  // namespace vandri::test

@@ -53,14 +53,14 @@ TEST(XmlValues, AnAttributeSetFindsTheFirstOfEachName) {
   static constexpr std::array<std::string_view, 3> kNames = {"id", "slot", "st"};
   const test::AnswerPage page(
       "<e st=\"3\" sl=\"9\" slotx=\"8\" id=\"1\" slot=\"2\" id=\"4\" s=\"5\"/>");
-  const AttributeSet<3> values(page.tree.Root(), kNames);
-  EXPECT_EQ(values[0], "1");
-  EXPECT_EQ(values[1], "2");
-  EXPECT_EQ(values[2], "3");
+  const AttributeSet<3> values(page.doc.document_element(), kNames);
+  EXPECT_STREQ(values[0].value(), "1");
+  EXPECT_STREQ(values[1].value(), "2");
+  EXPECT_STREQ(values[2].value(), "3");
   EXPECT_EQ(IntValue(values[0]), 1);
   const test::AnswerPage empty("<e/>");
-  EXPECT_FALSE(AttributeSet<3>(empty.tree.Root(), kNames)[1]);
-  EXPECT_EQ(IntValue(std::nullopt), 0);
+  EXPECT_FALSE(AttributeSet<3>(empty.doc.document_element(), kNames)[1]);
+  EXPECT_EQ(IntValue(pugi::xml_attribute()), 0);
 }
 
 TEST(XmlValues, ChildrenAreFoundByTheirWholeNameWithoutRegardToCase) {

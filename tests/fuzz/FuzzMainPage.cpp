@@ -4,19 +4,10 @@
 #include "fuzz/FuzzSupport.h"
 
 // The main page's steps in the engine's order; the first one that cannot read ends the read.
-// A text the one-pass reading takes must give the tree its document gives.
 VANDRI_FUZZ_TARGET(mainpage) {
   using namespace vandri;
-  const std::string text(fuzz::Text(data, size));
-  AnswerTree scanned;
-  const bool plain = scanned.Scan(text);
-  pugi::xml_document document;
-  if (!fuzz::LoadXml(text, document)) {
-    if (plain) fuzz::Broken("a text the document reader refuses was read in one pass");
-    return 0;
-  }
-  const AnswerTree doc(document);
-  if (plain && !(scanned == doc)) fuzz::Broken("the one-pass reading differs from the document");
+  pugi::xml_document doc;
+  if (!fuzz::LoadXml(fuzz::Text(data, size), doc)) return 0;
   GameTables tables;
   VirtualClock clock(1'700'000'000'000);
   try {

@@ -4,13 +4,11 @@
 
 VANDRI_FUZZ_TARGET(secondstove) {
   using namespace vandri;
-  pugi::xml_document document;
-  if (!fuzz::LoadXml(fuzz::Text(data, size), document)) return 0;
-  const AnswerTree doc(document);
+  pugi::xml_document doc;
+  if (!fuzz::LoadXml(fuzz::Text(data, size), doc)) return 0;
   GameTables tables;
-  const std::string stoves = "<QQHOME><stovebox cur=\"5\"/></QQHOME>";
-  AnswerTree page;
-  page.Scan(stoves);
+  pugi::xml_document page;
+  LoadAnswer(page, "<QQHOME><stovebox cur=\"5\"/></QQHOME>");
   FillStoves(page, tables);  // the eight positions that the second read fills one of
   try {
     FillSecondFriendStove(doc, tables);

@@ -27,9 +27,8 @@ std::string Reproducer(const std::string& target, const std::string& file) {
 // The main page read as the engine runs it; true when it ended in a failure (its failure line).
 bool MainPageReadFails(const std::string& body, GameTables& tables, Clock& clock) {
   try {
-    AnswerTree doc;
-    pugi::xml_document document;
-    doc.Read(body, document);
+    pugi::xml_document doc;
+    LoadAnswer(doc, body);
     if (!clock.SetServerTime(ReadServerTime(doc))) return true;
     FillPlayer(doc, tables);
     FillBox(doc, "changebox", tables.changebox, tables);
@@ -117,10 +116,8 @@ TEST(Reproducers, ServerTextWithoutTheShapeSoughtIsNotFound) {
   ASSERT_TRUE(object);
   EXPECT_TRUE(nlohmann::json::parse(*object, nullptr, false).is_discarded());
 
-  pugi::xml_document doc;
-  LoadAnswer(doc, Reproducer("catalogue", "catalogue_comb_from_80000.xml"));
   GameTables tables;
-  FillCardCatalogue(doc, tables);
+  ReadCardCatalogue(Reproducer("catalogue", "catalogue_comb_from_80000.xml"), tables);
   ASSERT_EQ(tables.Comb.Size(), 1u);
   EXPECT_EQ(tables.Comb.At(0).From1, 0);
 }

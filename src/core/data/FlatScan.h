@@ -14,9 +14,9 @@
 namespace vandri::flatscan {
 
 // The one-pass reading of the game's flat lists (one root, under it only empty elements whose
-// attribute values hold no more than the five named entities), shared by the readers that take
-// such a list straight from its text. Whatever has another shape makes the scan answer false, so
-// that the document reader judges it.
+// attribute values hold no more than the five named entities), for the catalogue reader, which
+// takes such a list straight from its text. Whatever has another shape makes the scan answer false,
+// so that the document reader judges it.
 
 // Byte classes, as the XML reader tells them apart.
 enum : std::uint8_t {

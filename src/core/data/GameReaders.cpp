@@ -1,33 +1,41 @@
 #include "core/data/GameReaders.h"
 
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "core/data/AttributeSet.h"
 #include "core/data/CatalogueBuilder.h"
 #include "core/data/CatalogueScan.h"
-#include "core/data/ListScans.h"
 #include "core/data/XmlValues.h"
+#include "core/session/Charset.h"
 #include "core/session/Entities.h"
 #include "core/session/GameRequest.h"
 
 namespace vandri {
 namespace {
 
-// Both readers of props and gifts fill the tables here, each table at once at its final size.
-void KeepProps(PropList list, GameTables& tables) {
-  tables.UserProps = std::move(list.choices);
-  tables.props.Replace(std::move(list.props), std::move(list.names));
+// The attributes each element gives, in the order the game writes them.
+enum ThemeAttr : std::size_t { kThemeId, kThemeName, kThemeDiff, kThemeTime, kPages, kType };
+constexpr std::array<std::string_view, 6> kThemeNames = {"id",   "name",  "diff",
+                                                         "time", "pages", "type"};
+enum CardAttr : std::size_t { kCardId, kCardName, kCardTheme, kCardPrice };
+constexpr std::array<std::string_view, 4> kCardNames = {"id", "name", "theme_id", "price"};
+enum CombAttr : std::size_t { kCombTheme, kCombId, kCombFrom, kCombTime };
+constexpr std::array<std::string_view, 4> kCombNames = {"theme_id", "id", "from", "time"};
+enum PropAttr : std::size_t { kPropId, kPropName, kPropPrice, kPropExp };
+constexpr std::array<std::string_view, 4> kPropNames = {"id", "name", "price", "exp"};
+enum GiftAttr : std::size_t { kGiftId, kGiftName, kGiftShow };
+constexpr std::array<std::string_view, 3> kGiftNames = {"id", "name", "qqshow"};
+enum PairAttr : std::size_t { kPairTheme, kPairGift };
+constexpr std::array<std::string_view, 2> kPairNames = {"id", "gift"};
+
+std::string_view Cut(std::string_view name, std::size_t maxBytes) {
+  return name.substr(0, GbkFit(name, maxBytes));
 }
 
-void KeepGifts(GiftLists lists, GameTables& tables) {
-  tables.gift.Replace(std::move(lists.gifts), std::move(lists.giftNames));
-  tables.theme_gift.Replace(std::move(lists.themeGifts), std::move(lists.pairTexts));
-}
-
-TCombInfo ReadComb(const pugi::xml_node& node) {
-  TCombInfo comb;
-  comb.ThemeId = IntAttribute(node, "theme_id");
-  comb.Id = IntAttribute(node, "id");
-  ReadRecipeSources(node.attribute("from").value(), comb);
-  comb.Time = IntAttribute(node, "time");
-  return comb;
+bool Named(const pugi::xml_node& node, std::string_view name) {
+  return node.name() == name;
 }
 
 }  // namespace
@@ -35,70 +43,93 @@ TCombInfo ReadComb(const pugi::xml_node& node) {
 void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables) {
   CatalogueBuilder builder;
   for (const pugi::xml_node node : doc.document_element().children()) {
-    const std::string_view name = node.name();
-    if (name == "comb") {
-      builder.Comb(ReadComb(node));
-    } else if (name == "theme") {
-      TThemeInfo theme;
-      theme.Id = IntAttribute(node, "id");
-      theme.Diff = static_cast<std::uint8_t>(IntAttribute(node, "diff") & 0xFF);
-      theme.Time = IntAttribute(node, "time");
-      theme.Pages = IntAttribute(node, "pages") == 1;
-      theme.Type = static_cast<std::uint8_t>(IntAttribute(node, "type") & 0xFF);
-      builder.Theme(theme, node.attribute("name").value());
-    } else if (name == "card") {
-      builder.Card(TCardInfo{IntAttribute(node, "id"),
+    if (Named(node, "card")) {
+      const AttributeSet values(node, kCardNames);
+      builder.Card(TCardInfo{IntValue(values[kCardId]),
                              {},
-                             IntAttribute(node, "theme_id"),
-                             IntAttribute(node, "price")},
-                   node.attribute("name").value());
+                             IntValue(values[kCardTheme]),
+                             IntValue(values[kCardPrice])},
+                   values[kCardName].value());
+    } else if (Named(node, "comb")) {
+      const AttributeSet values(node, kCombNames);
+      TCombInfo comb;
+      comb.ThemeId = IntValue(values[kCombTheme]);
+      comb.Id = IntValue(values[kCombId]);
+      ReadRecipeSources(values[kCombFrom].value(), comb);
+      comb.Time = IntValue(values[kCombTime]);
+      builder.Comb(comb);
+    } else if (Named(node, "theme")) {
+      const AttributeSet values(node, kThemeNames);
+      TThemeInfo theme;
+      theme.Id = IntValue(values[kThemeId]);
+      theme.Diff = static_cast<std::uint8_t>(IntValue(values[kThemeDiff]) & 0xFF);
+      theme.Time = IntValue(values[kThemeTime]);
+      theme.Pages = IntValue(values[kPages]) == 1;
+      theme.Type = static_cast<std::uint8_t>(IntValue(values[kType]) & 0xFF);
+      builder.Theme(theme, values[kThemeName].value());
     }
   }
   std::move(builder).Into(tables);
 }
 
+void FillProps(const pugi::xml_document& doc, GameTables& tables) {
+  std::vector<TPropInfo> props;
+  NameBuffer names;
+  DropDown choices;
+  for (const pugi::xml_node node : doc.document_element().children()) {
+    if (node.type() != pugi::node_element) continue;
+    const AttributeSet values(node, kPropNames);
+    TPropInfo prop{IntValue(values[kPropId]),
+                   {},
+                   IntValue(values[kPropPrice]),
+                   FloatValue(values[kPropExp].value())};
+    prop.Name = names.Keep(Cut(values[kPropName].value(), kPropNameBytes));
+    props.push_back(prop);
+    std::string text(prop.Name);
+    text.append("[").append(GeneralFloat(prop.Exp)).append("]");
+    choices.Add(std::move(text), std::to_string(prop.Id));
+  }
+  tables.UserProps = std::move(choices);
+  tables.props.Replace(std::move(props), std::move(names));
+}
+
+void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
+  std::vector<TGiftInfo> gifts;
+  NameBuffer giftNames;
+  std::vector<TThemeGift> pairs;
+  NameBuffer pairTexts;
+  for (const pugi::xml_node node : doc.document_element().children()) {
+    if (Named(node, "gift")) {
+      const AttributeSet values(node, kGiftNames);
+      gifts.push_back(TGiftInfo{IntValue(values[kGiftId]),
+                                giftNames.Keep(Cut(values[kGiftName].value(), kGiftNameBytes)),
+                                IntValue(values[kGiftShow])});
+    } else if (Named(node, "theme")) {
+      const AttributeSet values(node, kPairNames);
+      pairs.push_back(TThemeGift{pairTexts.Keep(values[kPairTheme].value()),
+                                 pairTexts.Keep(values[kPairGift].value())});
+    }
+  }
+  tables.gift.Replace(std::move(gifts), std::move(giftNames));
+  tables.theme_gift.Replace(std::move(pairs), std::move(pairTexts));
+}
+
 void ReadCardCatalogue(const std::string& text, GameTables& tables) {
+  // The document of 100 000 cards costs three times its parse to walk through pugixml's calls;
+  // the one pass over the text costs about the parse alone.
   if (ScanCardCatalogue(text, tables)) return;
   pugi::xml_document doc;
   LoadAnswer(doc, text);
   FillCardCatalogue(doc, tables);
 }
 
-void FillProps(const pugi::xml_document& doc, GameTables& tables) {
-  PropList list;
-  for (const pugi::xml_node node : doc.document_element().children()) {
-    if (node.type() != pugi::node_element) continue;
-    list.Add(TPropInfo{IntAttribute(node, "id"), {}, IntAttribute(node, "price"), 0.0},
-             node.attribute("name").value(), node.attribute("exp").value());
-  }
-  KeepProps(std::move(list), tables);
-}
-
 void ReadProps(const std::string& text, GameTables& tables) {
-  PropList list;
-  if (ScanProps(text, list)) return KeepProps(std::move(list), tables);
   pugi::xml_document doc;
   LoadAnswer(doc, text);
   FillProps(doc, tables);
 }
 
-void FillGifts(const pugi::xml_document& doc, GameTables& tables) {
-  GiftLists lists;
-  for (const pugi::xml_node node : doc.document_element().children()) {
-    const std::string_view name = node.name();
-    if (name == "gift") {
-      lists.AddGift(TGiftInfo{IntAttribute(node, "id"), {}, IntAttribute(node, "qqshow")},
-                    node.attribute("name").value());
-    } else if (name == "theme") {
-      lists.AddPair(node.attribute("id").value(), node.attribute("gift").value());
-    }
-  }
-  KeepGifts(std::move(lists), tables);
-}
-
 void ReadGifts(const std::string& text, GameTables& tables) {
-  GiftLists lists;
-  if (ScanGifts(text, lists)) return KeepGifts(std::move(lists), tables);
   pugi::xml_document doc;
   LoadAnswer(doc, text);
   FillGifts(doc, tables);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <pugixml.hpp>
 #include <string>
 
@@ -12,17 +11,20 @@ namespace vandri {
 // The readers that fill the tables from game answers and catalogues. They throw AnswerError
 // when a required element is missing; what they wrote before stays.
 
+// The GBK bytes a prop's and a gift's name may take; longer names are cut.
+inline constexpr std::size_t kPropNameBytes = 20;
+inline constexpr std::size_t kGiftNameBytes = 30;
+
 // The card catalogue: `theme`, `card` and `comb` children (names matched exactly).
 void FillCardCatalogue(const pugi::xml_document& doc, GameTables& tables);
-// The same from the served text: read in one pass when it has the usual shape, else through the
-// document reader, whose failure (an answer that is no XML) it throws.
-void ReadCardCatalogue(const std::string& text, GameTables& tables);
-// Props: every child of the root; also the drop-down UserProps.
+// Props: every child element of the root; also the drop-down UserProps.
 void FillProps(const pugi::xml_document& doc, GameTables& tables);
 // The maker's gift list: `gift` and `theme` children (names matched exactly).
 void FillGifts(const pugi::xml_document& doc, GameTables& tables);
-// Props and gifts from the served text, in one pass when it has the usual shape, else as
-// ReadCardCatalogue falls back.
+// The same from the served text: a text that is no XML throws TransportError, as an answer
+// that is none does, with the tables untouched. The catalogue is read in one pass straight from
+// the text when it has the usual shape.
+void ReadCardCatalogue(const std::string& text, GameTables& tables);
 void ReadProps(const std::string& text, GameTables& tables);
 void ReadGifts(const std::string& text, GameTables& tables);
 // The friends list, the player's own number left out; also the drop-down Friend.

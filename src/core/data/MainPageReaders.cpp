@@ -9,7 +9,6 @@
 #include "core/session/Charset.h"
 #include "core/session/DateTime.h"
 #include "core/session/Entities.h"
-#include "core/session/GameRequest.h"
 
 namespace vandri {
 namespace {
@@ -18,21 +17,26 @@ constexpr std::size_t kOpUinChars = 11;
 
 // A box or stove count: one row each, so a count no game reaches is an unreadable answer rather
 // than a table that fills the memory.
-std::int32_t BoundedCount(const AnswerNode& node, const char* what) {
-  const std::optional<std::string_view> cur = node.Attribute("cur");
+std::int32_t BoundedCount(const pugi::xml_node& node, const char* what) {
+  const pugi::xml_attribute cur = node.attribute("cur");
   const std::int32_t count = IntValue(cur);
   if (count < 0 || count > kMaxBoxSlots) {
-    throw AnswerError(std::string("the ") + what + " claims " + std::string(cur.value_or("")) +
-                      " places");
+    throw AnswerError(std::string("the ") + what + " claims " + cur.value() + " places");
   }
   return count;
 }
 
 // The first element of the root so named without regard to case, or an AnswerError.
-AnswerNode Required(const AnswerTree& page, std::string_view name) {
-  const AnswerNode child = page.Root().ChildNoCase(name);
-  if (!child) throw AnswerError("the answer has no " + std::string(name));
-  return child;
+pugi::xml_node Required(const pugi::xml_document& page, std::string_view name) {
+  return RequiredChild(page.document_element(), name);
+}
+
+// Calls visit(child) for each element right below `node`, in order.
+template <class Visit>
+void ForEachChildElement(const pugi::xml_node& node, Visit visit) {
+  for (const pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_element) visit(child);
+  }
 }
 
 // Only `count` empty positions, each knowing its own number.
@@ -78,26 +82,20 @@ void ReadStoveValues(const StoveValues& values, TStoveSlot& slot) {
   slot.Flag = IntValue(values[kStoveFlag]);
 }
 
-std::string OtherPlayer(const std::optional<std::string_view>& value) {
-  return CutToCharacters(value.value_or(""), kOpUinChars);
+std::string OtherPlayer(const pugi::xml_attribute& value) {
+  return CutToCharacters(value.value(), kOpUinChars);
 }
 
 }  // namespace
 
-Envelope ReadEnvelope(const AnswerTree& page) {
-  const AnswerNode root = page.Root();
-  return ReadEnvelope(root.Name(), root.Attribute("code").value_or(""),
-                      root.Attribute("message").value_or(""));
-}
-
-std::int64_t ReadServerTime(const AnswerTree& page) {
-  const std::optional<std::string_view> time = Required(page, "hello").Attribute("time");
+std::int64_t ReadServerTime(const pugi::xml_document& page) {
+  const pugi::xml_attribute time = Required(page, "hello").attribute("time");
   // Without it the clock would be set to 1970.
   if (!time) throw AnswerError("the answer's hello has no time");
   return TimeValue(time, "time");
 }
 
-PlayerFacts FillPlayer(const AnswerTree& page, GameTables& tables) {
+PlayerFacts FillPlayer(const pugi::xml_document& page, GameTables& tables) {
   enum : std::size_t {
     kMoney,
     kExp,
@@ -114,13 +112,13 @@ PlayerFacts FillPlayer(const AnswerTree& page, GameTables& tables) {
   static constexpr std::array<std::string_view, kCount> kNames = {
       "money", "exp",    "randchance", "lastrandti", "lastgetmoneyti",
       "lv",    "redvip", "mana",       "yearvip",    "regti"};
-  const AnswerNode user = Required(page, "user");
+  const pugi::xml_node user = Required(page, "user");
   const AttributeSet<kCount> values(user, kNames);
   // Read before anything is set: a time that cannot be read leaves every value as it was.
   const std::int64_t lastRandti = TimeValue(values[kLastRandti], kNames[kLastRandti]);
   const std::int64_t lastGetMoneyti = TimeValue(values[kLastGetMoneyti], kNames[kLastGetMoneyti]);
   PlayerValues& p = tables.player;
-  p.UserNick = user.Attributes().empty() ? "" : DecodeEntities(user.Attributes().front().value);
+  p.UserNick = DecodeEntities(user.first_attribute().value());
   p.UserMoney = std::to_string(IntValue(values[kMoney]));
   p.UserExp = std::to_string(IntValue(values[kExp]));
   p.UserRandChance = std::to_string(IntValue(values[kRandChance]));
@@ -134,15 +132,15 @@ PlayerFacts FillPlayer(const AnswerTree& page, GameTables& tables) {
   return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Value(values[kRegTi]))};
 }
 
-void FillBox(const AnswerTree& page, const char* box, Table<TBoxSlot>& table,
+void FillBox(const pugi::xml_document& page, const char* box, Table<TBoxSlot>& table,
              const GameTables& tables) {
   enum : std::size_t { kSlot, kStatus, kUnlock, kId, kType, kSt, kCount };
   static constexpr std::array<std::string_view, kCount> kNames = {"slot", "status", "unlock",
                                                                   "id",   "type",   "st"};
-  const AnswerNode node = Required(page, box);
+  const pugi::xml_node node = Required(page, box);
   const std::int32_t slots = BoundedCount(node, box);
   MakePositions(table, static_cast<std::size_t>(slots));
-  node.ForEachChildElement([&](const AnswerNode& child) {
+  ForEachChildElement(node, [&](const pugi::xml_node& child) {
     const AttributeSet<kCount> values(child, kNames);
     const std::int32_t index = IntValue(values[kSlot]);
     if (!table.Has(index)) return;  // a slot the box does not have is passed over
@@ -157,13 +155,13 @@ void FillBox(const AnswerTree& page, const char* box, Table<TBoxSlot>& table,
   });
 }
 
-StoveFacts FillStoves(const AnswerTree& page, GameTables& tables) {
-  const AnswerNode node = Required(page, "stovebox");
+StoveFacts FillStoves(const pugi::xml_document& page, GameTables& tables) {
+  const pugi::xml_node node = Required(page, "stovebox");
   StoveFacts facts;
   facts.lastOwnStove = BoundedCount(node, "stovebox") - 3;
   Table<TStoveSlot>& stoves = tables.stovebox;
   MakePositions(stoves, kStovePositions);
-  node.ForEachChildElement([&](const AnswerNode& child) {
+  ForEachChildElement(node, [&](const pugi::xml_node& child) {
     const StoveValues values(child, kStoveNames);
     const std::int32_t position = IntValue(values[kStoveSlot]);
     if (!stoves.Has(position)) return;
@@ -186,17 +184,17 @@ StoveFacts FillStoves(const AnswerTree& page, GameTables& tables) {
   return facts;
 }
 
-void SelectActiveProp(const AnswerTree& page, GameTables& tables) {
+void SelectActiveProp(const pugi::xml_document& page, GameTables& tables) {
   // Its first child of any kind, as the game's client takes it.
-  const AnswerNode prop = Required(page, "info").FirstChild();
+  const pugi::xml_node prop = Required(page, "info").first_child();
   if (!prop) throw AnswerError("the answer's info has no child");
-  const std::int64_t expire = TimeValue(prop.Attribute("expire"), "expire");
-  tables.UserProps.SelectValue(std::to_string(IntValue(prop.Attribute("id"))));
+  const std::int64_t expire = TimeValue(prop.attribute("expire"), "expire");
+  tables.UserProps.SelectValue(std::to_string(IntAttribute(prop, "id")));
   tables.player.propsexpire = Stamp(expire);
 }
 
-void FillSecondFriendStove(const AnswerTree& page, GameTables& tables) {
-  const AnswerNode card = Required(page, "stovebox").Child("card");
+void FillSecondFriendStove(const pugi::xml_document& page, GameTables& tables) {
+  const pugi::xml_node card = Required(page, "stovebox").child("card");
   if (!card) throw AnswerError("the second friend stove has no card");
   auto& row = tables.stovebox.At(7);
   row.record.Slot = 7;

@@ -32,21 +32,25 @@ T Number(const pugi::xml_attribute& attribute) {
 
 }  // namespace
 
-std::int64_t Int64Value(const std::optional<std::string_view>& value) {
-  return value ? WholeNumber<std::int64_t>(*value) : 0;
+std::int32_t IntValue(const pugi::xml_attribute& attribute) {
+  return Number<std::int32_t>(attribute);
+}
+
+std::int64_t Int64Value(const pugi::xml_attribute& attribute) {
+  return WholeNumber<std::int64_t>(attribute.value());
 }
 
 std::int32_t IntAttribute(const pugi::xml_node& node, const char* name) {
-  return Number<std::int32_t>(node.attribute(name));
+  return IntValue(node.attribute(name));
 }
 
 std::int64_t Int64Attribute(const pugi::xml_node& node, const char* name) {
-  return WholeNumber<std::int64_t>(node.attribute(name).value());
+  return Int64Value(node.attribute(name));
 }
 
-std::int64_t TimeValue(const std::optional<std::string_view>& value, std::string_view name) {
-  if (!value) return 0;
-  const std::string_view text = *value;
+std::int64_t TimeValue(const pugi::xml_attribute& attribute, std::string_view name) {
+  if (!attribute) return 0;
+  const std::string_view text = attribute.value();
   std::int64_t seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
@@ -58,9 +62,7 @@ std::int64_t TimeValue(const std::optional<std::string_view>& value, std::string
 }
 
 std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name) {
-  const pugi::xml_attribute attribute = node.attribute(name);
-  return TimeValue(attribute ? std::optional<std::string_view>(attribute.value()) : std::nullopt,
-                   name);
+  return TimeValue(node.attribute(name), name);
 }
 
 double FloatAttribute(const pugi::xml_node& node, const char* name) {

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "core/data/FlatScan.h"
 
 namespace vandri {
 
@@ -28,12 +25,10 @@ inline double FloatValue(const std::string& text) {
 // A server time in Unix seconds: missing reads 0; a text that is no number, or a number outside
 // the years 1970-2100, is an AnswerError.
 std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name);
-// The same rules for a value already found (none: missing).
-inline std::int32_t IntValue(const std::optional<std::string_view>& value) {
-  return value ? flatscan::Number(*value) : 0;
-}
-std::int64_t Int64Value(const std::optional<std::string_view>& value);
-std::int64_t TimeValue(const std::optional<std::string_view>& value, std::string_view name);
+// The same rules for an attribute already found (a null attribute: missing).
+std::int32_t IntValue(const pugi::xml_attribute& attribute);
+std::int64_t Int64Value(const pugi::xml_attribute& attribute);
+std::int64_t TimeValue(const pugi::xml_attribute& attribute, std::string_view name);
 
 // The first child element named `name` without regard to case.
 pugi::xml_node ChildNoCase(const pugi::xml_node& node, std::string_view name);

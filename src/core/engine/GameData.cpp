@@ -79,29 +79,21 @@ void TCardThread::ReadGifts() {
 
 void TCardThread::ReadMainPage() {
   bool read = false;
-  // Straight from the text when it is a plain success, else from its document.
-  const auto show = [&](const AnswerTree& page) {
-    OnMainPageAnswer(page);
-    read = true;
-  };
   RunAction(
       ActionTexts("[魔卡]获取用户信息失败。", "[魔卡]获取主人信息需要输入验证码。", "", ""),
       [this](const std::string& code) {
         return SendGame("card_user_mainpage", {"code=" + code, "uin=" + Uin});
       },
-      [&](const pugi::xml_document& answer) { show(AnswerTree(answer)); },
-      [&](const std::string& body) {
-        AnswerTree page;
-        if (!page.Scan(body) || ReadEnvelope(page).code != 0) return false;
-        show(page);
-        return true;
+      [&](const pugi::xml_document& answer) {
+        OnMainPageAnswer(answer);
+        read = true;
       });
   // Refused or unanswered, the tables are not the player's: nothing is bought, refined, sold or
   // exchanged on them until a later read succeeds.
   if (!read) stateStale_ = true;
 }
 
-void TCardThread::OnMainPageAnswer(const AnswerTree& answer) {
+void TCardThread::OnMainPageAnswer(const pugi::xml_document& answer) {
   // A missing element ends the read with the tables as far as they got: publish those too.
   try {
     FillFromMainPage(answer);
@@ -113,7 +105,7 @@ void TCardThread::OnMainPageAnswer(const AnswerTree& answer) {
   ShowStatus("获取主人信息成功。");
 }
 
-void TCardThread::FillFromMainPage(const AnswerTree& answer) {
+void TCardThread::FillFromMainPage(const pugi::xml_document& answer) {
   // The server's time aligns the engine's clock; the computer's clock is left alone.
   ctx_.clock.SetServerTime(ReadServerTime(answer));
 
@@ -143,9 +135,7 @@ void TCardThread::ReadSecondFriendStove() {
              "card_user_mainpage",
              {"stoveinfo=1", "code=1", "opuin=" + tables_.stovebox.At(7).record.OpUin, "uin=" + Uin,
               "stageuin=" + Uin},
-             [this](const pugi::xml_document& answer) {
-               FillSecondFriendStove(AnswerTree(answer), tables_);
-             });
+             [this](const pugi::xml_document& answer) { FillSecondFriendStove(answer, tables_); });
 }
 
 }  // namespace vandri

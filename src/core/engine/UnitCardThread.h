@@ -6,12 +6,12 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "core/data/AnswerTree.h"
 #include "core/data/GameTables.h"
 #include "core/engine/EngineCommands.h"
 #include "core/engine/EngineHost.h"
@@ -155,8 +155,8 @@ class TCardThread {
   void ReadGifts();
   void ReadMainPage();
   void ReadSecondFriendStove();
-  void OnMainPageAnswer(const AnswerTree& answer);
-  void FillFromMainPage(const AnswerTree& answer);
+  void OnMainPageAnswer(const pugi::xml_document& answer);
+  void FillFromMainPage(const pugi::xml_document& answer);
   // A catalogue file: no envelope, one failure line for any failure. `read` gets the body, which
   // is gone when it returns.
   void ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
