@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/Engine.h"
 #include "core/session/Clock.h"
 
 namespace vandri::bench {

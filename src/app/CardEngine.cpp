@@ -30,8 +30,8 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QObject::connect(host, &QtHost::VerificationEnded, &window, [this](int question) {
     if (prompt_ && prompt_->Question() == question) prompt_->Ended();
   });
-  engine_ = std::make_unique<TCardThread>(
-      TCardThread::Context{*relay_, clock, settings_, std::move(channel)}, qq, cookie);
+  engine_ = std::make_unique<Engine>(
+      EngineContext{*relay_, clock, settings_, std::move(channel)}, qq, cookie);
   relay_->Attach(*engine_);
   RemoteSettingsChanged();
   engine_->Launch();

@@ -38,7 +38,7 @@ class RemoteAnswering : public EngineHarness {
   }
 
   void StartEngine(EngineHost& via) {
-    engine = std::make_unique<TCardThread>(TCardThread::Context{via, clock, settings, Channel()},
+    engine = std::make_unique<Engine>(EngineContext{via, clock, settings, Channel()},
                                            "10001", cookie);
     host.Attach(*engine);
     engine->Launch();
@@ -67,7 +67,7 @@ class RemoteAnswering : public EngineHarness {
                      [this](std::uint64_t id) { return engine->LogAfter(id); },
                      [](const std::string&) {}};
   RemoteHost remote{host, "10001", &page, &notifier};
-  std::unique_ptr<TCardThread> engine;
+  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(RemoteAnswering, TheCodeTypedIntoThePageAnswersTheEnginesQuestion) {

@@ -1,0 +1,45 @@
+#include "core/engine/Engine.h"
+
+#include "core/engine/UnitCardThread.h"
+
+namespace vandri {
+
+Engine::Engine(EngineContext context, std::string uin, std::string cookie)
+    : thread_(std::make_unique<TCardThread>(std::move(context), std::move(uin),
+                                            std::move(cookie))) {}
+
+Engine::~Engine() = default;
+
+void Engine::Launch() {
+  thread_->Launch();
+}
+
+void Engine::Post(EngineCommand command) {
+  thread_->Post(std::move(command));
+}
+
+void Engine::RequestQuit() {
+  thread_->RequestQuit();
+}
+
+void Engine::Join() {
+  thread_->Join();
+}
+
+void Engine::Quit() {
+  thread_->Quit();
+}
+
+bool Engine::IsPaused() const {
+  return thread_->IsPaused();
+}
+
+const std::string& Engine::Account() const {
+  return thread_->Account();
+}
+
+std::vector<LogEntry> Engine::LogAfter(std::uint64_t id) const {
+  return thread_->LogAfter(id);
+}
+
+}  // namespace vandri
