@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
+#include "core/engine/EngineHost.h"
 #include "core/session/Clock.h"
 
 namespace vandri::bench {

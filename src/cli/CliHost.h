@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "cli/SignIn.h"
-#include "core/engine/EngineHost.h"
 #include "core/engine/Engine.h"
+#include "core/engine/EngineHost.h"
 
 namespace vandri::cli {
 

@@ -11,6 +11,7 @@
 #include "core/data/GameReaders.h"
 #include "core/data/SettingsChoices.h"
 #include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
 #include "core/settings/HostSettings.h"

@@ -11,9 +11,9 @@
 #include "core/remote/RemoteAnswers.h"
 #include "core/remote/RemoteHost.h"
 #include "core/remote/SmtpChannel.h"
-#include "support/EngineHarness.h"
 #include "remote/FakeServices.h"
 #include "remote/FakeSmtpServer.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {
@@ -38,8 +38,8 @@ class RemoteAnswering : public EngineHarness {
   }
 
   void StartEngine(EngineHost& via) {
-    engine = std::make_unique<Engine>(EngineContext{via, clock, settings, Channel()},
-                                           "10001", cookie);
+    engine =
+        std::make_unique<Engine>(EngineContext{via, clock, settings, Channel()}, "10001", cookie);
     host.Attach(*engine);
     engine->Launch();
     engine->Post(commands::Start{});

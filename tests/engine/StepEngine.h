@@ -29,7 +29,8 @@ class StepHarness : public EngineHarness {
     auto finished = done.get_future();
     TCardThread* self = nullptr;
     TCardThread::StepOverrides overrides;
-    overrides.marketCheck = [&self, &done, step = std::move(step)](EngineFamilies& families) mutable {
+    overrides.marketCheck = [&self, &done,
+                             step = std::move(step)](EngineFamilies& families) mutable {
       if (step) {
         auto run = std::move(step);
         step = nullptr;

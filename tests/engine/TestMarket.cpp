@@ -22,7 +22,8 @@ TEST_F(Market, ExchangeBatchesGiveTheLastTokensFirst) {
     auto& shop = e.context.tables.ShopCard1;
     shop.Add("0", TMarketCard{1101, "", 11}, {"", ""});
     shop.Add("1", TMarketCard{1102, "", 11}, {"", ""});
-    e.context.tables.ShopCard2.Add("0", TMarketCard{1103, "", 11}, {"", ""});  // next five minutes: never
+    e.context.tables.ShopCard2.Add("0", TMarketCard{1103, "", 11},
+                                   {"", ""});  // next five minutes: never
     e.market.ExchangeCheck();
   });
   EXPECT_EQ(Bodies("card_market_npc_exchange"),

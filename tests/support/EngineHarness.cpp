@@ -63,7 +63,8 @@ void RecordingHost::VerificationNeeded(const VerificationRequest& request) {
   ASSERT_TRUE(post) << "a question came to a host with no engine attached";
   switch (reply) {
     case Reply::kServerCode:
-      post(commands::AnswerCode{request.question, server_.LastCaptchaCode(), request.image.cookies});
+      post(
+          commands::AnswerCode{request.question, server_.LastCaptchaCode(), request.image.cookies});
       break;
     case Reply::kWrongCode:
       post(commands::AnswerCode{request.question, "XXXX", request.image.cookies});

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimServer.h"
+#include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/Clock.h"
+#include "sim/SimServer.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {

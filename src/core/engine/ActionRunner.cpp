@@ -12,8 +12,7 @@
 namespace vandri {
 
 ActionRunner::ActionRunner(ActionWaits& waits, Reporter& report, SettingsStore& settings,
-                           ChannelOptions& channel, std::string cookie,
-                           bool& tablesInDoubt)
+                           ChannelOptions& channel, std::string cookie, bool& tablesInDoubt)
     : waits_(waits),
       report_(report),
       settings_(settings),

@@ -28,8 +28,8 @@ bool BuySell::MakeRoom(bool forDraw) {
 
 void BuySell::SellCheck(bool force) {
   ctx_.report.Status("检查是否要执行卖卡。");
-  const auto slot = ChooseSale(ctx_.tables, ctx_.values, ctx_.settings.CardSet(), ctx_.Hour(),
-                               ctx_.Now(), force);
+  const auto slot =
+      ChooseSale(ctx_.tables, ctx_.values, ctx_.settings.CardSet(), ctx_.Hour(), ctx_.Now(), force);
   if (slot) Sell(*slot);
 }
 
@@ -41,13 +41,12 @@ void BuySell::Sell(std::int32_t slot) {
       "uin=" + ctx_.uin, "slot_no=" + std::to_string(slot), "type=0",
       "cardid=" +
           std::to_string(ctx_.tables.changebox.At(static_cast<std::size_t>(slot)).record.CardId)};
-  ctx_.Switchable(ctx_.settings.CardSet().CheckSale, "[系统]当前系统设置为不自动卖卡。",
-                  "执行卖卡完毕.", [&] {
-                    ctx_.runner.Post(
-                        ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
-                        "card_market_npc_sell", items,
-                        [&](const pugi::xml_document& answer) { OnSellAnswer(answer, slot); });
-                  });
+  ctx_.Switchable(
+      ctx_.settings.CardSet().CheckSale, "[系统]当前系统设置为不自动卖卡。", "执行卖卡完毕.", [&] {
+        ctx_.runner.Post(ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
+                         "card_market_npc_sell", items,
+                         [&](const pugi::xml_document& answer) { OnSellAnswer(answer, slot); });
+      });
 }
 
 void BuySell::OnSellAnswer(const pugi::xml_document& answer, std::int32_t slot) {
@@ -69,13 +68,12 @@ void BuySell::Buy(std::int32_t cardId) {
   if (card == nullptr) return;
   const std::vector<std::string> items{"theme_id=" + std::to_string(card->ThemeId),
                                        "card_id=" + std::to_string(card->Id)};
-  ctx_.Switchable(ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.",
-                  [&] {
-                    ctx_.runner.Post(
-                        ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
-                        "card_market_npc_buy", items,
-                        [&](const pugi::xml_document&) { OnBuyAnswer(cardId); });
-                  });
+  ctx_.Switchable(
+      ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.", [&] {
+        ctx_.runner.Post(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
+                         "card_market_npc_buy", items,
+                         [&](const pugi::xml_document&) { OnBuyAnswer(cardId); });
+      });
 }
 
 void BuySell::OnBuyAnswer(std::int32_t cardId) {

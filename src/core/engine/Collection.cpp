@@ -31,13 +31,13 @@ void Collection::Submit(std::int32_t theme) {
   const std::int32_t gift = theme == sets.card_theme_0 ? sets.card_gift_0 : sets.card_gift_1;
   const std::vector<std::string> items{"theme=" + std::to_string(theme), "themetype=0",
                                        "giftid=" + std::to_string(gift)};
-  ctx_.Switchable(
-      sets.Check_card_colleaction_add, "[系统]魔卡设置不自动提交提交卡片组。", "提交卡片组完毕。",
-      [&] {
-        ctx_.runner.Post(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
-                         "card_collection_add", items,
-                         [&](const pugi::xml_document& answer) { OnSubmitAnswer(answer, theme); });
-      });
+  ctx_.Switchable(sets.Check_card_colleaction_add, "[系统]魔卡设置不自动提交提交卡片组。",
+                  "提交卡片组完毕。", [&] {
+                    ctx_.runner.Post(
+                        ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
+                        "card_collection_add", items,
+                        [&](const pugi::xml_document& answer) { OnSubmitAnswer(answer, theme); });
+                  });
 }
 
 void Collection::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme) {

@@ -1,10 +1,9 @@
 #include "core/engine/Decisions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
-
-#include <array>
 
 #include "core/engine/ProgressLists.h"
 
@@ -73,7 +72,8 @@ int FreeOwnStoves(const GameTables& tables, const EngineValues& values, std::int
                   bool guestOnlyWhileRefining) {
   int free = 0;
   for (std::int32_t p = 0; p <= values.LastOwnStove; ++p) {
-    if (tables.stovebox.Has(p) && tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+    if (tables.stovebox.Has(p) &&
+        tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
       ++free;
   }
   if (tables.stovebox.Has(5)) {
@@ -252,7 +252,8 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
 bool FriendStoveFree(const GameTables& tables, bool redVip) {
   for (int p : {6, 7}) {
     if (p == 7 && !redVip) break;
-    if (tables.stovebox.Has(p) && tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+    if (tables.stovebox.Has(p) &&
+        tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
       return true;
   }
   return false;

@@ -4,11 +4,12 @@
 
 namespace vandri {
 
-Engine::Engine(EngineContext context, std::string uin, std::string cookie)
-    : thread_(std::make_unique<TCardThread>(std::move(context), std::move(uin),
-                                            std::move(cookie))) {}
+Engine::Engine(const EngineContext& context, std::string uin, std::string cookie)
+    : thread_(new TCardThread(context, std::move(uin), std::move(cookie))) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+  delete thread_;
+}
 
 void Engine::Launch() {
   thread_->Launch();

@@ -1,38 +1,28 @@
 #pragma once
 
-// The engine as the fronts see it: start, commands, quit, and the log kept for a late front.
-// What it tells a front comes through EngineHost.
+// The engine as the fronts see it: start, commands, quit, and the log kept for a front that
+// comes late. What the engine tells a front (log lines, questions, snapshots) comes through the
+// EngineHost the front implements (EngineHost.h); what it runs with is an EngineContext
+// (EngineContext.h). This header stays small, because every front's file includes it.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/engine/EngineCommands.h"
-#include "core/engine/EngineHost.h"
-#include "core/engine/LogRing.h"
-#include "core/session/ChannelOptions.h"
+#include "core/engine/LogEntry.h"
 
 namespace vandri {
 
-class Clock;
-class SettingsStore;
+struct EngineContext;
 class TCardThread;
-
-// What an engine runs with. The host, clock and settings outlive it.
-struct EngineContext {
-  EngineHost& host;
-  Clock& clock;
-  SettingsStore& settings;
-  ChannelOptions channel;
-};
 
 // The engine of one signed-in account. It owns the game state and runs the strategy cycle on
 // its own thread; fronts talk to it only through EngineHost (engine to front) and Post (front
 // to engine). The construction reads and every game request run on the engine thread.
 class Engine {
  public:
-  Engine(EngineContext context, std::string uin, std::string cookie);
+  Engine(const EngineContext& context, std::string uin, std::string cookie);
   // Asks the thread to quit and waits for it.
   ~Engine();
   Engine(const Engine&) = delete;
@@ -54,7 +44,9 @@ class Engine {
   std::vector<LogEntry> LogAfter(std::uint64_t id) const;
 
  private:
-  std::unique_ptr<TCardThread> thread_;
+  // Owned, deleted by ~Engine. Not a unique_ptr: <memory> would double the time every front's
+  // file takes to read this header.
+  TCardThread* thread_;
 };
 
 }  // namespace vandri

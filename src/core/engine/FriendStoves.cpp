@@ -53,9 +53,8 @@ void FriendStoves::Steal(std::int32_t cardId) {
   ctx_.Switchable(sets.Check_Stove_Steal, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
     ctx_.runner.Post(
         ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
-        "card_stove_steal", items, [&](const pugi::xml_document& answer) {
-          OnStealAnswer(answer, friendUin, *sources);
-        });
+        "card_stove_steal", items,
+        [&](const pugi::xml_document& answer) { OnStealAnswer(answer, friendUin, *sources); });
   });
 }
 
@@ -90,8 +89,9 @@ void FriendStoves::Collect(std::int32_t slot) {
             ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
                         "[魔卡]从好友家取卡失败需要输入验证码。"),
             [this, friendUin](const std::string& code) {
-              std::vector<std::string> items{"slottype=1",         "code=" + code, "ver=1",
-                                             "opuin=" + friendUin, "slotid=5",     "uin=" + ctx_.uin};
+              std::vector<std::string> items{"slottype=1", "code=" + code,
+                                             "ver=1",      "opuin=" + friendUin,
+                                             "slotid=5",   "uin=" + ctx_.uin};
               if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
               return ctx_.runner.SendGame("card_stove_stealcard_get", items);
             },
@@ -122,10 +122,10 @@ void FriendStoves::Pin() {
   ctx_.Switchable(
       ctx_.settings.CardSet().Check_Stove_pin, "[系统]系统设置不自动扣卡。", "扣好友卡片完毕.",
       [&] {
-        ctx_.runner.Post(ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"),
-                         "card_stove_pin",
-                         {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + ctx_.uin},
-                         [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
+        ctx_.runner.Post(
+            ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"), "card_stove_pin",
+            {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + ctx_.uin},
+            [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
       });
 }
 

@@ -22,7 +22,7 @@ void GameData::ReadAll() {
 }
 
 void GameData::ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
-                           const std::function<void(std::string body)>& read) {
+                        const std::function<void(std::string body)>& read) {
   try {
     read(ctx_.runner.Get(url, gameProfile));
   } catch (const std::exception&) {
@@ -107,7 +107,8 @@ void GameData::FillFromMainPage(const AnswerTree& answer) {
   ctx_.values.RedVip = facts.redVip;
   ctx_.values.RegTime = facts.regTime;
   const std::int64_t now = BeijingToUnix(ctx_.clock.BeijingNow());
-  ctx_.values.PhaseTime = static_cast<std::int32_t>((now / 1800) * 1800 + ctx_.values.RegTime % 1800);
+  ctx_.values.PhaseTime =
+      static_cast<std::int32_t>((now / 1800) * 1800 + ctx_.values.RegTime % 1800);
   ctx_.report.Log("[魔卡]用户信息获取成功。");
 
   FillBox(answer, "changebox", ctx_.tables.changebox, ctx_.tables);

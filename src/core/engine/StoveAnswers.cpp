@@ -29,8 +29,7 @@ bool DeliveredToSafe(const pugi::xml_document& answer) {
   return IntAttribute(answer.document_element().first_child(), "location") != 0;
 }
 
-const TableRow<TBoxSlot>& PlaceDeliveredCard(GameTables& tables,
-                                             const pugi::xml_document& answer) {
+const TableRow<TBoxSlot>& PlaceDeliveredCard(GameTables& tables, const pugi::xml_document& answer) {
   const pugi::xml_node card = answer.document_element().first_child();
   Table<TBoxSlot>& box = DeliveredToSafe(answer) ? tables.storebox : tables.changebox;
   const std::int32_t slot = IntAttribute(card, "slot");

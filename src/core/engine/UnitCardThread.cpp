@@ -29,8 +29,8 @@ TCardThread::TCardThread(Context context, std::string uin, std::string cookie,
       overrides_(std::move(overrides)),
       report_(ctx_.host, ctx_.clock, ctx_.settings, tables_, values_),
       runner_(*this, report_, ctx_.settings, ctx_.channel, std::move(cookie), tablesInDoubt_),
-      familyContext_{runner_,        report_,     tables_, values_, tablesInDoubt_,
-                     ctx_.settings, ctx_.clock, uin_},
+      familyContext_{runner_,        report_,       tables_,    values_,
+                     tablesInDoubt_, ctx_.settings, ctx_.clock, uin_},
       families_(familyContext_) {
   ctx_.channel.abort = &quitting_;
 }

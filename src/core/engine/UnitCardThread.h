@@ -11,9 +11,11 @@
 
 #include "core/data/GameTables.h"
 #include "core/engine/ActionRunner.h"
-#include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
+#include "core/engine/EngineHost.h"
 #include "core/engine/Families.h"
 #include "core/engine/FamilyContext.h"
+#include "core/engine/LogEntry.h"
 #include "core/engine/Reporter.h"
 #include "core/session/Clock.h"
 
@@ -33,8 +35,7 @@ class TCardThread final : private ActionWaits {
     std::function<void(EngineFamilies&)> fullCycle;    // the rest of the cycle
   };
 
-  TCardThread(Context context, std::string uin, std::string cookie,
-              StepOverrides overrides = {});
+  TCardThread(Context context, std::string uin, std::string cookie, StepOverrides overrides = {});
   // Asks the thread to quit and waits for it.
   ~TCardThread() override;
   TCardThread(const TCardThread&) = delete;
