@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/data/CardViews.h"
-#include "core/engine/Planning.h"
+#include "core/engine/Decisions.h"
 #include "core/engine/ProgressLists.h"
 
 namespace {

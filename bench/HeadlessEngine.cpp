@@ -15,7 +15,7 @@ class QuietHost final : public EngineHost {
  public:
   explicit QuietHost(int cycles) : cycles_(cycles) {}
 
-  void Attach(TCardThread& engine) { engine_ = &engine; }
+  void Attach(Engine& engine) { engine_ = &engine; }
   void AddLog(const LogEntry&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
@@ -48,7 +48,7 @@ class QuietHost final : public EngineHost {
 
  private:
   int cycles_;
-  TCardThread* engine_ = nullptr;
+  Engine* engine_ = nullptr;
   std::shared_ptr<const EngineSnapshot> last_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -100,7 +100,7 @@ EngineRun RunEngineCycles(const std::string& baseUrl, const std::string& cookie,
   channel.hosts.staticCatalogueHost = channel.hosts.makerApiHost = baseUrl;
   channel.hosts.makerAdHost = channel.hosts.farmStaticHost = channel.hosts.imageCacheHost = baseUrl;
   QuietHost host(cycles);
-  TCardThread engine({host, clock, settings, channel}, "10001", cookie);
+  Engine engine({host, clock, settings, channel}, "10001", cookie);
   host.Attach(engine);
   engine.Launch();
   engine.Post(commands::Start{});

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
+#include "core/engine/EngineHost.h"
 #include "core/session/Clock.h"
 
 namespace vandri::bench {

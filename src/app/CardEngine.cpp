@@ -2,6 +2,7 @@
 
 #include "app/QtHost.h"
 #include "app/TFormCard.h"
+#include "core/engine/EngineContext.h"
 
 namespace vandri::app {
 
@@ -30,8 +31,8 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QObject::connect(host, &QtHost::VerificationEnded, &window, [this](int question) {
     if (prompt_ && prompt_->Question() == question) prompt_->Ended();
   });
-  engine_ = std::make_unique<TCardThread>(
-      TCardThread::Context{*relay_, clock, settings_, std::move(channel)}, qq, cookie);
+  engine_ = std::make_unique<Engine>(EngineContext{*relay_, clock, settings_, std::move(channel)},
+                                     qq, cookie);
   relay_->Attach(*engine_);
   RemoteSettingsChanged();
   engine_->Launch();

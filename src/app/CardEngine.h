@@ -9,8 +9,8 @@
 #include "app/AnnouncedPower.h"
 #include "app/EngineSession.h"
 #include "app/TFormRandom.h"
+#include "core/engine/Engine.h"
 #include "core/engine/EngineSnapshot.h"
-#include "core/engine/UnitCardThread.h"
 #include "core/remote/RemoteRelay.h"
 #include "core/session/ChannelOptions.h"
 #include "core/settings/SettingsStore.h"
@@ -54,7 +54,7 @@ class CardEngine : public EngineSession {
   AnnouncedPower promptPower_;  // the prompt's three-minute action, told to the phone first
   QPointer<TFormRandom> prompt_;
   SettingsStore settings_;
-  std::unique_ptr<TCardThread> engine_;
+  std::unique_ptr<Engine> engine_;
   std::shared_ptr<const EngineSnapshot> snapshot_;
 };
 

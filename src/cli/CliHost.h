@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "cli/SignIn.h"
+#include "core/engine/Engine.h"
 #include "core/engine/EngineHost.h"
-#include "core/engine/UnitCardThread.h"
 
 namespace vandri::cli {
 
@@ -37,7 +37,7 @@ class CliHost : public EngineHost {
   void Stopped() override;
 
   // The engine the answers go to; set before it starts.
-  void SetEngine(TCardThread* engine) { engine_ = engine; }
+  void SetEngine(Engine* engine) { engine_ = engine; }
   // Whether the answer page can still answer a question; set before the engine starts.
   void SetRemoteAnswers(std::function<bool(int question)> awaits) {
     remoteAnswers_ = std::move(awaits);
@@ -57,7 +57,7 @@ class CliHost : public EngineHost {
   std::ostream& messages_;
   SignIn& signIn_;
   std::optional<int> cycles_;
-  TCardThread* engine_ = nullptr;
+  Engine* engine_ = nullptr;
   std::function<bool(int question)> remoteAnswers_;
   bool toldNoWayToAnswer_ = false;
   std::mutex mutex_;

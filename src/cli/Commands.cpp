@@ -9,7 +9,8 @@
 #include "cli/SignIn.h"
 #include "core/data/GameReaders.h"
 #include "core/data/SettingsChoices.h"
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
@@ -158,7 +159,7 @@ int RunCommand(const CliOptions& options) {
   CliHost host(std::cout, std::cerr, signIn, options.cycles);
   RemoteFront remote(s.folder, clock, host, qq, std::cerr);
   host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
-  TCardThread engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie);
+  Engine engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie);
   remote.Attach(engine);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
@@ -170,7 +171,7 @@ int RemoteCommand(const CliOptions& options) {
   return RemoteTest(ResolveDataFolder(options.home), clock, std::cout, std::cerr);
 }
 
-int DriveEngine(TCardThread& engine, CliHost& host, SignIn& signIn, const std::string& qq,
+int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
                 SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages) {
   host.SetEngine(&engine);
   engine.Launch();

@@ -21,7 +21,7 @@ class SignIn;
 }  // namespace vandri::cli
 
 namespace vandri {
-class TCardThread;
+class Engine;
 struct SignedIn;
 }  // namespace vandri
 
@@ -29,7 +29,7 @@ namespace vandri::cli {
 
 // Starts `engine` and runs it until its host reports the last cycle (status 0), `interrupted`
 // turns true (130), or signing in again after a lost session fails (2).
-int DriveEngine(TCardThread& engine, CliHost& host, SignIn& signIn, const std::string& qq,
+int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
                 SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages);
 
 }  // namespace vandri::cli

@@ -9,7 +9,7 @@
 #include "core/session/Clock.h"
 
 namespace vandri {
-class TCardThread;
+class Engine;
 }
 
 namespace vandri::cli {
@@ -26,7 +26,7 @@ class RemoteFront {
   // The host the engine is to call.
   EngineHost& Host() { return relay_; }
   // The engine the page's answers go to; set before it starts.
-  void Attach(TCardThread& engine) { relay_.Attach(engine); }
+  void Attach(Engine& engine) { relay_.Attach(engine); }
   // Whether the answer page can still answer `question`.
   bool AwaitsRemoteAnswer(int question) const { return relay_.AwaitsRemoteAnswer(question); }
 

@@ -23,7 +23,7 @@ class TerminalFront : public EngineHarness {
     SignIn signIn(folder.path(), Channel(), clock, terminal, messages);
     const cli::SignedIn session = signIn.Again("10001", QQPassDigest("vandri01"));
     CliHost front(out, messages, signIn, cycles);
-    TCardThread engine({front, clock, settings, Channel()}, "10001", session.cookie);
+    Engine engine({front, clock, settings, Channel()}, "10001", session.cookie);
     std::atomic<bool> interrupted{false};
     return cli::DriveEngine(engine, front, signIn, "10001", session, interrupted, messages);
   }
@@ -60,7 +60,7 @@ TEST_F(TerminalFront, WhenSigningInAgainFailsTheStatusIsTwo) {
   SignIn signIn(folder.path(), Channel(), clock, terminal, messages);
   const cli::SignedIn session{cookie, QQPassDigest("vandri01")};  // signed in before the fault
   CliHost front(out, messages, signIn, 1);
-  TCardThread engine({front, clock, settings, Channel()}, "10001", session.cookie);
+  Engine engine({front, clock, settings, Channel()}, "10001", session.cookie);
   std::atomic<bool> interrupted{false};
   EXPECT_EQ(cli::DriveEngine(engine, front, signIn, "10001", session, interrupted, messages), 2);
   EXPECT_NE(messages.str().find("signing in again failed"), std::string::npos);

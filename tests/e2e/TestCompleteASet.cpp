@@ -34,7 +34,7 @@ void CollectAndHandInTheFirstTheme(EngineRig& rig) {
     if (!std::exchange(heard, true)) swapped.set_value();
   });
 
-  TCardThread engine(rig.Context(), "10001", rig.cookie);
+  Engine engine(rig.Context(), "10001", rig.cookie);
   // It quits from its own thread at the end of the cycle that handed the set in, so that a run
   // ends at the same step whatever the shape of the answers.
   host.everyCycle = [&](int) {

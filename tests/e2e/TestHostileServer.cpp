@@ -38,7 +38,7 @@ TEST_F(HostileServer, EachReadFailsWithinItsTimeOutOrArrivesAndTheEngineGoesOn) 
   server->AddFault(kMainPage, Fault{FaultKind::kBody, 0,
                                     "<QQHOME code=\"0\"><hello time=\"1700000000\"/><user/>"
                                     "<changebox cur=\"2147483647\"/></QQHOME>"});
-  TCardThread engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
+  Engine engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
   const auto start = std::chrono::steady_clock::now();
   host.Attach(engine);
   engine.Launch();
@@ -59,7 +59,7 @@ TEST_F(HostileServer, EachReadFailsWithinItsTimeOutOrArrivesAndTheEngineGoesOn) 
 
 TEST_F(HostileServer, AQuitEndsATransferUnderWayAtOnce) {
   server->AddFault(kCatalogue, Fault{FaultKind::kTrickle, 0, "", 1000});
-  TCardThread engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
+  Engine engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
   host.Attach(engine);
   engine.Launch();
   host.WaitForLog("[魔卡]读取魔法卡片魔符成功。");  // the catalogue read comes next

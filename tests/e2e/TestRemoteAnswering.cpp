@@ -11,9 +11,9 @@
 #include "core/remote/RemoteAnswers.h"
 #include "core/remote/RemoteHost.h"
 #include "core/remote/SmtpChannel.h"
-#include "support/EngineHarness.h"
 #include "remote/FakeServices.h"
 #include "remote/FakeSmtpServer.h"
+#include "support/EngineHarness.h"
 
 namespace vandri::test {
 namespace {
@@ -38,8 +38,8 @@ class RemoteAnswering : public EngineHarness {
   }
 
   void StartEngine(EngineHost& via) {
-    engine = std::make_unique<TCardThread>(TCardThread::Context{via, clock, settings, Channel()},
-                                           "10001", cookie);
+    engine =
+        std::make_unique<Engine>(EngineContext{via, clock, settings, Channel()}, "10001", cookie);
     host.Attach(*engine);
     engine->Launch();
     engine->Post(commands::Start{});
@@ -67,7 +67,7 @@ class RemoteAnswering : public EngineHarness {
                      [this](std::uint64_t id) { return engine->LogAfter(id); },
                      [](const std::string&) {}};
   RemoteHost remote{host, "10001", &page, &notifier};
-  std::unique_ptr<TCardThread> engine;
+  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(RemoteAnswering, TheCodeTypedIntoThePageAnswersTheEnginesQuestion) {

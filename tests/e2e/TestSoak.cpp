@@ -52,7 +52,7 @@ void SevenDaysOfPlay(EngineRig& rig) {
   ChannelOptions channel = rig.Channel();
   channel.gameTimeout =
       std::chrono::milliseconds(100);  // the 10 s of the game, for the delays below
-  TCardThread engine({host, clock, settings, channel}, "10001", rig.cookie);
+  Engine engine({host, clock, settings, channel}, "10001", rig.cookie);
 
   // Faults along the way, on the draw that runs every half hour of game time. The time-out
   // goes to the market read: a draw answered late would still be carried out on the server
@@ -160,7 +160,7 @@ void ASetWhoseRecipeNamesACardTwice(EngineRig& rig) {
   OneSet(rig.settings, 12, 2);
   rig.settings.SaveCardNum(rig.settings.CardNum());
 
-  TCardThread engine(rig.Context(), "10001", rig.cookie);
+  Engine engine(rig.Context(), "10001", rig.cookie);
   const std::int64_t end = kStart + kDays * 86400;
   host.everyCycle = [&](int) {
     if (clock.UnixNow() >= end) engine.Post(commands::Pause{});

@@ -6,54 +6,6 @@
 
 namespace vandri::test {
 
-// An engine that reads the game as usual and then, instead of its first cycle, runs one step
-// that a test gives it, on the engine thread.
-class StepEngine : public TCardThread {
- public:
-  using TCardThread::TCardThread;
-  // The thread calls this class's overrides: it must end before they go away.
-  ~StepEngine() override { Quit(); }
-  using TCardThread::BuildProgress;
-  using TCardThread::BuyCard;
-  using TCardThread::CheckFriendStoves;
-  using TCardThread::CheckStoves;
-  using TCardThread::CountBoth;
-  using TCardThread::ExchangeCheck;
-  using TCardThread::MakeRoom;
-  using TCardThread::MoneyDraw;
-  using TCardThread::PlanNextAction;
-  using TCardThread::PutIntoSafe;
-  using TCardThread::RandomCardCheck;
-  using TCardThread::ReadMainPage;
-  using TCardThread::RefineCard;
-  using TCardThread::SellCheck;
-  using TCardThread::SubmitCheck;
-  using TCardThread::TakeDownCard;
-  using TCardThread::TakeFromSafe;
-  using TCardThread::VipDailyGift;
-  GameTables& Tables() { return tables_; }
-
-  std::function<void(StepEngine&)> step;
-  std::promise<void> done;
-
- protected:
-  void MarketCheck() override {
-    if (step) {
-      auto run = std::move(step);
-      step = nullptr;
-      try {
-        run(*this);
-      } catch (...) {
-        done.set_value();
-        throw;
-      }
-      done.set_value();
-    }
-    RequestQuit();
-  }
-  void FullCycleSteps() override {}
-};
-
 // Theme 11 of the practice catalogue: basic cards 1101-1108; 1109 from 1101, 1102, 1103; 1112
 // (price 40) from 1102, 1105, 1108; theme 12's 1209 has price 20, theme 13's 1312 price 40.
 inline sim::StoveSlot Stove(int card, std::int64_t btime, std::int64_t locktime) {
@@ -68,19 +20,41 @@ inline constexpr std::int64_t kMidnight = 1'699'977'600;  // 2023-11-15 00:00 Be
 // A step runs after the cycle's first pause of 10 s.
 inline constexpr std::int64_t kFirstPause = 10;
 
-// Runs `step` on a freshly read engine of account 10001 and waits for it.
+// Runs `step` on a freshly read engine of account 10001, on its thread, and waits for it.
 class StepHarness : public EngineHarness {
  protected:
-  void RunStep(std::function<void(StepEngine&)> step) {
-    StepEngine engine(Context(), "10001", cookie);
-    engine.step = std::move(step);
-    auto finished = engine.done.get_future();
+  // The step takes the place of the first cycle's market check; the engine quits after it.
+  void RunStep(std::function<void(EngineFamilies&)> step) {
+    std::promise<void> done;
+    auto finished = done.get_future();
+    TCardThread* self = nullptr;
+    TCardThread::StepOverrides overrides;
+    overrides.marketCheck = [&self, &done,
+                             step = std::move(step)](EngineFamilies& families) mutable {
+      if (step) {
+        auto run = std::move(step);
+        step = nullptr;
+        try {
+          run(families);
+        } catch (...) {
+          done.set_value();
+          throw;
+        }
+        done.set_value();
+      }
+      self->RequestQuit();
+    };
+    overrides.fullCycle = [](EngineFamilies&) {};
+    TCardThread engine(Context(), "10001", cookie, std::move(overrides));
+    self = running = &engine;
     host.Attach(engine);
     engine.Launch();
     engine.Post(commands::Start{});
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     engine.Quit();
   }
+  // The engine of the step under way, for a step that posts commands to it.
+  TCardThread* running = nullptr;
   // Sets the account's boxes on the server before the engine reads them.
   void Boxes(std::vector<int> exchange, std::vector<int> safe) {
     server->WithWorld([&](sim::World& w) {

@@ -29,7 +29,7 @@ TEST_F(BuyingAndSelling, TheSellRulesInOrder) {
   for (const auto& c : cases) {
     Boxes(c.exchange, safe);
     server->ClearJournal();
-    RunStep([](StepEngine& e) { e.SellCheck(true); });
+    RunStep([](EngineFamilies& e) { e.buySell.SellCheck(true); });
     const auto sent = Requests("card_market_npc_sell");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, c.sold);
@@ -42,7 +42,7 @@ TEST_F(BuyingAndSelling, SetOneCardsHeldOnceAreNeverSold) {
   BusyStoves(kStart + 99999);
   Boxes({1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110},
         {1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308});
-  RunStep([](StepEngine& e) { e.SellCheck(true); });
+  RunStep([](EngineFamilies& e) { e.buySell.SellCheck(true); });
   EXPECT_TRUE(Requests("card_market_npc_sell").empty());
 }
 

@@ -12,12 +12,12 @@ class Collection : public StepHarness {};
 
 TEST_F(Collection, StoringThreeTickedCardsIntoOneEmptySlotMovesTheFirst) {
   Boxes({1101, 1102, 1103}, {1301, 1302, 1303, 1304, 1305, 1306, 1307});
-  RunStep([](StepEngine& e) {
-    for (int slot : {0, 1, 2}) e.Tables().changebox.At(slot).checked = true;
-    e.PutIntoSafe();
-    EXPECT_EQ(e.Tables().storebox.At(7).record.CardId, 1101);
-    EXPECT_FALSE(e.Tables().changebox.At(0).checked);
-    EXPECT_TRUE(e.Tables().changebox.At(1).checked);  // no room left for it
+  RunStep([](EngineFamilies& e) {
+    for (int slot : {0, 1, 2}) e.context.tables.changebox.At(slot).checked = true;
+    e.collection.PutIntoSafe();
+    EXPECT_EQ(e.context.tables.storebox.At(7).record.CardId, 1101);
+    EXPECT_FALSE(e.context.tables.changebox.At(0).checked);
+    EXPECT_TRUE(e.context.tables.changebox.At(1).checked);  // no room left for it
   });
   const auto sent = Requests("card_user_storage_exchange");
   ASSERT_EQ(sent.size(), 1u);
@@ -31,7 +31,7 @@ TEST_F(Collection, HandingInTheFirstSetSwapsTheSetsInTheSettingsFile) {
   for (int id = 1101; id <= 1114; ++id) all.push_back(id);
   Boxes(std::vector<int>(all.begin(), all.begin() + 10),
         std::vector<int>(all.begin() + 10, all.end()));
-  RunStep([](StepEngine& e) { e.SubmitCheck(); });
+  RunStep([](EngineFamilies& e) { e.collection.SubmitCheck(); });
   const auto sent = Requests("card_collection_add");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].body, "theme=11&themetype=0&giftid=1");

@@ -5,23 +5,20 @@
 namespace vandri::test {
 namespace {
 
-class LifecycleEngine : public TCardThread {
- public:
-  using TCardThread::TCardThread;
-  // The thread calls this class's overrides: it must end before they go away.
-  ~LifecycleEngine() override { Quit(); }
-
- protected:
-  void ReadGameData() override {}
-  void MarketCheck() override { values_.Interval = 3600; }
-  void FullCycleSteps() override {}  // the engine's thread and commands alone
-};
+// The engine's thread and commands alone: no reads, no requests, an hour between cycles.
+TCardThread::StepOverrides ThreadAlone() {
+  TCardThread::StepOverrides steps;
+  steps.reads = [](EngineFamilies&) {};
+  steps.marketCheck = [](EngineFamilies& f) { f.context.values.Interval = 3600; };
+  steps.fullCycle = [](EngineFamilies&) {};
+  return steps;
+}
 
 class EngineLifecycle : public EngineHarness {};
 
 TEST_F(EngineLifecycle, StartsPausedAndQuitsAtOnceWhilePaused) {
   SystemClock realTime;
-  LifecycleEngine engine({host, realTime, settings, Channel()}, "10001", cookie);
+  TCardThread engine({host, realTime, settings, Channel()}, "10001", cookie, ThreadAlone());
   host.Attach(engine);
   engine.Launch();
   EXPECT_TRUE(engine.IsPaused());
@@ -31,7 +28,7 @@ TEST_F(EngineLifecycle, StartsPausedAndQuitsAtOnceWhilePaused) {
 
 TEST_F(EngineLifecycle, QuitEndsARealPauseAtOnce) {
   SystemClock realTime;
-  LifecycleEngine engine({host, realTime, settings, Channel()}, "10001", cookie);
+  TCardThread engine({host, realTime, settings, Channel()}, "10001", cookie, ThreadAlone());
   host.Attach(engine);
   engine.Launch();
   engine.Post(commands::Start{});
@@ -43,7 +40,7 @@ TEST_F(EngineLifecycle, QuitEndsARealPauseAtOnce) {
 }
 
 TEST_F(EngineLifecycle, CommandsRunWhilePaused) {
-  LifecycleEngine engine(Context(), "10001", cookie);
+  TCardThread engine(Context(), "10001", cookie, ThreadAlone());
   host.Attach(engine);
   engine.Launch();
   engine.Post(commands::NewCookie{"uin=o010001; skey=@new"});

@@ -21,7 +21,7 @@ TEST_F(FriendStoves, FriendStovesAreUsedFromEightUntilBeforeTen) {
         [](sim::World& w) { return w.FindAccount("10001")->friendStoves[0] = {}, 0; });
     At(hour, minute);
     server->ClearJournal();
-    RunStep([](StepEngine& e) { e.CheckFriendStoves(); });
+    RunStep([](EngineFamilies& e) { e.friendStoves.CheckFriendStoves(); });
     const auto bodies = Bodies("card_stove_steal");
     ASSERT_EQ(bodies.size(), steals) << hour << ":" << minute;
     if (steals == 1) {
@@ -44,10 +44,10 @@ TEST_F(FriendStoves, ARedDiamondPlayerUsesTheSecondFriendWhenTheFirstIsBusy) {
     a.friendStoves[0] = {"20001", 1113, kMidnight, 99999};
     return 0;
   });
-  RunStep([](StepEngine& e) {
-    e.CheckFriendStoves();
-    EXPECT_EQ(e.Tables().stovebox.At(7).record.CardId, 1112);  // the first empty friend slot
-    EXPECT_EQ(e.Tables().stovebox.At(7).record.OpUin, "20002");
+  RunStep([](EngineFamilies& e) {
+    e.friendStoves.CheckFriendStoves();
+    EXPECT_EQ(e.context.tables.stovebox.At(7).record.CardId, 1112);  // the first empty friend slot
+    EXPECT_EQ(e.context.tables.stovebox.At(7).record.OpUin, "20002");
   });
   ASSERT_EQ(Requests("card_stove_steal").size(), 1u);
   EXPECT_NE(Bodies("card_stove_steal")[0].find("&opuin=20002&"), std::string::npos);
@@ -64,12 +64,12 @@ TEST_F(FriendStoves, TheGuestSlotIsPinnedMoreThanFiveMinutesAfterItsFinish) {
     a.nextGuestAt = 0;
     return 0;
   });
-  RunStep([this](StepEngine& e) {
+  RunStep([this](EngineFamilies& e) {
     e.CheckStoves();
     EXPECT_TRUE(Requests("card_stove_pin").empty());
     clock.Advance(std::chrono::seconds(1));
     e.CheckStoves();
-    EXPECT_EQ(e.Tables().stovebox.At(5).record.CardId, 0);
+    EXPECT_EQ(e.context.tables.stovebox.At(5).record.CardId, 0);
   });
   EXPECT_EQ(Bodies("card_stove_pin"),
             (std::vector<std::string>{"slotid=5&slottype=1&opuin=20002&ver=1&uin=10001"}));
@@ -84,10 +84,10 @@ TEST_F(FriendStoves, ACollectSendsItsCodeTwice) {
   server->AddFault("/cgi-bin/card_stove_stealcard_get",
                    Fault{FaultKind::kCode, -1103, "请输入验证码"});
   host.ScriptPrompts({RecordingHost::Reply::kServerCode});
-  RunStep([](StepEngine& e) {
+  RunStep([](EngineFamilies& e) {
     e.CheckStoves();
-    EXPECT_EQ(e.Tables().stovebox.At(6).record.CardId, 0);
-    EXPECT_EQ(e.Tables().stovebox.At(6).record.OpUin, "");
+    EXPECT_EQ(e.context.tables.stovebox.At(6).record.CardId, 0);
+    EXPECT_EQ(e.context.tables.stovebox.At(6).record.OpUin, "");
   });
   const auto bodies = Bodies("card_stove_stealcard_get");
   ASSERT_EQ(bodies.size(), 2u);

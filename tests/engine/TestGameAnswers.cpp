@@ -13,7 +13,7 @@ class GameAnswers : public StepHarness {};
 TEST_F(GameAnswers, ANicknameWithABareAmpersandIsShownWhole) {
   server->WithWorld(
       [](sim::World& w) { return w.FindAccount("10001")->nick = "Tom&Jerry魔卡", 0; });
-  RunStep([](StepEngine& e) { EXPECT_EQ(e.Tables().player.UserNick, "Tom&Jerry魔卡"); });
+  RunStep([](EngineFamilies& e) { EXPECT_EQ(e.context.tables.player.UserNick, "Tom&Jerry魔卡"); });
 }
 
 // One action whose answer is replaced by a web page that is well-formed XML.
@@ -21,7 +21,7 @@ struct PageCase {
   const char* name;
   const char* script;
   std::vector<int> exchangeBox;
-  std::function<void(StepEngine&)> act;
+  std::function<void(EngineFamilies&)> act;
   const char* failure;
 };
 
@@ -32,9 +32,9 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 class AWebPageAnswer : public StepHarness, public ::testing::WithParamInterface<PageCase> {};
 
 // What a success would have changed: the boxes and the money.
-std::vector<std::string> Holdings(StepEngine& e) {
-  std::vector<std::string> held{e.Tables().player.UserMoney};
-  for (const auto* box : {&e.Tables().changebox, &e.Tables().storebox}) {
+std::vector<std::string> Holdings(EngineFamilies& e) {
+  std::vector<std::string> held{e.context.tables.player.UserMoney};
+  for (const auto* box : {&e.context.tables.changebox, &e.context.tables.storebox}) {
     for (const auto& row : *box) held.push_back(std::to_string(row.record.CardId));
   }
   return held;
@@ -45,7 +45,7 @@ TEST_P(AWebPageAnswer, IsOneFailureLineAndChangesNothing) {
   Choose(11, 1, 11, 1, false);
   Boxes(c.exchangeBox, {});
   server->AddFault(std::string("/cgi-bin/") + c.script, Fault{FaultKind::kWebPage});
-  RunStep([&](StepEngine& e) {
+  RunStep([&](EngineFamilies& e) {
     const auto before = Holdings(e);
     c.act(e);
     EXPECT_EQ(Holdings(e), before);
@@ -57,34 +57,35 @@ TEST_P(AWebPageAnswer, IsOneFailureLineAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, AWebPageAnswer,
-    ::testing::Values(PageCase{"Purchase",
-                               "card_market_npc_buy",
-                               {1101},
-                               [](StepEngine& e) { e.BuyCard(1108); },
-                               "[魔卡]购买卡片信息失败。"},
-                      PageCase{"Exchange",
-                               "card_market_npc_exchange",
-                               {1301},
-                               [](StepEngine& e) {
-                                 e.BuildProgress(1);
-                                 e.CountBoth();
-                                 e.Tables().ShopCard1.Add("0", TMarketCard{1101, "", 11}, {"", ""});
-                                 e.ExchangeCheck();
-                               },
-                               "[魔卡]和商城交换卡片失败。"},
-                      PageCase{"StorageMove",
-                               "card_user_storage_exchange",
-                               {1101},
-                               [](StepEngine& e) {
-                                 e.Tables().changebox.At(0).checked = true;
-                                 e.PutIntoSafe();
-                               },
-                               "[魔卡]移动卡片失败。"},
-                      PageCase{"MoneyDraw",
-                               "card_user_money_draw",
-                               {1101},
-                               [](StepEngine& e) { e.MoneyDraw(); },
-                               "[魔卡]领取每日奖励失败。"}),
+    ::testing::Values(
+        PageCase{"Purchase",
+                 "card_market_npc_buy",
+                 {1101},
+                 [](EngineFamilies& e) { e.buySell.Buy(1108); },
+                 "[魔卡]购买卡片信息失败。"},
+        PageCase{"Exchange",
+                 "card_market_npc_exchange",
+                 {1301},
+                 [](EngineFamilies& e) {
+                   e.progress.Build(1);
+                   e.progress.CountBoth();
+                   e.context.tables.ShopCard1.Add("0", TMarketCard{1101, "", 11}, {"", ""});
+                   e.market.ExchangeCheck();
+                 },
+                 "[魔卡]和商城交换卡片失败。"},
+        PageCase{"StorageMove",
+                 "card_user_storage_exchange",
+                 {1101},
+                 [](EngineFamilies& e) {
+                   e.context.tables.changebox.At(0).checked = true;
+                   e.collection.PutIntoSafe();
+                 },
+                 "[魔卡]移动卡片失败。"},
+        PageCase{"MoneyDraw",
+                 "card_user_money_draw",
+                 {1101},
+                 [](EngineFamilies& e) { e.rewards.MoneyDraw(); },
+                 "[魔卡]领取每日奖励失败。"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 // The game promises no name for its answers' root: an action and the main page read the same
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RootedAnswer {
   const char* name;
   const char* script;
-  std::function<void(StepEngine&)> act;
+  std::function<void(EngineFamilies&)> act;
   std::string page;  // a successful answer, '@' standing for the root's name
   const char* success;
   const char* refusal;  // what the game's message "卡片不足" logs
@@ -104,10 +105,10 @@ void PrintTo(const RootedAnswer& c, std::ostream* os) {
 }
 
 const RootedAnswer kRootedAnswers[] = {
-    {"Action", "card_user_vip_dailygift", [](StepEngine& e) { e.VipDailyGift(); },
+    {"Action", "card_user_vip_dailygift", [](EngineFamilies& e) { e.rewards.VipDailyGift(); },
      "<@ code=\"0\"/>", "[魔卡]领取红钻每日奖励成功。", "[魔卡]卡片不足",
      "[魔卡]领取红钻每日奖励失败。"},
-    {"MainPage", "card_user_mainpage", [](StepEngine& e) { e.ReadMainPage(); },
+    {"MainPage", "card_user_mainpage", [](EngineFamilies& e) { e.gameData.ReadMainPage(); },
      "<?xml version='1.0'?>\n<@ code='0'>\n <hello time='1700000000'/>\n"
      " <user nick='Tom' money='4321'/>\n <changebox cur='1'><card slot='0' id='1101'/></changebox>"
      "<storebox cur='0'/><stovebox cur='3'/><info><prop id='0' expire='0'/></info>\n</@>",
@@ -130,10 +131,10 @@ class AnswersUnderAnyRoot
   std::vector<std::string> Run(const std::vector<std::string>& answers) {
     const RootedAnswer& c = std::get<0>(GetParam());
     std::size_t mark = 0;
-    RunStep([&](StepEngine& e) {
+    RunStep([&](EngineFamilies& e) {
       mark = host.Texts().size();
       server->ClearJournal();
-      host.onSessionLost = [&e] { e.Post(commands::Start{}); };
+      host.onSessionLost = [this] { running->Post(commands::Start{}); };
       for (const std::string& body : answers) {
         server->AddFault(std::string("/cgi-bin/") + c.script, Fault{FaultKind::kBody, 0, body});
       }

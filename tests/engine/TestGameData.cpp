@@ -15,7 +15,7 @@ class GameData : public EngineHarness {
  protected:
   // A fresh engine that reads everything and then waits, paused.
   void Construct() {
-    engine = std::make_unique<TCardThread>(Context(), "10001", cookie);
+    engine = std::make_unique<Engine>(Context(), "10001", cookie);
     host.Attach(*engine);
     engine->Launch();
   }
@@ -29,7 +29,7 @@ class GameData : public EngineHarness {
     }
     return found;
   }
-  std::unique_ptr<TCardThread> engine;
+  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {

@@ -16,14 +16,15 @@ TEST_F(Market, ExchangeBatchesGiveTheLastTokensFirst) {
   TCardNum num = settings.CardNum();
   num.CardChangeNum = 9;
   settings.SaveCardNum(num);
-  RunStep([](StepEngine& e) {
-    e.BuildProgress(1);
-    e.CountBoth();
-    auto& shop = e.Tables().ShopCard1;
+  RunStep([](EngineFamilies& e) {
+    e.progress.Build(1);
+    e.progress.CountBoth();
+    auto& shop = e.context.tables.ShopCard1;
     shop.Add("0", TMarketCard{1101, "", 11}, {"", ""});
     shop.Add("1", TMarketCard{1102, "", 11}, {"", ""});
-    e.Tables().ShopCard2.Add("0", TMarketCard{1103, "", 11}, {"", ""});  // next five minutes: never
-    e.ExchangeCheck();
+    e.context.tables.ShopCard2.Add("0", TMarketCard{1103, "", 11},
+                                   {"", ""});  // next five minutes: never
+    e.market.ExchangeCheck();
   });
   EXPECT_EQ(Bodies("card_market_npc_exchange"),
             (std::vector<std::string>{"destcard=1101&desttheme=11&srcinfo=1304_3_0|1303_2_0",
@@ -36,11 +37,11 @@ TEST_F(Market, CardMaxEndsTheSearchForACard) {
   TCardNum num = settings.CardNum();
   num.CardMax = 1;
   settings.SaveCardNum(num);
-  RunStep([](StepEngine& e) {
-    e.BuildProgress(1);
-    e.CountBoth();
-    e.Tables().ShopCard1.Add("0", TMarketCard{1101, "", 11}, {"", ""});
-    e.ExchangeCheck();
+  RunStep([](EngineFamilies& e) {
+    e.progress.Build(1);
+    e.progress.CountBoth();
+    e.context.tables.ShopCard1.Add("0", TMarketCard{1101, "", 11}, {"", ""});
+    e.market.ExchangeCheck();
   });
   EXPECT_TRUE(Requests("card_market_npc_exchange").empty());
 }

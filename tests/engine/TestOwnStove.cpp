@@ -13,9 +13,9 @@ class OwnStove : public StepHarness {};
 
 TEST_F(OwnStove, RefineChoosesTheSafeBoxFirstAndEmptiesTheSources) {
   Boxes({1101, 1102}, {1103, 1101});
-  RunStep([](StepEngine& e) {
-    e.RefineCard(1109);
-    const auto& t = e.Tables();
+  RunStep([](EngineFamilies& e) {
+    e.ownStove.Refine(1109);
+    const auto& t = e.context.tables;
     EXPECT_EQ(t.stovebox.At(0).record.CardId, 1109);
     EXPECT_EQ(t.storebox.At(0).record.CardId, 0);
     EXPECT_EQ(t.storebox.At(1).record.CardId, 0);
@@ -38,15 +38,15 @@ TEST_F(OwnStove, RefineChoosesTheSafeBoxFirstAndEmptiesTheSources) {
 TEST_F(OwnStove, ARecipeThatNamesACardTwiceTakesTwoSlots) {
   // Theme 12's 1213 is made from 1210 and 1203 twice.
   Boxes({1210, 1203}, {});
-  RunStep([](StepEngine& e) { e.RefineCard(1213); });
+  RunStep([](EngineFamilies& e) { e.ownStove.Refine(1213); });
   EXPECT_TRUE(Requests("card_stove_refine").empty());  // one 1203 is not enough
 
   Boxes({1210, 1203}, {1203});
-  RunStep([](StepEngine& e) {
-    e.RefineCard(1213);
-    EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 1213);
-    EXPECT_EQ(e.Tables().storebox.At(0).record.CardId, 0);
-    EXPECT_EQ(e.Tables().changebox.At(1).record.CardId, 0);
+  RunStep([](EngineFamilies& e) {
+    e.ownStove.Refine(1213);
+    EXPECT_EQ(e.context.tables.stovebox.At(0).record.CardId, 1213);
+    EXPECT_EQ(e.context.tables.storebox.At(0).record.CardId, 0);
+    EXPECT_EQ(e.context.tables.changebox.At(1).record.CardId, 0);
   });
   const auto sent = Requests("card_stove_refine");
   ASSERT_EQ(sent.size(), 1u);
@@ -60,10 +60,10 @@ TEST_F(OwnStove, ARecipeThatNamesACardTwiceTakesTwoSlots) {
 TEST_F(OwnStove, ARefusedRefineLogsTheMessageAndChangesNothing) {
   Boxes({1101, 1102, 1103}, {});
   server->AddFault("/cgi-bin/card_stove_refine", Fault{FaultKind::kCode, -2001, "炼卡炉已满"});
-  RunStep([](StepEngine& e) {
-    e.RefineCard(1109);
-    EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 0);
-    EXPECT_EQ(e.Tables().changebox.At(0).record.CardId, 1101);
+  RunStep([](EngineFamilies& e) {
+    e.ownStove.Refine(1109);
+    EXPECT_EQ(e.context.tables.stovebox.At(0).record.CardId, 0);
+    EXPECT_EQ(e.context.tables.changebox.At(0).record.CardId, 1101);
   });
   EXPECT_EQ(StepTexts(), (std::vector<std::string>{"[魔卡]炼卡炉已满"}));
 }
@@ -72,9 +72,9 @@ TEST_F(OwnStove, ARefineAskedForACodeIsSentAgainWithIt) {
   Boxes({1101, 1102, 1103}, {});
   server->AddFault("/cgi-bin/card_stove_refine", Fault{FaultKind::kCode, -1103, "请输入验证码"});
   host.ScriptPrompts({RecordingHost::Reply::kServerCode});
-  RunStep([](StepEngine& e) {
-    e.RefineCard(1109);
-    EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 1109);
+  RunStep([](EngineFamilies& e) {
+    e.ownStove.Refine(1109);
+    EXPECT_EQ(e.context.tables.stovebox.At(0).record.CardId, 1109);
   });
   const auto sent = Requests("card_stove_refine");
   ASSERT_EQ(sent.size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(OwnStove, SwitchedOffOrNoFreeStoveSendsNothing) {
   TCardSet sets = settings.CardSet();
   sets.Check_Stove_Refine = false;
   settings.SaveCardSet(sets);
-  RunStep([](StepEngine& e) { e.RefineCard(1109); });
+  RunStep([](EngineFamilies& e) { e.ownStove.Refine(1109); });
   EXPECT_TRUE(Requests("card_stove_refine").empty());
   EXPECT_EQ(StepTexts(), (std::vector<std::string>{"[系统]系统设置不需要自动炼卡。"}));
 }
@@ -101,7 +101,7 @@ TEST_F(OwnStove, AGuestStillRefiningMakesOneFreeStoveCountAsNone) {
     a.guest.uin = "20001";
     return 0;
   });
-  RunStep([](StepEngine& e) { e.RefineCard(1109); });
+  RunStep([](EngineFamilies& e) { e.ownStove.Refine(1109); });
   EXPECT_TRUE(Requests("card_stove_refine").empty());
   EXPECT_TRUE(StepTexts().empty());
 }
@@ -111,10 +111,10 @@ TEST_F(OwnStove, TakeDownSendsAnEmptyCodeItemAndFillsTheBox) {
   server->WithWorld([](sim::World& w) {
     return w.FindAccount("10001")->stoves[0] = Stove(1109, kStart - 4000, 1800), 0;
   });
-  RunStep([](StepEngine& e) {
-    e.TakeDownCard(0);
-    EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 0);
-    EXPECT_EQ(e.Tables().changebox.At(1).record.CardId, 1109);
+  RunStep([](EngineFamilies& e) {
+    e.ownStove.TakeDown(0);
+    EXPECT_EQ(e.context.tables.stovebox.At(0).record.CardId, 0);
+    EXPECT_EQ(e.context.tables.changebox.At(1).record.CardId, 1109);
   });
   const auto sent = Requests("card_stove_refinedcard_get");
   ASSERT_EQ(sent.size(), 1u);
@@ -128,11 +128,11 @@ TEST_F(OwnStove, ABoxSlotOutsideTheTableIsRefusedWithTheFailureLine) {
   server->WithWorld([](sim::World& w) {
     return w.FindAccount("10001")->stoves[0] = Stove(1109, kStart - 4000, 1800), 0;
   });
-  RunStep([](StepEngine& e) {
-    e.Tables().changebox.Clear();  // the engine's box is smaller than the server's
-    e.Tables().storebox.Clear();
-    e.TakeDownCard(0);
-    EXPECT_EQ(e.Tables().stovebox.At(0).record.CardId, 1109);
+  RunStep([](EngineFamilies& e) {
+    e.context.tables.changebox.Clear();  // the engine's box is smaller than the server's
+    e.context.tables.storebox.Clear();
+    e.ownStove.TakeDown(0);
+    EXPECT_EQ(e.context.tables.stovebox.At(0).record.CardId, 1109);
   });
   EXPECT_EQ(StepTexts(), (std::vector<std::string>{"[魔卡]从主人家取卡失败。"}));
 }
@@ -146,7 +146,7 @@ TEST_F(OwnStove, ACardIsTakenDownOnlyAfterItsFinishTime) {
     stove.locktime = 1800 + kFirstPause;  // done exactly when the step runs
     return w.FindAccount("10001")->stoves[0] = stove, 0;
   });
-  RunStep([this](StepEngine& e) {
+  RunStep([this](EngineFamilies& e) {
     e.CheckStoves();
     EXPECT_TRUE(Requests("card_stove_refinedcard_get").empty());
     clock.Advance(std::chrono::seconds(1));

@@ -15,7 +15,7 @@ TEST_F(PlanNextAction, AChainOfRecipesEndsInBuyingItsMissingBasicCard) {
   // basic cards of 1112, so the walk goes to 1112 and buys its missing basic card 1108.
   Choose(11, 1, 11, 1, false);
   Boxes({1102, 1105}, {1109, 1111});
-  RunStep([](StepEngine& e) { e.PlanNextAction(); });
+  RunStep([](EngineFamilies& e) { e.planner.PlanNextAction(); });
   const auto bought = Requests("card_market_npc_buy");
   ASSERT_FALSE(bought.empty());
   EXPECT_EQ(bought[0].body, "theme_id=11&card_id=1108");

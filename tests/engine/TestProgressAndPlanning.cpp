@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/CardViews.h"
-#include "core/engine/Planning.h"
+#include "core/engine/Decisions.h"
 #include "core/engine/ProgressLists.h"
 
 namespace vandri {

@@ -16,29 +16,41 @@ constexpr const char* kList = "/cgi-bin/card_user_list";
 
 // An engine whose market step runs one friends-list request through the request channel, so
 // that the channel's rules can be watched against the practice server.
-class ProbeEngine : public TCardThread {
+class ProbeEngine {
  public:
-  using TCardThread::TCardThread;
-  // The thread calls this class's overrides: it must end before they go away.
-  ~ProbeEngine() override { Quit(); }
+  ProbeEngine(TCardThread::Context context, std::string uin, std::string cookie)
+      : thread_(std::move(context), std::move(uin), std::move(cookie), Steps()) {}
+  void Launch() { thread_.Launch(); }
+  void Post(EngineCommand command) { thread_.Post(std::move(command)); }
+  void RequestQuit() { thread_.RequestQuit(); }
+  void Quit() { thread_.Quit(); }
+  bool IsPaused() const { return thread_.IsPaused(); }
+
   std::atomic<int> intervalToSet{0};
   std::atomic<int> fullCycles{0};
 
- protected:
-  void ReadGameData() override {}  // the channel alone: no construction reads
-  void MarketCheck() override {
-    values_.Interval = intervalToSet;
-    const ActionTexts texts{"[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"};
-    RunAction(
-        texts,
-        [this](const std::string& code) {
-          std::vector<std::string> items{"type=1", "uin=" + Uin};
-          if (!code.empty()) items.push_back("code=" + code);
-          return SendGame("card_user_list", items);
-        },
-        [this](const pugi::xml_document&) { AddLog("[魔卡]好友列表已读取。"); });
+ private:
+  TCardThread::StepOverrides Steps() {
+    TCardThread::StepOverrides steps;
+    steps.reads = [](EngineFamilies&) {};  // the channel alone: no construction reads
+    steps.marketCheck = [this](EngineFamilies& f) {
+      f.context.values.Interval = intervalToSet;
+      const ActionTexts texts{"[魔卡]获取好友信息失败。", "[魔卡]解析用户列表需要输入验证码。"};
+      f.context.runner.RunGame(
+          texts,
+          [&f](const std::string& code) {
+            std::vector<std::string> items{"type=1", "uin=" + f.context.uin};
+            if (!code.empty()) items.push_back("code=" + code);
+            return f.context.runner.SendGame("card_user_list", items);
+          },
+          [&f](const pugi::xml_document&) { f.context.report.Log("[魔卡]好友列表已读取。"); });
+    };
+    steps.fullCycle = [this](EngineFamilies&) { ++fullCycles; };
+    return steps;
   }
-  void FullCycleSteps() override { ++fullCycles; }
+
+  // Last: the thread ends before the counters it uses go.
+  TCardThread thread_;
 };
 
 class RequestChannel : public EngineHarness {

@@ -17,7 +17,7 @@ TEST_F(Rewards, TheHourWindowOfDrawsAcrossMidnight) {
     Chances(1);
     At(hour, 0, 5);
     server->ClearJournal();
-    RunStep([](StepEngine& e) { e.RandomCardCheck(); });
+    RunStep([](EngineFamilies& e) { e.rewards.RandomCardCheck(); });
     EXPECT_EQ(Requests("card_user_random_get").size(), draws) << hour;
   }
 }
@@ -26,7 +26,7 @@ TEST_F(Rewards, ABatchOfDrawsByTheNumberOfChances) {
   Numbers(1, 0, 2, 0, 0);
   Chances(2);
   At(10, 0, 5);
-  RunStep([](StepEngine& e) { e.RandomCardCheck(); });
+  RunStep([](EngineFamilies& e) { e.rewards.RandomCardCheck(); });
   // 2 - 0 + 1 draws, fixed before the first; the third finds no chance left on the server.
   EXPECT_EQ(Bodies("card_user_random_get"),
             (std::vector<std::string>{"iSlotNo=6", "iSlotNo=7", "iSlotNo=8"}));
@@ -37,7 +37,7 @@ TEST_F(Rewards, ABatchOfDrawsByTheNumberOfChances) {
 TEST_F(Rewards, AMoneyDrawRefusalLogsTheSecondAttribute) {
   server->WithWorld(
       [](sim::World& w) { return w.FindAccount("10001")->lastgetmoneyti = kStart, 0; });
-  RunStep([](StepEngine& e) { e.MoneyDraw(); });
+  RunStep([](EngineFamilies& e) { e.rewards.MoneyDraw(); });
   EXPECT_EQ(StepTexts(),
             (std::vector<std::string>{"[魔卡]领取每日奖励失败:今天已经领过奖励了，明天再来吧。"}));
   EXPECT_EQ(host.Prompts(), 0);

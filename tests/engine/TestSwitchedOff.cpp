@@ -13,24 +13,24 @@ class SwitchedOff : public StepHarness {};
 TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
   struct Case {
     bool TCardSet::*setting;
-    std::function<void(StepEngine&)> step;
+    std::function<void(EngineFamilies&)> step;
     const char* script;
     const char* line;
   };
   const Case cases[] = {
-      {&TCardSet::CheckBuy, [](StepEngine& e) { e.BuyCard(1101); }, "card_market_npc_buy",
+      {&TCardSet::CheckBuy, [](EngineFamilies& e) { e.buySell.Buy(1101); }, "card_market_npc_buy",
        "[系统]系统设置不自动买卡。"},
       {&TCardSet::CheckSale,
-       [](StepEngine& e) {
-         for (auto* box : {&e.Tables().changebox, &e.Tables().storebox}) {
+       [](EngineFamilies& e) {
+         for (auto* box : {&e.context.tables.changebox, &e.context.tables.storebox}) {
            for (auto& row : *box)
              row.record.CardId = 1301, row.record.ThemeId = 13, row.record.Price = 10;
          }
-         for (auto& stove : e.Tables().stovebox) stove.record.CardId = 1114;
-         e.SellCheck(true);
+         for (auto& stove : e.context.tables.stovebox) stove.record.CardId = 1114;
+         e.buySell.SellCheck(true);
        },
        "card_market_npc_sell", "[系统]当前系统设置为不自动卖卡。"},
-      {&TCardSet::Check_card_colleaction_add, [](StepEngine& e) { e.SubmitCheck(); },
+      {&TCardSet::Check_card_colleaction_add, [](EngineFamilies& e) { e.collection.SubmitCheck(); },
        "card_collection_add", "[系统]魔卡设置不自动提交提交卡片组。"},
   };
   for (const auto& c : cases) {

@@ -17,7 +17,7 @@ using Steady = std::chrono::steady_clock;
 class Verification : public EngineHarness {
  protected:
   void StartEngine() {
-    engine = std::make_unique<TCardThread>(Context(), "10001", cookie);
+    engine = std::make_unique<Engine>(Context(), "10001", cookie);
     host.Attach(*engine);
     engine->Launch();
     engine->Post(commands::Start{});
@@ -27,7 +27,7 @@ class Verification : public EngineHarness {
     for (const auto& entry : server->Journal()) n += entry.path.starts_with("/cgi-bin/") ? 1 : 0;
     return n;
   }
-  std::unique_ptr<TCardThread> engine;
+  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(Verification, AnsweredCancelledAndAQuitWhileAQuestionIsOpen) {

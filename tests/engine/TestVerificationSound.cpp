@@ -23,9 +23,9 @@ TEST_F(VerificationSound, PlaysTheSoundPathAsTheWindowsClientWroteIt) {
   server->AddFault("/cgi-bin/card_user_storage_exchange",
                    Fault{FaultKind::kCode, -1103, "请输入验证码"});
   Boxes({1101}, {});
-  RunStep([](StepEngine& e) {
-    e.Tables().changebox.At(0).checked = true;
-    e.PutIntoSafe();
+  RunStep([](EngineFamilies& e) {
+    e.context.tables.changebox.At(0).checked = true;
+    e.collection.PutIntoSafe();
   });
   EXPECT_EQ(host.Sounds(), std::vector<std::string>{"C:\\录\\a.wav"});
 }

@@ -46,6 +46,7 @@ void RecordingHost::PlaySound(const std::string& path) {
 void RecordingHost::VerificationNeeded(const VerificationRequest& request) {
   EXPECT_FALSE(request.image.jpeg.empty());
   Reply reply = Reply::kCancel;
+  std::function<void(EngineCommand)> post;
   {
     std::lock_guard lock(mutex_);
     const bool again = !questions_.empty() && questions_.back().question == request.question;
@@ -57,19 +58,19 @@ void RecordingHost::VerificationNeeded(const VerificationRequest& request) {
       reply = replies_.front();
       replies_.pop_front();
     }
+    post = post_;
   }
-  TCardThread* engine = engine_;
-  ASSERT_NE(engine, nullptr) << "a question came to a host with no engine attached";
+  ASSERT_TRUE(post) << "a question came to a host with no engine attached";
   switch (reply) {
     case Reply::kServerCode:
-      engine->Post(
+      post(
           commands::AnswerCode{request.question, server_.LastCaptchaCode(), request.image.cookies});
       break;
     case Reply::kWrongCode:
-      engine->Post(commands::AnswerCode{request.question, "XXXX", request.image.cookies});
+      post(commands::AnswerCode{request.question, "XXXX", request.image.cookies});
       break;
     case Reply::kCancel:
-      engine->Post(commands::CancelCode{request.question});
+      post(commands::CancelCode{request.question});
       break;
     case Reply::kHold:
       break;
@@ -250,7 +251,7 @@ EngineRig::EngineRig(sim::AnswerShape shape)
     : server(StartServer(clock, shape)), cookie(server->OpenSession("10001")) {}
 
 void EngineRig::RunCycles(int cycles) {
-  TCardThread engine(Context(), "10001", cookie);
+  Engine engine(Context(), "10001", cookie);
   // Quits from the engine thread as the last cycle ends, so that its final pause never starts.
   host.OnCycle(cycles, [&] { engine.RequestQuit(); });
   host.onSessionLost = [&] { engine.Post(commands::Start{}); };

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimServer.h"
+#include "core/engine/Engine.h"
+#include "core/engine/EngineContext.h"
 #include "core/engine/UnitCardThread.h"
 #include "core/session/Clock.h"
+#include "sim/SimServer.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
@@ -27,7 +29,11 @@ class RecordingHost : public EngineHost {
   explicit RecordingHost(sim::SimServer& server) : server_(server) {}
 
   // The engine that answers to prompts go to; set before it starts.
-  void Attach(TCardThread& engine) { engine_ = &engine; }
+  template <class AnyEngine>
+  void Attach(AnyEngine& engine) {
+    std::lock_guard lock(mutex_);
+    post_ = [&engine](EngineCommand command) { engine.Post(std::move(command)); };
+  }
 
   void AddLog(const LogEntry& entry) override;
   void ShowStatus(const std::string& text) override;
@@ -89,7 +95,7 @@ class RecordingHost : public EngineHost {
   bool paused_ = true;
   int cycles_ = 0;
   std::map<int, std::function<void()>> onCycle_;
-  std::atomic<TCardThread*> engine_{nullptr};
+  std::function<void(EngineCommand)> post_;  // to the attached engine
   std::vector<VerificationRequest> questions_;
   std::vector<int> closed_;
   bool stopped_ = false;

@@ -7,19 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/session/DateTime.h"
+#include "core/engine/LogEntry.h"
 
 namespace vandri {
-
-// One line of the engine's log. Ids start at 1 and grow by one per line, so that a front that
-// has shown everything up to id N asks for what came after.
-struct LogEntry {
-  std::uint64_t id = 0;
-  TDateTime time;  // Beijing time
-  std::string text;
-  // The line as the log pane shows it: the time stamp, one blank, the text.
-  std::string Line() const { return FormatStamp(time) + " " + text; }
-};
 
 // The last lines of the log, for a front (or a page) that comes late. Any thread.
 class LogRing {

@@ -1,66 +1,37 @@
 #include "core/engine/Planning.h"
 
-#include <array>
+#include "core/engine/BuySell.h"
+#include "core/engine/Decisions.h"
+#include "core/engine/FamilyContext.h"
+#include "core/engine/OwnStove.h"
+#include "core/engine/ProgressLists.h"
 
 namespace vandri {
-namespace {
 
-std::array<std::int32_t, 3> Held(const TCardProgress& r) {
-  return {r.From1Stored + r.From1Refining, r.From2Stored + r.From2Refining,
-          r.From3Stored + r.From3Refining};
-}
+void Planner::PlanNextAction() {
+  progress_.Rebuild();
 
-bool AllStored(const TCardProgress& r) {
-  return r.From1Stored > 0 && r.From2Stored > 0 && r.From3Stored > 0;
-}
-
-// The first source, in the order 1, 2, 3, that is held nowhere.
-std::optional<std::int32_t> FirstMissingSource(const TCardProgress& r) {
-  const auto held = Held(r);
-  const std::array<std::int32_t, 3> sources{r.From1, r.From2, r.From3};
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (held[i] <= 0) return sources[i];
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-PlanStep WalkList(const Table<TCardProgress>& list) {
-  const std::size_t rows = list.Size();
-  // Each turn either moves on or jumps to a source; a walk longer than this goes round in a
-  // circle of recipes.
-  const std::size_t maxTurns = rows * (rows + 1) + 1;
-  std::size_t p = 0;
-  for (std::size_t turn = 0; turn < maxTurns && p < rows; ++turn) {
-    const TCardProgress& r = list.At(p).record;
-    std::optional<std::int32_t> source;
-    if (r.Have >= r.Need) {
-      if (r.Price <= 10 || !FirstMissingSource(r)) {
-        ++p;
-        continue;
-      }
-      source = FirstMissingSource(r);
-    } else if (AllStored(r)) {
-      return {PlanStep::Kind::kRefine, r.Id};
-    } else if (!(source = FirstMissingSource(r))) {
-      ++p;  // every source is held, one of them only in a stove: look further
-      continue;
+  // Carries out a walk's step; answers whether it was a refine.
+  auto perform = [this](const PlanStep& step) {
+    if (step.kind == PlanStep::Kind::kRefine) {
+      ownStove_.Refine(step.cardId);
+      return true;
     }
-    const auto* s = list.FindId(*source);
-    if (s == nullptr) return {};
-    if (s->record.Price == 10) return {PlanStep::Kind::kBuy, s->record.Id};
-    p = static_cast<std::size_t>(list.IndexOf(s->caption));
-  }
-  return {};
-}
+    if (step.kind == PlanStep::Kind::kBuy) buySell_.Buy(step.cardId);
+    return false;
+  };
+  auto scan = [this](const Table<TCardProgress>& list) {
+    const auto card = RefineScan(list);
+    if (!card) return false;
+    ownStove_.Refine(*card);
+    return true;
+  };
 
-std::optional<std::int32_t> RefineScan(const Table<TCardProgress>& list) {
-  for (const auto& row : list) {
-    const TCardProgress& r = row.record;
-    if (r.Need > r.Have && r.Price > 10 && AllStored(r)) return r.Id;
-  }
-  return std::nullopt;
+  const GameTables& tables = ctx_.tables;
+  if (perform(WalkList(tables.Card_1))) return;
+  if (scan(tables.Card_1)) return;
+  if (tables.Card_1.Empty()) perform(WalkList(tables.Card_2));
+  scan(tables.Card_2);
 }
 
 }  // namespace vandri

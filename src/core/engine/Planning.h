@@ -1,27 +1,25 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
-#include "core/data/Records.h"
-#include "core/data/Table.h"
-
 namespace vandri {
 
-// What one walk over a progress list decides.
-struct PlanStep {
-  enum class Kind { kNone, kRefine, kBuy };
-  Kind kind = Kind::kNone;
-  std::int32_t cardId = 0;
-  friend bool operator==(const PlanStep&, const PlanStep&) = default;
+struct FamilyContext;
+class BuySell;
+class OwnStove;
+class SetProgress;
+
+// One planning run: the walk and the refine scans over both progress lists (Decisions.h) start
+// at most a refine or a purchase each.
+class Planner {
+ public:
+  Planner(FamilyContext& context, SetProgress& progress, OwnStove& ownStove, BuySell& buySell)
+      : ctx_(context), progress_(progress), ownStove_(ownStove), buySell_(buySell) {}
+  void PlanNextAction();
+
+ private:
+  FamilyContext& ctx_;
+  SetProgress& progress_;
+  OwnStove& ownStove_;
+  BuySell& buySell_;
 };
-
-// The walk from the list's first (dearest) row towards the next refine or purchase. A list the
-// walk cannot finish (no rows, a source without a row, a step past the last row, a loop of
-// recipes) ends without an action.
-PlanStep WalkList(const Table<TCardProgress>& list);
-
-// The first short row above price 10 whose three sources are all stored.
-std::optional<std::int32_t> RefineScan(const Table<TCardProgress>& list);
 
 }  // namespace vandri

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/data/CardViews.h"
+#include "core/engine/FamilyContext.h"
 
 namespace vandri {
 namespace {
@@ -118,6 +119,28 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
     }
   }
   RefreshTexts(list);
+}
+
+void SetProgress::Build(int set) {
+  BuildProgress(ctx_.tables, set, ctx_.settings.CardSet());
+}
+
+void SetProgress::Count(int set) {
+  CountProgress(ctx_.tables, set, ctx_.settings.CardSet());
+}
+
+void SetProgress::CountBoth() {
+  const TCardSet sets = ctx_.settings.CardSet();
+  CountProgress(ctx_.tables, 1, sets);
+  CountProgress(ctx_.tables, 2, sets);
+}
+
+void SetProgress::Rebuild() {
+  const TCardSet sets = ctx_.settings.CardSet();
+  for (int set : {1, 2}) {
+    BuildProgress(ctx_.tables, set, sets);
+    CountProgress(ctx_.tables, set, sets);
+  }
 }
 
 }  // namespace vandri

@@ -27,4 +27,20 @@ SetHeld CountHeld(const Table<TCardProgress>& list);
 
 Table<TCardProgress>& ProgressList(GameTables& tables, int set);
 
+struct FamilyContext;
+
+// The progress lists on the engine's tables, with the chosen sets as they are now.
+class SetProgress {
+ public:
+  explicit SetProgress(FamilyContext& context) : ctx_(context) {}
+  void Build(int set);
+  void Count(int set);
+  void CountBoth();
+  // Both lists built and counted anew.
+  void Rebuild();
+
+ private:
+  FamilyContext& ctx_;
+};
+
 }  // namespace vandri

@@ -1,11 +1,13 @@
-// Daily rewards and random cards: the money draw and the red-diamond gift once a day, chances
-// that grow every half hour, and the three drawing policies.
-#include <charconv>
+#include "core/engine/Rewards.h"
+
 #include <pugixml.hpp>
 
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/BuySell.h"
+#include "core/engine/Decisions.h"
+#include "core/engine/FamilyContext.h"
+#include "core/engine/GameData.h"
 #include "core/session/Entities.h"
 #include "core/session/GameRequest.h"
 
@@ -16,97 +18,73 @@ constexpr int kMaxChances = 16;
 
 }  // namespace
 
-int TCardThread::RandomChances() const {
-  const std::string& text = tables_.player.UserRandChance;
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return (error != std::errc() || end != text.data() + text.size()) ? 0 : value;
+void Rewards::CheckNewDay() {
+  if (!IsNewDay(ctx_.tables.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
+  MoneyDraw();
+  if (ctx_.values.RedVip) VipDailyGift();
 }
 
-void TCardThread::MoneyDraw() {
-  ShowStatus("领取每日奖金中...");
-  SwitchableAction(ctx_.settings.CardSet().check_user_money_draw, "[系统]系统设置不自动领奖。",
-                   "领取每日奖金完毕.", [this] {
-                     // This answer is read on its own terms: no code prompt, no new sign-in.
-                     try {
-                       pugi::xml_document answer;
-                       LoadAnswer(answer, SendGame("card_user_money_draw", {"1=1"}));
-                       OnMoneyDrawAnswer(answer);
-                     } catch (const EngineQuit&) {
-                       throw;
-                     } catch (const std::exception&) {
-                       if (quitting_) throw EngineQuit{};
-                       AddLog("[魔卡]领取每日奖励失败。");
-                       stateStale_ = true;
-                     }
-                   });
+void Rewards::MoneyDraw() {
+  ctx_.report.Status("领取每日奖金中...");
+  ctx_.Switchable(ctx_.settings.CardSet().check_user_money_draw, "[系统]系统设置不自动领奖。",
+                  "领取每日奖金完毕.", [this] {
+                    // This answer is read on its own terms: no code prompt, no new sign-in.
+                    try {
+                      pugi::xml_document answer;
+                      LoadAnswer(answer, ctx_.runner.SendGame("card_user_money_draw", {"1=1"}));
+                      OnMoneyDrawAnswer(answer);
+                    } catch (const EngineQuit&) {
+                      throw;
+                    } catch (const std::exception&) {
+                      ctx_.runner.ThrowIfQuitting();
+                      ctx_.report.Log("[魔卡]领取每日奖励失败。");
+                      ctx_.tablesInDoubt = true;
+                    }
+                  });
 }
 
-void TCardThread::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
+void Rewards::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
   const pugi::xml_node root = answer.document_element();
   if (ReadEnvelope(answer).code == 0) {
-    tables_.player.UserLastGetMoneytTi = FormatStamp(ctx_.clock.BeijingNow());
-    tables_.player.UserMoney = std::to_string(IntAttribute(root, "money"));
-    AddLog(std::string("[魔卡]领取每日奖励成功，金币增加：") +
-           root.attribute("money_plus").value());
-    PublishSnapshot();
+    ctx_.tables.player.UserLastGetMoneytTi = FormatStamp(ctx_.clock.BeijingNow());
+    ctx_.tables.player.UserMoney = std::to_string(IntAttribute(root, "money"));
+    ctx_.report.Log(std::string("[魔卡]领取每日奖励成功，金币增加：") +
+                    root.attribute("money_plus").value());
+    ctx_.Publish();
     return;
   }
-  AddLog("[魔卡]领取每日奖励失败:" +
-         DecodeEntities(root.first_attribute().next_attribute().value()));
+  ctx_.report.Log("[魔卡]领取每日奖励失败:" +
+                  DecodeEntities(root.first_attribute().next_attribute().value()));
 }
 
-void TCardThread::VipDailyGift() {
-  PostAction(ActionTexts("[魔卡]领取红钻每日奖励失败。", "[魔卡]领取红钻每日奖励需要输入验证码。"),
-             "card_user_vip_dailygift", {"uin=" + Uin, "type=1"},
-             [this](const pugi::xml_document&) { OnVipDailyGiftAnswer(); });
+void Rewards::VipDailyGift() {
+  ctx_.runner.Post(
+      ActionTexts("[魔卡]领取红钻每日奖励失败。", "[魔卡]领取红钻每日奖励需要输入验证码。"),
+      "card_user_vip_dailygift", {"uin=" + ctx_.uin, "type=1"}, [this](const pugi::xml_document&) {
+        ctx_.report.Log("[魔卡]领取红钻每日奖励成功。");
+        gameData_.ReadMainPage();
+      });
 }
 
-void TCardThread::OnVipDailyGiftAnswer() {
-  AddLog("[魔卡]领取红钻每日奖励成功。");
-  ReadMainPage();
-}
-
-void TCardThread::RandomCardCheck() {
-  ShowStatus("检查获取随机卡片中...");
-  int chances = RandomChances();
+void Rewards::RandomCardCheck() {
+  ctx_.report.Status("检查获取随机卡片中...");
+  int chances = RandomChances(ctx_.tables.player);
   // At most one chance a check, however long ago the last growth was.
-  if (static_cast<std::int64_t>(values_.PhaseTime) < BeijingToUnix(ctx_.clock.BeijingNow())) {
+  if (static_cast<std::int64_t>(ctx_.values.PhaseTime) < BeijingToUnix(ctx_.clock.BeijingNow())) {
     chances = std::min(chances + 1, kMaxChances);
-    tables_.player.UserRandChance = std::to_string(chances);
-    values_.PhaseTime += 1800;
-    PublishSnapshot();
+    ctx_.tables.player.UserRandChance = std::to_string(chances);
+    ctx_.values.PhaseTime += 1800;
+    ctx_.Publish();
   }
-  if (chances <= 0) return;
-  const TCardNum num = ctx_.settings.CardNum();
-  int draws = 0;
-  switch (num.GetCardType) {
-    case 0:
-      draws = 1;
-      break;
-    case 1:
-      if (chances >= num.CardNumMax && chances >= num.CardNumMin)
-        draws = chances - num.CardNumMin + 1;
-      break;
-    case 2: {
-      const int h = Hour();
-      const bool inside = num.CardTimeMin <= num.CardTimeMax
-                              ? (num.CardTimeMin <= h && h < num.CardTimeMax)
-                              : (h >= num.CardTimeMin || h < num.CardTimeMax);
-      draws = (inside || chances >= 14) ? 1 : 0;
-      break;
-    }
-    default:
-      break;
-  }
+  const int draws = DrawsFor(chances, ctx_.settings.CardNum(), ctx_.Hour());
   for (int i = 0; i < draws; ++i) DrawRandomCard();
 }
 
-void TCardThread::DrawRandomCard() {
-  ShowStatus("获取随机卡片中...");
-  if (!MakeRoom(true)) return;
+void Rewards::DrawRandomCard() {
+  ctx_.report.Status("获取随机卡片中...");
+  if (!buySell_.MakeRoom(true)) return;
   const TableRow<TBoxSlot>* target = nullptr;
-  for (const auto& row : tables_.changebox) {
+  for (const auto& row : ctx_.tables.changebox) {
     if (row.record.CardId == 0) {
       target = &row;
       break;
@@ -114,27 +92,28 @@ void TCardThread::DrawRandomCard() {
   }
   if (target == nullptr) return;
   const std::string slot = std::to_string(target->record.Slot);
-  SwitchableAction(ctx_.settings.CardSet().Check_User_Get, "[系统]系统设置不自动领取随机卡片。",
-                   "获取随机卡片完毕.", [&] {
-                     PostAction(
-                         ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),
-                         "card_user_random_get", {"iSlotNo=" + slot},
-                         [this](const pugi::xml_document& answer) { OnRandomCardAnswer(answer); });
-                   });
+  ctx_.Switchable(ctx_.settings.CardSet().Check_User_Get, "[系统]系统设置不自动领取随机卡片。",
+                  "获取随机卡片完毕.", [&] {
+                    ctx_.runner.Post(
+                        ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),
+                        "card_user_random_get", {"iSlotNo=" + slot},
+                        [this](const pugi::xml_document& answer) { OnRandomCardAnswer(answer); });
+                  });
 }
 
-void TCardThread::OnRandomCardAnswer(const pugi::xml_document& answer) {
+void Rewards::OnRandomCardAnswer(const pugi::xml_document& answer) {
+  GameTables& tables = ctx_.tables;
   const pugi::xml_node root = answer.document_element();
   const pugi::xml_node card = root.first_child();
   const std::int32_t slot = IntAttribute(card, "slot");
-  if (!tables_.changebox.Has(slot)) throw AnswerError("the draw names a slot that is not there");
-  auto& row = tables_.changebox.At(static_cast<std::size_t>(slot));
+  if (!tables.changebox.Has(slot)) throw AnswerError("the draw names a slot that is not there");
+  auto& row = tables.changebox.At(static_cast<std::size_t>(slot));
   row.record.CardId = IntAttribute(card, "id");
-  RefreshBoxRow(row, tables_);
-  AddLog("[魔卡]获取随机卡片【" + CardName(row.record.CardId) + "】成功。");
-  tables_.player.UserRandChance = std::to_string(RandomChances() - 1);
-  tables_.player.UserLastRandti = FormatStamp(UnixToBeijing(TimeAttribute(root, "lastrandti")));
-  PublishSnapshot();
+  RefreshBoxRow(row, tables);
+  ctx_.report.Log("[魔卡]获取随机卡片【" + ctx_.report.CardName(row.record.CardId) + "】成功。");
+  tables.player.UserRandChance = std::to_string(RandomChances(tables.player) - 1);
+  tables.player.UserLastRandti = FormatStamp(UnixToBeijing(TimeAttribute(root, "lastrandti")));
+  ctx_.Publish();
 }
 
 }  // namespace vandri

@@ -2,16 +2,13 @@
 
 #include <pthread.h>
 
-#include "core/data/CardViews.h"
-#include "core/session/Charset.h"
+#include "core/engine/Decisions.h"
 
 namespace vandri {
 namespace {
 
 constexpr auto kCyclePause = std::chrono::milliseconds(10000);
 constexpr int kFullCycleInterval = 20;  // the full cycle runs only above this many seconds
-constexpr std::size_t kTrayTitleChars = 63;
-constexpr std::size_t kTrayMessageChars = 255;
 
 // Commands that send requests (or rebuild lists an action may be walking) wait until no action
 // is under way.
@@ -25,13 +22,16 @@ bool WaitsForActions(const EngineCommand& command) {
 
 }  // namespace
 
-bool IsNewDay(const std::string& lastRewardText, TDateTime now) {
-  if (lastRewardText.size() < 10) return false;
-  return lastRewardText.substr(0, 10) != FormatStamp(now).substr(0, 10);
-}
-
-TCardThread::TCardThread(Context context, std::string uin, std::string cookie)
-    : ctx_(std::move(context)), Uin(std::move(uin)), Cookie(std::move(cookie)) {
+TCardThread::TCardThread(Context context, std::string uin, std::string cookie,
+                         StepOverrides overrides)
+    : ctx_(std::move(context)),
+      uin_(std::move(uin)),
+      overrides_(std::move(overrides)),
+      report_(ctx_.host, ctx_.clock, ctx_.settings, tables_, values_),
+      runner_(*this, report_, ctx_.settings, ctx_.channel, std::move(cookie), tablesInDoubt_),
+      familyContext_{runner_,        report_,       tables_,    values_,
+                     tablesInDoubt_, ctx_.settings, ctx_.clock, uin_},
+      families_(familyContext_) {
   ctx_.channel.abort = &quitting_;
 }
 
@@ -66,7 +66,11 @@ void TCardThread::Join() {
 
 void TCardThread::Execute() {
   try {
-    ReadGameData();
+    if (overrides_.reads) {
+      overrides_.reads(families_);
+    } else {
+      families_.gameData.ReadAll();
+    }
     WaitWhilePaused();
     for (;;) RunCycle();
   } catch (const EngineQuit&) {
@@ -75,74 +79,60 @@ void TCardThread::Execute() {
 }
 
 void TCardThread::RunCycle() {
-  ShowStatus("开始执行策略...");
+  report_.Status("开始执行策略...");
   Pause(kCyclePause);
-  if (stateStale_) {
-    stateStale_ = false;
-    ReadMainPage();
+  if (tablesInDoubt_) {
+    tablesInDoubt_ = false;
+    families_.gameData.ReadMainPage();
     Checkpoint();
   }
-  MarketCheck();
+  if (overrides_.marketCheck) {
+    overrides_.marketCheck(families_);
+  } else {
+    families_.market.MarketCheck();
+  }
   Checkpoint();
-  CheckNewDay();
+  families_.rewards.CheckNewDay();
   Checkpoint();
-  if (values_.Interval > kFullCycleInterval) FullCycleSteps();
-  ShowStatus("执行策略完毕。");
+  if (values_.Interval > kFullCycleInterval) {
+    if (overrides_.fullCycle) {
+      overrides_.fullCycle(families_);
+    } else {
+      FullCycleSteps();
+    }
+  }
+  report_.Status("执行策略完毕。");
   ctx_.host.CycleDone(++cycles_);
   Pause(std::chrono::seconds(values_.Interval));
 }
 
 void TCardThread::FullCycleSteps() {
-  RandomCardCheck();
+  EngineFamilies& f = families_;
+  f.rewards.RandomCardCheck();
   Checkpoint();
-  ExchangeCheck();
+  f.market.ExchangeCheck();
   Checkpoint();
-  CountBoth();
-  CheckFriendStoves();
+  f.progress.CountBoth();
+  f.friendStoves.CheckFriendStoves();
   Checkpoint();
-  PlanNextAction();
+  f.planner.PlanNextAction();
   Checkpoint();
-  CheckStoves();
+  f.CheckStoves();
   Checkpoint();
-  PlanNextAction();
+  f.planner.PlanNextAction();
   Checkpoint();
-  CountBoth();
-  SubmitCheck();
-}
-
-void TCardThread::CheckNewDay() {
-  if (!IsNewDay(tables_.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
-  MoneyDraw();
-  if (values_.RedVip) VipDailyGift();
-}
-
-void TCardThread::AddLog(const std::string& text) {
-  ctx_.host.AddLog(log_.Append(ctx_.clock.BeijingNow(), text));
-}
-
-std::string TCardThread::CardName(std::int32_t cardId) const {
-  return vandri::CardName(cardId, tables_);
-}
-
-void TCardThread::ShowStatus(const std::string& text) {
-  ctx_.host.ShowStatus(text);
-}
-
-void TCardThread::ShowTrayTip(const std::string& text) {
-  ctx_.host.ShowTrayTip(CutToCharacters(kTrayTitle, kTrayTitleChars),
-                        CutToCharacters(text, kTrayMessageChars));
-}
-
-void TCardThread::RequireRelogin() {
-  AddLog("[魔卡]系统提示:需要重新打开软件重新登录。");
-  ShowTrayTip("需要重新打开软件重新登录。");
-  SetPaused(true);
-  ctx_.host.SessionLost();
-  WaitWhilePaused();
+  f.progress.CountBoth();
+  f.collection.SubmitCheck();
 }
 
 void TCardThread::SetPaused(bool paused) {
   if (paused_.exchange(paused) != paused) ctx_.host.PausedChanged(paused);
+}
+
+void TCardThread::WaitForRestart() {
+  SetPaused(true);
+  ctx_.host.SessionLost();
+  WaitWhilePaused();
 }
 
 void TCardThread::Handle(const commands::Start&) {
@@ -154,25 +144,25 @@ void TCardThread::Handle(const commands::Pause&) {
 }
 
 void TCardThread::Handle(const commands::Refresh&) {
-  Refresh();
+  families_.gameData.ReadMainPage();
 }
 
 void TCardThread::Handle(const commands::StoreTicked&) {
-  PutIntoSafe();
+  families_.collection.PutIntoSafe();
 }
 
 void TCardThread::Handle(const commands::TakeTicked&) {
-  TakeFromSafe();
+  families_.collection.TakeFromSafe();
 }
 
 void TCardThread::Handle(const commands::Draw&) {
-  if (RandomChances() > 0) DrawRandomCard();
+  if (RandomChances(tables_.player) > 0) families_.rewards.DrawRandomCard();
 }
 
 void TCardThread::Handle(const commands::TickSlot& command) {
   Table<TBoxSlot>& box = command.box == 1 ? tables_.storebox : tables_.changebox;
   if (box.Has(command.slot)) box.At(static_cast<std::size_t>(command.slot)).checked = command.on;
-  PublishSnapshot();
+  report_.Publish();
 }
 
 void TCardThread::Handle(const commands::AnswerCode& command) {
@@ -188,12 +178,12 @@ void TCardThread::Handle(const commands::RefreshCaptcha& command) {
 }
 
 void TCardThread::Handle(const commands::SettingsChanged&) {
-  RebuildProgress();
-  PublishSnapshot();
+  families_.progress.Rebuild();
+  report_.Publish();
 }
 
 void TCardThread::Handle(const commands::NewCookie& command) {
-  Cookie = command.cookie;
+  runner_.SetCookie(command.cookie);
 }
 
 void TCardThread::RunCommands() {
@@ -217,17 +207,11 @@ void TCardThread::RunCommands() {
 
 void TCardThread::RunActionCommands() {
   // A command that sends requests is an action of its own: never inside another one.
-  while (!actionCommands_.empty() && !inAction_) {
+  while (!actionCommands_.empty() && !runner_.InAction()) {
     const EngineCommand command = std::move(actionCommands_.front());
     actionCommands_.pop_front();
-    inAction_ = true;
-    try {
-      std::visit([this](const auto& c) { Handle(c); }, command);
-    } catch (...) {
-      inAction_ = false;
-      throw;
-    }
-    inAction_ = false;
+    const auto scope = ActionRunner::CommandScope(runner_);
+    std::visit([this](const auto& c) { Handle(c); }, command);
   }
 }
 
@@ -247,6 +231,43 @@ void TCardThread::Pause(std::chrono::milliseconds duration) {
     const std::int64_t left = deadline - ctx_.clock.RawUnixMs();
     if (left <= 0) return;
     ctx_.clock.Sleep(std::chrono::milliseconds(left), wake_);
+  }
+}
+
+std::optional<commands::AnswerCode> TCardThread::WaitForCode(
+    VerificationRequest& request, const std::function<CaptchaImage()>& newPicture) {
+  question_ = OpenQuestion{request.question, std::nullopt, false, false};
+  // However the wait ends (a quit included), the front's prompt closes.
+  struct Close {
+    TCardThread& engine;
+    int id;
+    ~Close() {
+      engine.question_.reset();
+      engine.ctx_.host.VerificationClosed(id);
+    }
+  } close{*this, request.question};
+
+  ctx_.host.VerificationNeeded(request);
+  for (;;) {
+    wake_.Reset();
+    RunCommands();  // a quit throws out of here at once
+    if (question_->cancelled) return std::nullopt;
+    if (question_->answer) {
+      if (question_->answer->code.empty()) return std::nullopt;
+      return question_->answer;
+    }
+    if (question_->refresh) {
+      question_->refresh = false;
+      try {
+        request.image = newPicture();
+        ctx_.host.VerificationNeeded(request);
+      } catch (const std::exception&) {
+        if (quitting_) throw EngineQuit{};
+        // The old picture stays; its code may still be typed.
+      }
+      continue;
+    }
+    wake_.Wait();
   }
 }
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/Engine.h"
 
 namespace vandri {
 
@@ -69,10 +69,10 @@ std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
     side->page = std::make_shared<RemoteAnswers>(
         clock_,
         [this](EngineCommand command) {
-          if (TCardThread* engine = engine_.load()) engine->Post(std::move(command));
+          if (Engine* engine = engine_.load()) engine->Post(std::move(command));
         },
         [this](std::uint64_t id) {
-          TCardThread* engine = engine_.load();
+          Engine* engine = engine_.load();
           return engine != nullptr ? engine->LogAfter(id) : std::vector<LogEntry>{};
         },
         log);

@@ -17,7 +17,7 @@
 
 namespace vandri {
 
-class TCardThread;
+class Engine;
 
 // The engine's host in a front that may go remote: every call reaches the front's own host, and
 // the remote side that remote.json makes (the phone's channels and the answer page) hears of the
@@ -39,7 +39,7 @@ class RemoteRelay final : public ForwardingHost {
   RemoteRelay& operator=(const RemoteRelay&) = delete;
 
   // The engine the page's answers go to and whose log the page shows; before it starts.
-  void Attach(TCardThread& engine) { engine_ = &engine; }
+  void Attach(Engine& engine) { engine_ = &engine; }
 
   // The channels and the page `settings` ask for replace the ones in use. A question still open
   // is shown on the new page under a new link, and the phone hears of that link. Answers what
@@ -85,7 +85,7 @@ class RemoteRelay final : public ForwardingHost {
   std::string account_;
   // The remote host's own front: the relay itself talks to the real one.
   std::unique_ptr<EngineHost> silent_;
-  std::atomic<TCardThread*> engine_{nullptr};
+  std::atomic<Engine*> engine_{nullptr};
 
   std::mutex applyMutex_;  // one change at a time
   mutable std::mutex mutex_;

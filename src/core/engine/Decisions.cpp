@@ -1,0 +1,350 @@
+#include "core/engine/Decisions.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+
+#include "core/engine/ProgressLists.h"
+
+namespace vandri {
+namespace {
+
+std::array<std::int32_t, 3> Held(const TCardProgress& r) {
+  return {r.From1Stored + r.From1Refining, r.From2Stored + r.From2Refining,
+          r.From3Stored + r.From3Refining};
+}
+
+bool AllStored(const TCardProgress& r) {
+  return r.From1Stored > 0 && r.From2Stored > 0 && r.From3Stored > 0;
+}
+
+// The first source, in the order 1, 2, 3, that is held nowhere.
+std::optional<std::int32_t> FirstMissingSource(const TCardProgress& r) {
+  const auto held = Held(r);
+  const std::array<std::int32_t, 3> sources{r.From1, r.From2, r.From3};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (held[i] <= 0) return sources[i];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PlanStep WalkList(const Table<TCardProgress>& list) {
+  const std::size_t rows = list.Size();
+  // Each turn either moves on or jumps to a source; a walk longer than this goes round in a
+  // circle of recipes.
+  const std::size_t maxTurns = rows * (rows + 1) + 1;
+  std::size_t p = 0;
+  for (std::size_t turn = 0; turn < maxTurns && p < rows; ++turn) {
+    const TCardProgress& r = list.At(p).record;
+    std::optional<std::int32_t> source;
+    if (r.Have >= r.Need) {
+      if (r.Price <= 10 || !FirstMissingSource(r)) {
+        ++p;
+        continue;
+      }
+      source = FirstMissingSource(r);
+    } else if (AllStored(r)) {
+      return {PlanStep::Kind::kRefine, r.Id};
+    } else if (!(source = FirstMissingSource(r))) {
+      ++p;  // every source is held, one of them only in a stove: look further
+      continue;
+    }
+    const auto* s = list.FindId(*source);
+    if (s == nullptr) return {};
+    if (s->record.Price == 10) return {PlanStep::Kind::kBuy, s->record.Id};
+    p = static_cast<std::size_t>(list.IndexOf(s->caption));
+  }
+  return {};
+}
+
+std::optional<std::int32_t> RefineScan(const Table<TCardProgress>& list) {
+  for (const auto& row : list) {
+    const TCardProgress& r = row.record;
+    if (r.Need > r.Have && r.Price > 10 && AllStored(r)) return r.Id;
+  }
+  return std::nullopt;
+}
+
+int FreeOwnStoves(const GameTables& tables, const EngineValues& values, std::int64_t now,
+                  bool guestOnlyWhileRefining) {
+  int free = 0;
+  for (std::int32_t p = 0; p <= values.LastOwnStove; ++p) {
+    if (tables.stovebox.Has(p) &&
+        tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+      ++free;
+  }
+  if (tables.stovebox.Has(5)) {
+    const TStoveSlot& guest = tables.stovebox.At(5).record;
+    if (guest.CardId > 0 && (!guestOnlyWhileRefining || now < guest.Finish())) --free;
+  }
+  return free;
+}
+
+std::optional<std::vector<BoxSlotRef>> ChooseSourceSlots(const TCombInfo& recipe,
+                                                         const GameTables& tables) {
+  std::vector<BoxSlotRef> chosen;
+  for (const std::int32_t source : {recipe.From1, recipe.From2, recipe.From3}) {
+    auto choose = [&](const Table<TBoxSlot>& box, bool safe) {
+      for (const auto& row : box) {
+        if (row.record.CardId != source) continue;
+        const BoxSlotRef slot{safe, row.record.Slot, source};
+        // A doubled source takes a second copy from another slot: the game wants two cards.
+        if (std::find(chosen.begin(), chosen.end(), slot) != chosen.end()) continue;
+        chosen.push_back(slot);
+        return true;
+      }
+      return false;
+    };
+    if (!choose(tables.storebox, true) && !choose(tables.changebox, false)) return std::nullopt;
+  }
+  return chosen;
+}
+
+bool StoveDone(const TStoveSlot& stove, std::int64_t now) {
+  return stove.CardId > 0 && now > stove.Finish();
+}
+
+bool GuestDueForPin(const TStoveSlot& guest, std::int64_t now) {
+  return guest.CardId > 0 && now > guest.Finish() + 300;
+}
+
+int EmptySlots(const Table<TBoxSlot>& box) {
+  int empty = 0;
+  for (const auto& row : box) empty += row.record.CardId == 0 ? 1 : 0;
+  return empty;
+}
+
+std::vector<std::int32_t> CardsToStore(const Table<TBoxSlot>& exchangeBox, int room,
+                                       const TCardSet& sets) {
+  std::vector<std::int32_t> ticks;
+  std::vector<bool> ticked(exchangeBox.Size(), false);
+  for (std::size_t i = 0; i < exchangeBox.Size(); ++i) {
+    const TBoxSlot& slot = exchangeBox.At(i).record;
+    if (slot.CardId > 0 &&
+        (slot.ThemeId == sets.card_theme_0 || slot.ThemeId == sets.card_theme_1)) {
+      ticks.push_back(slot.Slot);
+      ticked[i] = true;
+    }
+  }
+  int count = static_cast<int>(ticks.size());
+  for (std::size_t i = 0; i < exchangeBox.Size(); ++i) {
+    if (count >= room) break;
+    const auto& row = exchangeBox.At(i);
+    // A card the player ticked already goes along without taking a place of its own.
+    if (row.record.CardId > 0 && !row.checked && !ticked[i]) {
+      ticks.push_back(row.record.Slot);
+      ++count;
+    }
+  }
+  return ticks;
+}
+
+int RandomChances(const PlayerValues& player) {
+  const std::string& text = player.UserRandChance;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return (error != std::errc() || end != text.data() + text.size()) ? 0 : value;
+}
+
+std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineValues& values,
+                                       const TCardSet& sets, int hour, std::int64_t now,
+                                       bool force) {
+  if (EmptySlots(tables.storebox) > 0 || EmptySlots(tables.changebox) > 0) return std::nullopt;
+  if (FreeOwnStoves(tables, values, now, false) > 0) return std::nullopt;
+  // While friends' stoves can be used, an empty one takes a card before anything is sold.
+  if (sets.Check_Stove_Steal && hour >= 8 && hour < 22 && FriendStoveFree(tables, values.RedVip))
+    return std::nullopt;
+  if (!force && RandomChances(tables.player) < 12) return std::nullopt;
+
+  const auto t0 = sets.card_theme_0;
+  const auto t1 = sets.card_theme_1;
+  const std::function<bool(const TBoxSlot&)> rules[] = {
+      [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.ThemeId != t1 && s.Price < 40; },
+      [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < 40; },
+      [&](const TBoxSlot& s) { return s.ThemeId != t0; },
+      [&](const TBoxSlot& s) {
+        const auto* row = tables.Card_1.FindId(s.CardId);
+        return s.ThemeId == t0 && row != nullptr && row->record.Stored > 1;
+      },
+  };
+  for (const auto& rule : rules) {
+    for (const auto& row : tables.changebox) {
+      if (rule(row.record)) return row.record.Slot;
+    }
+  }
+  return std::nullopt;
+}
+
+bool MissingBasic(const Table<TCardProgress>& list) {
+  for (const auto& row : list) {
+    if (row.record.Price == 10 && row.record.Have < row.record.Need) return true;
+  }
+  return false;
+}
+
+MarketNeed MarketReadNeeded(const GameTables& tables, const TCardSet& sets) {
+  const bool set1 = MissingBasic(tables.Card_1);
+  const bool set2 = !set1 && MissingBasic(tables.Card_2);
+  if (!set1 && !set2) return MarketNeed::kNotNeeded;
+  auto isProtected = [&](std::int32_t theme) {
+    if (set1) return theme == sets.card_theme_0;
+    if (sets.CheckTwoCard) return theme == sets.card_theme_0 || theme == sets.card_theme_1;
+    return theme == sets.card_theme_1;
+  };
+  for (const Table<TBoxSlot>* box : {&tables.storebox, &tables.changebox}) {
+    for (const auto& row : *box) {
+      if (row.record.CardId > 0 && row.record.Price == 10 && !isProtected(row.record.ThemeId))
+        return MarketNeed::kRead;
+    }
+  }
+  return MarketNeed::kNothingToSwap;
+}
+
+std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCardSet& sets,
+                                           const TCardNum& numbers) {
+  const bool set1 = MissingBasic(tables.Card_1);
+  const Table<TCardProgress>& list = set1 ? tables.Card_1 : tables.Card_2;
+  const std::int32_t theme = set1 ? sets.card_theme_0 : sets.card_theme_1;
+
+  std::vector<std::int32_t> wanted;
+  for (const auto& offer : tables.ShopCard1) {
+    if (offer.record.ThemeId != theme) continue;
+    const auto* row = list.FindId(offer.record.CardId);
+    if (row && row->record.Have < row->record.Need && row->record.Stored < numbers.CardMax)
+      wanted.push_back(offer.record.CardId);
+  }
+  if (wanted.empty()) return {};
+
+  std::vector<BoxSlotRef> spare;
+  for (const Table<TBoxSlot>* box : {&tables.changebox, &tables.storebox}) {
+    const bool safe = box == &tables.storebox;
+    for (const auto& row : *box) {
+      const TBoxSlot& slot = row.record;
+      const bool guarded =
+          slot.ThemeId == sets.card_theme_0 || (!set1 && slot.ThemeId == sets.card_theme_1);
+      if (slot.CardId > 0 && slot.Price == 10 && !guarded)
+        spare.push_back({safe, slot.Slot, slot.CardId});
+    }
+  }
+  std::int32_t batch =
+      static_cast<std::int32_t>((spare.size() + wanted.size() - 1) / wanted.size());
+  if (numbers.CardChangeNum < batch) batch = numbers.CardChangeNum;
+
+  std::vector<PlannedExchange> plans;
+  for (const std::int32_t target : wanted) {
+    const auto* row = list.FindId(target);
+    std::int64_t n = std::min<std::int64_t>(batch, row->record.Need - row->record.Have);
+    n = std::min<std::int64_t>(n, static_cast<std::int64_t>(spare.size()));
+    PlannedExchange plan{target, {}};
+    // From the end: the safe box's highest slots are given first.
+    for (std::int64_t i = 0; i < n; ++i) {
+      plan.sources.push_back(spare.back());
+      spare.pop_back();
+    }
+    plans.push_back(std::move(plan));
+  }
+  return plans;
+}
+
+bool FriendStoveFree(const GameTables& tables, bool redVip) {
+  for (int p : {6, 7}) {
+    if (p == 7 && !redVip) break;
+    if (tables.stovebox.Has(p) &&
+        tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
+      return true;
+  }
+  return false;
+}
+
+std::size_t FriendStoveForSteal(const GameTables& tables, bool redVip) {
+  for (std::size_t p : {6u, 7u}) {
+    if (p == 7 && !redVip) break;
+    if (tables.stovebox.Has(static_cast<long long>(p)) && tables.stovebox.At(p).record.CardId == 0)
+      return p;
+  }
+  return 6;
+}
+
+StealPlan ChooseSteal(const Table<TCardProgress>& list) {
+  for (const auto& row : list) {
+    const TCardProgress& r = row.record;
+    if (r.Price == 40 && r.Have < r.Need && r.From1Stored > 0 && r.From2Stored > 0 &&
+        r.From3Stored > 0) {
+      return {r.Id, {}, true};
+    }
+  }
+  for (const auto& row : list) {
+    const TCardProgress& r = row.record;
+    if (r.Price != 40) continue;
+    if (r.Have >= r.Need) return {};
+    // Every missing source is bought, even when a purchase fails; the steal then finds out.
+    StealPlan plan{r.Id, {}, false};
+    const std::pair<std::int32_t, std::int32_t> sources[] = {
+        {r.From1, r.From1Stored}, {r.From2, r.From2Stored}, {r.From3, r.From3Stored}};
+    for (const auto& [source, stored] : sources) {
+      if (stored < 1) plan.buys.push_back(source);
+    }
+    return plan;
+  }
+  return {};
+}
+
+std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bool redVip) {
+  if (!redVip) return sets.Friend_0;
+  const bool usedFirst =
+      (tables.stovebox.Has(6) && tables.stovebox.At(6).record.OpUin == sets.Friend_0) ||
+      (tables.stovebox.Has(7) && tables.stovebox.At(7).record.OpUin == sets.Friend_0);
+  return usedFirst ? sets.Friend_1 : sets.Friend_0;
+}
+
+bool IsNewDay(const std::string& lastRewardText, TDateTime now) {
+  if (lastRewardText.size() < 10) return false;
+  return lastRewardText.substr(0, 10) != FormatStamp(now).substr(0, 10);
+}
+
+int DrawsFor(int chances, const TCardNum& numbers, int hour) {
+  if (chances <= 0) return 0;
+  switch (numbers.GetCardType) {
+    case 0:
+      return 1;
+    case 1:
+      if (chances >= numbers.CardNumMax && chances >= numbers.CardNumMin)
+        return chances - numbers.CardNumMin + 1;
+      return 0;
+    case 2: {
+      const bool inside = numbers.CardTimeMin <= numbers.CardTimeMax
+                              ? (numbers.CardTimeMin <= hour && hour < numbers.CardTimeMax)
+                              : (hour >= numbers.CardTimeMin || hour < numbers.CardTimeMax);
+      return (inside || chances >= 14) ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool SetComplete(const Table<TCardProgress>& list) {
+  return CountHeld(list).Complete();
+}
+
+std::vector<StorageMove> PairTickedMoves(const GameTables& tables, bool fromSafe) {
+  const Table<TBoxSlot>& from = fromSafe ? tables.storebox : tables.changebox;
+  const Table<TBoxSlot>& to = fromSafe ? tables.changebox : tables.storebox;
+  std::vector<std::int32_t> sources, destinations;
+  for (const auto& row : from) {
+    if (row.checked && row.record.CardId > 0) sources.push_back(row.record.Slot);
+  }
+  for (const auto& row : to) {
+    if (row.record.CardId == 0) destinations.push_back(row.record.Slot);
+  }
+  std::vector<StorageMove> moves;
+  for (std::size_t i = 0; i < std::min(sources.size(), destinations.size()); ++i) {
+    moves.push_back(fromSafe ? StorageMove{destinations[i], sources[i]}
+                             : StorageMove{sources[i], destinations[i]});
+  }
+  return moves;
+}
+
+}  // namespace vandri

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/engine/EngineHost.h"
+#include "core/engine/EngineSnapshot.h"
+#include "core/engine/LogRing.h"
+
+namespace vandri {
+
+class Clock;
+class SettingsStore;
+
+// What the engine tells its front: log lines, the status text, tray balloons, sounds and
+// snapshots of the tables. Engine thread only.
+class Reporter {
+ public:
+  Reporter(EngineHost& host, Clock& clock, SettingsStore& settings, const GameTables& tables,
+           const EngineValues& values);
+
+  void Log(const std::string& text);
+  void Status(const std::string& text);
+  void TrayTip(const std::string& text);
+  void PlaySound(const std::string& path);
+  // The tables and values as they are now.
+  void Publish();
+  // The catalogue tables were read (again): the next snapshot carries a new copy.
+  void CatalogueChanged() { snapshots_.CatalogueChanged(); }
+  // A card's name for a log line, from the catalogue (empty for a card it lacks).
+  std::string CardName(std::int32_t cardId) const;
+
+  EngineHost& Host() { return host_; }
+  // Any thread: the log entries after `id` that the engine still keeps.
+  std::vector<LogEntry> LogAfter(std::uint64_t id) const { return log_.After(id); }
+
+ private:
+  EngineHost& host_;
+  Clock& clock_;
+  SettingsStore& settings_;
+  const GameTables& tables_;
+  const EngineValues& values_;
+  LogRing log_;
+  SnapshotBuilder snapshots_;
+};
+
+inline constexpr const char* kTrayTitle = "魔法Vandri提示";
+
+}  // namespace vandri

@@ -1,0 +1,50 @@
+#include "core/engine/StoveAnswers.h"
+
+#include <pugixml.hpp>
+
+#include "core/data/CardViews.h"
+#include "core/data/XmlValues.h"
+
+namespace vandri {
+
+void AppendSourceItems(const std::vector<BoxSlotRef>& slots, std::vector<std::string>& items) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    items.push_back("slot" + n + "=" + std::to_string(slots[i].slot));
+    items.push_back("slottype" + n + "=" + (slots[i].safe ? "1" : "0"));
+  }
+}
+
+void EmptySourceSlots(GameTables& tables, const std::vector<BoxSlotRef>& slots) {
+  for (const BoxSlotRef& source : slots) {
+    Table<TBoxSlot>& box = source.safe ? tables.storebox : tables.changebox;
+    if (!box.Has(source.slot)) continue;
+    auto& row = box.At(static_cast<std::size_t>(source.slot));
+    row.record.CardId = 0;
+    RefreshBoxRow(row, tables);
+  }
+}
+
+bool DeliveredToSafe(const pugi::xml_document& answer) {
+  return IntAttribute(answer.document_element().first_child(), "location") != 0;
+}
+
+const TableRow<TBoxSlot>& PlaceDeliveredCard(GameTables& tables, const pugi::xml_document& answer) {
+  const pugi::xml_node card = answer.document_element().first_child();
+  Table<TBoxSlot>& box = DeliveredToSafe(answer) ? tables.storebox : tables.changebox;
+  const std::int32_t slot = IntAttribute(card, "slot");
+  if (!box.Has(slot)) throw AnswerError("the answer names a box slot that is not there");
+  auto& row = box.At(static_cast<std::size_t>(slot));
+  row.record.CardId = IntAttribute(card, "id");
+  RefreshBoxRow(row, tables);
+  return row;
+}
+
+void TakePlayerTotals(GameTables& tables, const pugi::xml_document& answer) {
+  const pugi::xml_node root = answer.document_element();
+  tables.player.UserMoney = root.attribute("money").value();
+  tables.player.UserExp = root.attribute("exp").value();
+  tables.player.UserLv = root.attribute("lv").value();
+}
+
+}  // namespace vandri

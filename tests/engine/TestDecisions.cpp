@@ -1,0 +1,110 @@
+// The decisions alone, on tables made by hand: no server, no engine thread.
+#include <gtest/gtest.h>
+
+#include "core/engine/Decisions.h"
+
+namespace vandri::test {
+namespace {
+
+void FillBox(Table<TBoxSlot>& box, const std::vector<std::int32_t>& cards, std::int32_t theme = 11,
+             std::int32_t price = 10) {
+  box.Clear();
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    TBoxSlot slot;
+    slot.Slot = static_cast<std::int32_t>(i);
+    slot.CardId = cards[i];
+    slot.ThemeId = cards[i] == 0 ? 0 : theme;
+    slot.Price = cards[i] == 0 ? 0 : price;
+    box.Add(std::to_string(i), slot);
+  }
+}
+
+TEST(Decisions, SourceSlotsComeFromTheSafeBoxFirstAndADoubledSourceFromTwoSlots) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> exchange, safe;
+    TCombInfo recipe;
+    std::optional<std::vector<BoxSlotRef>> chosen;
+  };
+  const Case cases[] = {
+      {"safe first",
+       {1101, 1102},
+       {1103, 1101},
+       {11, 1109, 1101, 1102, 1103, 0},
+       std::vector<BoxSlotRef>{{true, 1, 1101}, {false, 1, 1102}, {true, 0, 1103}}},
+      {"a doubled source",
+       {1210, 1203},
+       {1203},
+       {12, 1213, 1210, 1203, 1203, 0},
+       std::vector<BoxSlotRef>{{false, 0, 1210}, {true, 0, 1203}, {false, 1, 1203}}},
+      {"one copy of a doubled source",
+       {1210, 1203},
+       {},
+       {12, 1213, 1210, 1203, 1203, 0},
+       std::nullopt},
+      {"a source nowhere", {1101, 1102}, {}, {11, 1109, 1101, 1102, 1103, 0}, std::nullopt},
+  };
+  for (const auto& [what, exchange, safe, recipe, chosen] : cases) {
+    SCOPED_TRACE(what);
+    GameTables tables;
+    FillBox(tables.changebox, exchange);
+    FillBox(tables.storebox, safe);
+    EXPECT_EQ(ChooseSourceSlots(recipe, tables), chosen);
+  }
+}
+
+TEST(Decisions, TheDrawingPoliciesCountTheDraws) {
+  struct Case {
+    int type, min, max, from, to, chances, hour, draws;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 1, 3, 1},    {0, 0, 0, 0, 0, 0, 3, 0},   {1, 5, 10, 0, 0, 12, 3, 8},
+      {1, 5, 10, 0, 0, 9, 3, 0},   {2, 0, 0, 8, 20, 3, 9, 1},  {2, 0, 0, 8, 20, 3, 21, 0},
+      {2, 0, 0, 8, 20, 14, 21, 1}, {2, 0, 0, 22, 6, 3, 23, 1}, {2, 0, 0, 22, 6, 3, 12, 0},
+      {3, 0, 0, 0, 0, 16, 12, 0},
+  };
+  for (const auto& [type, min, max, from, to, chances, hour, draws] : cases) {
+    TCardNum numbers;
+    numbers.GetCardType = type;
+    numbers.CardNumMin = min;
+    numbers.CardNumMax = max;
+    numbers.CardTimeMin = from;
+    numbers.CardTimeMax = to;
+    EXPECT_EQ(DrawsFor(chances, numbers, hour), draws)
+        << "type " << type << ", " << chances << " chances at " << hour;
+  }
+}
+
+TEST(Decisions, TheChosenSetsGoToTheSafeBoxFirstThenOthersUntilItIsFull) {
+  Table<TBoxSlot> exchange;
+  FillBox(exchange, {1301, 1101, 1302, 1303, 1102});
+  exchange.At(1).record.ThemeId = exchange.At(4).record.ThemeId = 20;
+  exchange.At(2).checked = true;  // ticked already: it goes along without taking a place
+  TCardSet sets;
+  sets.card_theme_0 = 20;
+  sets.card_theme_1 = 21;
+  EXPECT_EQ(CardsToStore(exchange, 3, sets), (std::vector<std::int32_t>{1, 4, 0}));
+  EXPECT_EQ(CardsToStore(exchange, 1, sets), (std::vector<std::int32_t>{1, 4}));
+}
+
+TEST(Decisions, TickedCardsPairWithTheOtherBoxsEmptySlotsInSlotOrder) {
+  GameTables tables;
+  FillBox(tables.changebox, {1101, 0, 1102, 1103});
+  FillBox(tables.storebox, {0, 1201, 0});
+  tables.changebox.At(0).checked = tables.changebox.At(2).checked = true;
+  tables.changebox.At(3).checked = true;  // no third empty slot: it stays ticked
+  tables.storebox.At(1).checked = true;
+  const auto into = PairTickedMoves(tables, false);
+  ASSERT_EQ(into.size(), 2u);
+  EXPECT_EQ(into[0].exchangeSlot, 0);
+  EXPECT_EQ(into[0].safeSlot, 0);
+  EXPECT_EQ(into[1].exchangeSlot, 2);
+  EXPECT_EQ(into[1].safeSlot, 2);
+  const auto out = PairTickedMoves(tables, true);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].exchangeSlot, 1);
+  EXPECT_EQ(out[0].safeSlot, 1);
+}
+
+}  // namespace
+}  // namespace vandri::test
