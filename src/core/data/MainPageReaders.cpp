@@ -123,7 +123,7 @@ PlayerFacts FillPlayer(const AnswerTree& page, GameTables& tables) {
   p.UserNick = user.Attributes().empty() ? "" : DecodeEntities(user.Attributes().front().value);
   p.UserMoney = std::to_string(IntValue(values[kMoney]));
   p.UserExp = std::to_string(IntValue(values[kExp]));
-  p.UserRandChance = std::to_string(IntValue(values[kRandChance]));
+  p.UserRandChance = IntValue(values[kRandChance]);
   p.UserLastRandti = Stamp(lastRandti);
   p.UserLastGetMoneytTi = Stamp(lastGetMoneyti);
   p.UserLv = std::to_string(IntValue(values[kLv]));
