@@ -3,19 +3,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <charconv>
 #include <string>
 
 #include "app/MessageBoxes.h"
 
 namespace vandri::app {
-
-int Chances(const QString& text) {
-  const std::string digits = text.toStdString();
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
-}
 
 void ConnectCardButtons(QWidget* window, const CardPages& pages, const MainMenu& menu,
                         CommandPoster post) {
@@ -27,10 +19,8 @@ void ConnectCardButtons(QWidget* window, const CardPages& pages, const MainMenu&
   sends(pages.SpeedButton1, commands::StoreTicked{});
   sends(pages.SpeedButton2, commands::TakeTicked{});
   sends(pages.Button5, commands::Refresh{});
-  QObject::connect(pages.player.SpeedButton8, &QPushButton::clicked, window,
-                   [post, chances = pages.player.UserRandChance] {
-                     if (post && Chances(chances->text()) > 0) post(commands::Draw{});
-                   });
+  // Enabled only while the snapshot has chances; the engine checks them again.
+  sends(pages.player.SpeedButton8, commands::Draw{});
   QObject::connect(pages.Button2, &QPushButton::clicked, menu.MenuCardSet, &QAction::trigger);
   QObject::connect(pages.Button3, &QPushButton::clicked, menu.MenuCardNum, &QAction::trigger);
   for (QPushButton* later :

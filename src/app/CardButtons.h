@@ -14,7 +14,4 @@ namespace vandri::app {
 void ConnectCardButtons(QWidget* window, const CardPages& pages, const MainMenu& menu,
                         CommandPoster post);
 
-// The random-card chances as the label reads them; anything but a plain number counts as none.
-int Chances(const QString& text);
-
 }  // namespace vandri::app

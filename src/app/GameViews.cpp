@@ -66,7 +66,7 @@ void GameViews::Show(const EngineSnapshot& s) {
   User_.Show(s.User, t0, t1);
   ShowCatalogue(s);
   ShowPlayer(pages_.player, s.player);
-  ShowChances(s.player.UserRandChance);
+  ShowChances(s.player.UserRandChance.value_or(0));
   const QString expire = QString::fromStdString(s.player.propsexpire);
   if (pages_.propsexpire->text() != expire) pages_.propsexpire->setText(expire);
   ShowProps(s.UserProps);
@@ -124,8 +124,8 @@ void GameViews::ShowProps(const DropDown& props) {
   list->setCurrentIndex(props.selected < list->count() ? props.selected : -1);
 }
 
-void GameViews::ShowChances(const std::string& chances) {
-  pages_.player.SpeedButton8->setEnabled(Chances(QString::fromStdString(chances)) > 0);
+void GameViews::ShowChances(int chances) {
+  pages_.player.SpeedButton8->setEnabled(chances > 0);
 }
 
 void GameViews::ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list) {

@@ -41,7 +41,7 @@ class GameViews : public QObject {
  private:
   void ShowCatalogue(const EngineSnapshot& snapshot);
   void ShowProps(const DropDown& props);
-  void ShowChances(const std::string& chances);
+  void ShowChances(int chances);
   void ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list);
 
   const CardPages& pages_;

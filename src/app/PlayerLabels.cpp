@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "core/data/CardViews.h"
 #include "core/data/Records.h"
 
 namespace vandri::app {
@@ -59,7 +60,7 @@ void ShowPlayer(const PlayerLabels& l, const PlayerValues& v) {
   SetText(l.UserExp, v.UserExp);
   SetText(l.UserMana, v.UserMana);
   SetText(l.UserLv, v.UserLv);
-  SetText(l.UserRandChance, v.UserRandChance);
+  SetText(l.UserRandChance, ChanceText(v));
   SetText(l.UserLastRandti, v.UserLastRandti);
   SetText(l.UserRedVip, v.UserRedVip);
   SetText(l.UserLastGetMoneytTi, v.UserLastGetMoneytTi);

@@ -44,7 +44,7 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
   auto snapshot = std::make_shared<EngineSnapshot>();
   snapshot->player.UserNick = "小魔仙";
   snapshot->player.UserMoney = "12345";
-  snapshot->player.UserRandChance = "3";
+  snapshot->player.UserRandChance = 3;
   snapshot->player.propsexpire = "2023/11/15 06:13:20";
   snapshot->UserProps.Add("免费合成卡", "1");
   snapshot->UserProps.Add("加速卡", "2");
@@ -75,11 +75,13 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
   QTest::mouseClick(pages.player.SpeedButton8, Qt::LeftButton);
   ASSERT_EQ(engines.back()->posted.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<commands::Draw>(engines.back()->posted.front()));
-  for (const char* chances : {"0", "abc", ""}) {
+  for (const std::optional<std::int32_t> chances :
+       {std::optional<std::int32_t>(0), std::optional<std::int32_t>()}) {
     auto next = std::make_shared<EngineSnapshot>(*snapshot);
     next->player.UserRandChance = chances;
     window->ShowSnapshot(next);
-    EXPECT_FALSE(pages.player.SpeedButton8->isEnabled()) << chances;
+    EXPECT_FALSE(pages.player.SpeedButton8->isEnabled()) << chances.value_or(-1);
+    EXPECT_EQ(pages.player.UserRandChance->text(), chances ? "0" : "");
   }
 }
 

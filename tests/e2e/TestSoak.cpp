@@ -84,7 +84,7 @@ void SevenDaysOfPlay(EngineRig& rig) {
     // exchange box is full and nothing may be sold to make room: a slot freed late in a cycle
     // is used by the next cycle's draw.
     if (const auto snapshot = host.Snapshot()) {
-      const int chances = std::atoi(snapshot->player.UserRandChance.c_str());
+      const int chances = snapshot->player.UserRandChance.value_or(0);
       bool room = false;
       for (const auto& row : *snapshot->changebox) room |= row.record.CardId == 0;
       if (chances >= 16 && room && cappedBefore) ++cappedWithRoom;

@@ -76,7 +76,7 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
   const sim::Account account = Account();
   EXPECT_EQ(snapshot->player.UserNick, account.nick);
   EXPECT_EQ(snapshot->player.UserMoney, std::to_string(account.money));
-  EXPECT_EQ(snapshot->player.UserRandChance, std::to_string(account.chances));
+  EXPECT_EQ(snapshot->player.UserRandChance, account.chances);
   ASSERT_EQ(snapshot->changebox->Size(), account.changebox.size());
   for (std::size_t i = 0; i < account.changebox.size(); ++i) {
     EXPECT_EQ(snapshot->changebox->At(i).record.CardId, account.changebox[i].cardId) << i;

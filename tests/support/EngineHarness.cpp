@@ -4,6 +4,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "core/data/CardViews.h"
+
 namespace vandri::test {
 namespace {
 
@@ -368,7 +370,7 @@ std::vector<std::string> TablesText(const EngineSnapshot& s) {
   Print(out, "Friend", s.Friend);
   const PlayerValues& p = s.player;
   out << "player: "
-      << Fields(p.UserNick, p.UserMoney, p.UserExp, p.UserRandChance, p.UserLastRandti,
+      << Fields(p.UserNick, p.UserMoney, p.UserExp, ChanceText(p), p.UserLastRandti,
                 p.UserLastGetMoneytTi, p.UserLv, p.UserRedVip, p.UserMana, p.UserYearVip,
                 p.propsexpire)
       << "\n";

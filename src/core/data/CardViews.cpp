@@ -108,4 +108,8 @@ std::string ThemeChoiceText(const TThemeInfo& theme) {
          std::string(theme.Name);
 }
 
+std::string ChanceText(const PlayerValues& player) {
+  return player.UserRandChance ? std::to_string(*player.UserRandChance) : std::string();
+}
+
 }  // namespace vandri

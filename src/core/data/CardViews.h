@@ -40,6 +40,8 @@ void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables);
 // What a props row shows in a column: id, name (21 characters at most), price, experience; ""
 // past the last.
 std::string PropCellText(const TPropInfo& prop, int column);
+// The chances as the player label shows them: empty until the main page is read.
+std::string ChanceText(const PlayerValues& player);
 // The texts of a progress row after its caption, in column order.
 std::vector<std::string> ProgressRowTexts(const TCardProgress& row);
 

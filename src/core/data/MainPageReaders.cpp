@@ -121,7 +121,7 @@ PlayerFacts FillPlayer(const pugi::xml_document& page, GameTables& tables) {
   p.UserNick = DecodeEntities(user.first_attribute().value());
   p.UserMoney = std::to_string(IntValue(values[kMoney]));
   p.UserExp = std::to_string(IntValue(values[kExp]));
-  p.UserRandChance = std::to_string(IntValue(values[kRandChance]));
+  p.UserRandChance = IntValue(values[kRandChance]);
   p.UserLastRandti = Stamp(lastRandti);
   p.UserLastGetMoneytTi = Stamp(lastGetMoneyti);
   p.UserLv = std::to_string(IntValue(values[kLv]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,7 +119,7 @@ struct PlayerValues {
   std::string UserNick;
   std::string UserMoney = "0";
   std::string UserExp = "0";
-  std::string UserRandChance;
+  std::optional<std::int32_t> UserRandChance;  // none until the main page is read
   std::string UserLastRandti;
   std::string UserLastGetMoneytTi;
   std::string UserLv;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 
 #include "core/engine/ProgressLists.h"
@@ -143,10 +142,7 @@ std::vector<std::int32_t> CardsToStore(const Table<TBoxSlot>& exchangeBox, int r
 }
 
 int RandomChances(const PlayerValues& player) {
-  const std::string& text = player.UserRandChance;
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return (error != std::errc() || end != text.data() + text.size()) ? 0 : value;
+  return player.UserRandChance.value_or(0);
 }
 
 std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineValues& values,

@@ -72,7 +72,7 @@ void Rewards::RandomCardCheck() {
   // At most one chance a check, however long ago the last growth was.
   if (static_cast<std::int64_t>(ctx_.values.PhaseTime) < BeijingToUnix(ctx_.clock.BeijingNow())) {
     chances = std::min(chances + 1, kMaxChances);
-    ctx_.tables.player.UserRandChance = std::to_string(chances);
+    ctx_.tables.player.UserRandChance = chances;
     ctx_.values.PhaseTime += 1800;
     ctx_.Publish();
   }
@@ -111,7 +111,7 @@ void Rewards::OnRandomCardAnswer(const pugi::xml_document& answer) {
   row.record.CardId = IntAttribute(card, "id");
   RefreshBoxRow(row, tables);
   ctx_.report.Log("[魔卡]获取随机卡片【" + ctx_.report.CardName(row.record.CardId) + "】成功。");
-  tables.player.UserRandChance = std::to_string(RandomChances(tables.player) - 1);
+  tables.player.UserRandChance = RandomChances(tables.player) - 1;
   tables.player.UserLastRandti = FormatStamp(UnixToBeijing(TimeAttribute(root, "lastrandti")));
   ctx_.Publish();
 }
