@@ -2,6 +2,7 @@
 // for every catalogue the tests and the practice server have and for odd shapes of the text.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 

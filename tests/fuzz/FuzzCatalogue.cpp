@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <pugixml.hpp>
 
 #include "core/data/CatalogueScan.h"
 #include "core/data/GameReaders.h"

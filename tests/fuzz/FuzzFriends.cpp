@@ -1,3 +1,5 @@
+#include <pugixml.hpp>
+
 #include "core/data/GameReaders.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -1,3 +1,4 @@
+#include <pugixml.hpp>
 #include <string>
 
 #include "core/data/GameReaders.h"

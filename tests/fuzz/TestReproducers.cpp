@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"

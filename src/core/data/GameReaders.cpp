@@ -1,6 +1,7 @@
 #include "core/data/GameReaders.h"
 
 #include <array>
+#include <pugixml.hpp>
 #include <string_view>
 #include <vector>
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <pugixml.hpp>
 #include <string>
 
 #include "core/data/GameTables.h"
+
+namespace pugi {
+class xml_document;
+}
 
 namespace vandri {
 
