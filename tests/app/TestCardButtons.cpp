@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "WindowFixture.h"
-#include "app/GameViews.h"
+#include "app/views/GameViews.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {

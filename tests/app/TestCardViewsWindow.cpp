@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/GameViews.h"
-#include "app/QtHost.h"
+#include "app/main/CardEngine.h"
+#include "app/views/GameViews.h"
+#include "app/main/QtHost.h"
 #include "core/data/CardViews.h"
 #include "core/session/DateTime.h"
 #include "core/settings/SettingsFiles.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/QtHost.h"
-#include "app/TFormRandom.h"
+#include "app/main/CardEngine.h"
+#include "app/main/QtHost.h"
+#include "app/dialogs/TFormRandom.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "app/TFormLogin.h"
+#include "app/dialogs/TFormLogin.h"
 #include "core/session/AccountsFile.h"
 #include "core/session/QQDigest.h"
 

@@ -10,12 +10,12 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/LinkLabel.h"
-#include "app/TFormCardNum.h"
-#include "app/TFormCardSet.h"
-#include "app/TFormLogin.h"
-#include "app/TFormVersion.h"
-#include "app/WebPane.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/dialogs/TFormCardNum.h"
+#include "app/dialogs/TFormCardSet.h"
+#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/TFormVersion.h"
+#include "app/widgets/WebPane.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/AppOptions.h"
-#include "app/Program.h"
-#include "app/TFormLogin.h"
+#include "app/main/AppOptions.h"
+#include "app/main/Program.h"
+#include "app/dialogs/TFormLogin.h"
 
 namespace vandri::app::test {
 namespace {

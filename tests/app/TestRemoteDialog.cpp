@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/SecretEdit.h"
-#include "app/TFormRemote.h"
+#include "app/widgets/SecretEdit.h"
+#include "app/dialogs/TFormRemote.h"
 #include "core/remote/NoticeTrial.h"
 #include "core/session/AtomicFile.h"
 #include "remote/FakeServices.h"

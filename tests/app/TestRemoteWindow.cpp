@@ -10,9 +10,9 @@
 #include <regex>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/TFormRandom.h"
-#include "app/TFormRemote.h"
+#include "app/main/CardEngine.h"
+#include "app/dialogs/TFormRandom.h"
+#include "app/dialogs/TFormRemote.h"
 #include "core/remote/RemoteSettings.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"

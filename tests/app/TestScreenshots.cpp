@@ -7,11 +7,11 @@
 
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
-#include "app/TFormCardNum.h"
-#include "app/TFormLogin.h"
-#include "app/TFormUpdate.h"
-#include "app/TFormVersion.h"
-#include "app/WebPane.h"
+#include "app/dialogs/TFormCardNum.h"
+#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/TFormUpdate.h"
+#include "app/dialogs/TFormVersion.h"
+#include "app/widgets/WebPane.h"
 
 namespace vandri::app::test {
 namespace {

@@ -14,12 +14,12 @@
 
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/ChoiceBox.h"
-#include "app/ScheduledClose.h"
-#include "app/TFormCardNum.h"
-#include "app/TFormCardSet.h"
-#include "app/TFormConfig.h"
+#include "app/main/CardEngine.h"
+#include "app/widgets/ChoiceBox.h"
+#include "app/main/ScheduledClose.h"
+#include "app/dialogs/TFormCardNum.h"
+#include "app/dialogs/TFormCardSet.h"
+#include "app/dialogs/TFormConfig.h"
 #include "core/session/AtomicFile.h"
 
 namespace vandri::app::test {

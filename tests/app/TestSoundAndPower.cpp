@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/QtHost.h"
-#include "app/SoundPlayer.h"
+#include "app/main/CardEngine.h"
+#include "app/main/QtHost.h"
+#include "app/platform/SoundPlayer.h"
 #include "app/platform/SystemPower.h"
 #include "core/session/AtomicFile.h"
 

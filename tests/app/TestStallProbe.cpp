@@ -10,9 +10,9 @@
 
 #include "sim/Catalogue.h"
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/QtHost.h"
-#include "app/TFormLogin.h"
+#include "app/main/CardEngine.h"
+#include "app/main/QtHost.h"
+#include "app/dialogs/TFormLogin.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "app/FarmOffer.h"
-#include "app/TFormLogin.h"
-#include "app/TFormUpdate.h"
+#include "app/dialogs/FarmOffer.h"
+#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/TFormUpdate.h"
 #include "core/session/AtomicFile.h"
 #include "core/update/MakerFiles.h"
 

@@ -11,7 +11,7 @@
 #include "sim/Captcha.h"
 #include "FakePower.h"
 #include "WindowFixture.h"
-#include "app/TFormRandom.h"
+#include "app/dialogs/TFormRandom.h"
 #include "core/remote/RemoteAnswers.h"
 
 namespace vandri::app {

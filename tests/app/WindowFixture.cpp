@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/CardEngine.h"
-#include "app/TFormLogin.h"
+#include "app/main/CardEngine.h"
+#include "app/dialogs/TFormLogin.h"
 
 namespace vandri::app::test {
 

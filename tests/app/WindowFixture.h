@@ -13,8 +13,8 @@
 
 #include "FakePower.h"
 #include "sim/SimServer.h"
-#include "app/AppContext.h"
-#include "app/TFormCard.h"
+#include "app/main/AppContext.h"
+#include "app/main/TFormCard.h"
 #include "core/session/Clock.h"
 #include "support/TempFolder.h"
 

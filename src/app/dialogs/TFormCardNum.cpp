@@ -1,0 +1,151 @@
+#include "app/dialogs/TFormCardNum.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <optional>
+
+#include "app/dialogs/SettingsDialogFrame.h"
+
+namespace vandri::app {
+namespace {
+
+// A number that changes only through its arrows; a value outside them shows as the nearest one.
+QSpinBox* ArrowNumber(const char* name, int minimum, int maximum, int value) {
+  auto* number = new QSpinBox;
+  number->setObjectName(name);
+  number->setRange(minimum, maximum);
+  number->setValue(value);
+  if (auto* text = number->findChild<QLineEdit*>()) text->setReadOnly(true);
+  return number;
+}
+
+QLineEdit* OneCharacter(const char* name, std::int32_t value) {
+  auto* edit = new QLineEdit(QString::number(value));
+  edit->setObjectName(name);
+  edit->setMaxLength(1);
+  edit->setFixedWidth(40);
+  return edit;
+}
+
+// The one-digit value of an edit, or nothing.
+std::optional<std::int32_t> OneDigit(const QLineEdit& edit) {
+  const QString text = edit.text();
+  if (text.size() != 1 || text[0] < '0' || text[0] > '9') return std::nullopt;
+  return text[0].unicode() - '0';
+}
+
+}  // namespace
+
+TFormCardNum::TFormCardNum(QWidget* parent, const TCardNum& record, Confirm confirm, Play play)
+    : QDialog(parent, SettingsDialogFlags(false)),
+      record_(record),
+      confirm_(std::move(confirm)),
+      play_(std::move(play)),
+      CardGetType_{new QRadioButton("自动取卡"), new QRadioButton("卡片数量："),
+                   new QRadioButton("卡片时段：")},
+      CardNumMin_(ArrowNumber("CardNumMin", 0, 10, record.CardNumMin)),
+      CardNumMax_(ArrowNumber("CardNumMax", 2, 15, record.CardNumMax)),
+      CardTimeMin_(ArrowNumber("CardTimeMin", 0, 23, record.CardTimeMin)),
+      CardTimeMax_(ArrowNumber("CardTimeMax", 0, 23, record.CardTimeMax)),
+      CardChangeNum_(OneCharacter("CardChangeNum", record.CardChangeNum)),
+      CardMax_(OneCharacter("CardMax", record.CardMax)),
+      CardMusic_(new QLineEdit(QString::fromStdString(record.CardMusic))),
+      SpeedButton1_(new QPushButton("C")),
+      SpeedButton2_(new QPushButton("P")) {
+  SetUpSettingsDialog(*this, "TFormCardNum", "魔法卡片数字控制");
+
+  auto* draw = new QGroupBox("随机取卡");
+  auto* drawGrid = new QGridLayout(draw);
+  for (int i = 0; i < 3; ++i) {
+    CardGetType_[i]->setObjectName(QString("CardGetType_%1").arg(i));
+    drawGrid->addWidget(CardGetType_[i], i, 0);
+  }
+  CardGetType_[record.GetCardType == 0 ? 0 : record.GetCardType == 1 ? 1 : 2]->setChecked(true);
+  drawGrid->addWidget(CardNumMin_, 1, 1);
+  drawGrid->addWidget(new QLabel("至："), 1, 2);
+  drawGrid->addWidget(CardNumMax_, 1, 3);
+  drawGrid->addWidget(CardTimeMin_, 2, 1);
+  drawGrid->addWidget(new QLabel("至："), 2, 2);
+  drawGrid->addWidget(CardTimeMax_, 2, 3);
+  drawGrid->setColumnStretch(4, 1);
+
+  auto* exchange = new QGroupBox("换卡控制");
+  auto* exchangeRow = new QHBoxLayout(exchange);
+  exchangeRow->addWidget(new QLabel("每次换卡数量："));
+  exchangeRow->addWidget(CardChangeNum_);
+  exchangeRow->addSpacing(16);
+  exchangeRow->addWidget(new QLabel("资源卡数量："));
+  exchangeRow->addWidget(CardMax_);
+  exchangeRow->addStretch();
+
+  auto* sound = new QGroupBox("声音控制");
+  auto* soundRow = new QHBoxLayout(sound);
+  CardMusic_->setObjectName("CardMusic");
+  CardMusic_->setReadOnly(true);
+  SpeedButton1_->setObjectName("SpeedButton1");
+  SpeedButton2_->setObjectName("SpeedButton2");
+  for (QPushButton* button : {SpeedButton1_, SpeedButton2_}) {
+    button->setFixedWidth(28);
+    button->setAutoDefault(false);
+  }
+  soundRow->addWidget(new QLabel("魔卡声音："));
+  soundRow->addWidget(CardMusic_, 1);
+  soundRow->addWidget(SpeedButton1_);
+  soundRow->addWidget(SpeedButton2_);
+
+  const DialogButtons buttons = LayOutSettingsDialog(*this, {draw, exchange, sound}, "确认");
+  ButtonOK_ = buttons.ok;
+  ButtonCancel_ = buttons.cancel;
+
+  connect(SpeedButton1_, &QPushButton::clicked, this, &TFormCardNum::SpeedButton1Click);
+  connect(SpeedButton2_, &QPushButton::clicked, this, &TFormCardNum::SpeedButton2Click);
+  connect(ButtonOK_, &QPushButton::clicked, this, &TFormCardNum::ButtonOKClick);
+}
+
+std::variant<TCardNum, QString> TFormCardNum::Collect() const {
+  const std::optional<std::int32_t> changeNum = OneDigit(*CardChangeNum_);
+  if (!changeNum) return QString("每次换卡数量请填写一位数字。");
+  const std::optional<std::int32_t> cardMax = OneDigit(*CardMax_);
+  if (!cardMax) return QString("资源卡数量请填写一位数字。");
+  TCardNum record = record_;
+  record.CardNumMin = CardNumMin_->value();
+  record.CardNumMax = CardNumMax_->value();
+  record.CardTimeMin = CardTimeMin_->value();
+  record.CardTimeMax = CardTimeMax_->value();
+  record.CardChangeNum = *changeNum;
+  record.CardMax = *cardMax;
+  record.CardMusic = CardMusic_->text().toStdString();
+  record.GetCardType = CardGetType_[0]->isChecked() ? 0 : CardGetType_[1]->isChecked() ? 1 : 2;
+  return record;
+}
+
+void TFormCardNum::ButtonOKClick() {
+  if (ConfirmCollected(*this, Collect(), confirm_)) accept();
+}
+
+void TFormCardNum::SpeedButton1Click() {
+  const QString current = CardMusic_->text();
+  auto* chooser = new QFileDialog(this, "请选择魔卡声音",
+                                  current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
+                                  "声音文件 (*.wav)");
+  chooser->setObjectName("SoundChooser");
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  chooser->setFileMode(QFileDialog::ExistingFile);
+  connect(chooser, &QFileDialog::fileSelected, this,
+          [this](const QString& file) { CardMusic_->setText(QFileInfo(file).absoluteFilePath()); });
+  chooser->open();
+}
+
+void TFormCardNum::SpeedButton2Click() {
+  if (play_) play_(CardMusic_->text());
+}
+
+}  // namespace vandri::app

@@ -1,0 +1,142 @@
+#include "app/dialogs/TFormConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimeEdit>
+
+#include "app/dialogs/SettingsDialogFrame.h"
+
+namespace vandri::app {
+namespace {
+
+constexpr std::int32_t kDefaultLogClean = 4;
+
+QCheckBox* Switch(const char* name, const QString& caption, bool on) {
+  auto* box = new QCheckBox(caption);
+  box->setObjectName(name);
+  box->setChecked(on);
+  return box;
+}
+
+// The entry `index` of a list of `entries`, none when the index names no entry.
+QComboBox* Entries(const char* name, const QStringList& entries, std::int32_t index) {
+  auto* box = new QComboBox;
+  box->setObjectName(name);
+  box->addItems(entries);
+  box->setCurrentIndex(index >= 0 && index < entries.size() ? index : -1);
+  return box;
+}
+
+}  // namespace
+
+TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm,
+                         ArmBossKey armBossKey)
+    : QDialog(parent, SettingsDialogFlags(false)),
+      record_(record),
+      confirm_(std::move(confirm)),
+      armBossKey_(std::move(armBossKey)),
+      CheckAction_(
+          Switch("CheckAction", "如果三分钟不输入验证码，系统自动执行", record.CheckAction)),
+      Action_(Entries("Action", {"关闭Vandri软件", "系统自动关机"}, record.Action)),
+      CheckPlay_(Switch("CheckPlay", "播发声音", record.CheckPlay)),
+      CheckPopo_(Switch("CheckPopo", "托盘冒泡提示", record.CheckPopo)),
+      CheckReplay_(
+          Switch("CheckReplay", "如果一分钟不输入验证码，系统重复执行", record.CheckReplay)),
+      HotKey_(new QKeySequenceEdit),
+      ButtonHide_(new QPushButton("隐")),
+      CheckTime_(Switch("CheckTime", QString(), record.CheckTime)),
+      CloseTime_(new QTimeEdit(
+          QTime(record.CloseTime.hour, record.CloseTime.minute, record.CloseTime.second))),
+      closeAction_(Entries("closeAction", {"关闭软件", "系统关机"}, record.CloseAction)),
+      LogClean_(new QLineEdit(QString::number(record.LogClean))) {
+  SetUpSettingsDialog(*this, "TFormConfig", "Vandri设置");
+
+  auto* prompt = new QGroupBox("验证码设置");
+  auto* promptGrid = new QGridLayout(prompt);
+  promptGrid->setVerticalSpacing(2);
+  promptGrid->addWidget(CheckAction_, 0, 0, 1, 2);
+  promptGrid->addWidget(Action_, 0, 2);
+  promptGrid->addWidget(CheckPlay_, 1, 0);
+  promptGrid->addWidget(CheckPopo_, 1, 1);
+  promptGrid->addWidget(CheckReplay_, 2, 0, 1, 3);
+
+  auto* other = new QGroupBox("其他设置");
+  auto* otherGrid = new QGridLayout(other);
+  otherGrid->setVerticalSpacing(4);
+  HotKey_->setObjectName("HotKey");
+  if (auto* keyText = HotKey_->findChild<QLineEdit*>()) keyText->setPlaceholderText("请按热键");
+  ButtonHide_->setObjectName("ButtonHide");
+  ButtonHide_->setFixedWidth(28);
+  ButtonHide_->setAutoDefault(false);
+  CloseTime_->setObjectName("CloseTime");
+  CloseTime_->setDisplayFormat("HH:mm:ss");
+  LogClean_->setObjectName("LogClean");
+  LogClean_->setFixedWidth(60);
+  // Typed or pasted, only digits get in.
+  LogClean_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), LogClean_));
+  otherGrid->addWidget(new QLabel("软件热键设置："), 0, 0, 1, 2);
+  auto* hotKeyRow = new QHBoxLayout;
+  hotKeyRow->addWidget(HotKey_, 1);
+  hotKeyRow->addWidget(ButtonHide_);
+  otherGrid->addLayout(hotKeyRow, 1, 0, 1, 2);
+  auto* timeRow = new QHBoxLayout;
+  timeRow->addWidget(CheckTime_);
+  timeRow->addWidget(CloseTime_, 1);
+  otherGrid->addLayout(timeRow, 0, 2);
+  auto* actionRow = new QHBoxLayout;
+  actionRow->addWidget(new QLabel("执行："));
+  actionRow->addWidget(closeAction_, 1);
+  otherGrid->addLayout(actionRow, 1, 2);
+  auto* logRow = new QHBoxLayout;
+  logRow->addWidget(new QLabel("日志清理时间："));
+  logRow->addWidget(LogClean_);
+  logRow->addWidget(new QLabel("小时"));
+  logRow->addStretch();
+  otherGrid->addLayout(logRow, 2, 0, 1, 3);
+
+  const DialogButtons buttons = LayOutSettingsDialog(*this, {prompt, other}, "确认");
+  ButtonOK_ = buttons.ok;
+  ButtonCancel_ = buttons.cancel;
+
+  connect(ButtonHide_, &QPushButton::clicked, this, &TFormConfig::ButtonHideClick);
+  connect(ButtonOK_, &QPushButton::clicked, this, &TFormConfig::ButtonOKClick);
+}
+
+TConfig TFormConfig::Collect() const {
+  TConfig record = record_;
+  record.CheckAction = CheckAction_->isChecked();
+  record.CheckPlay = CheckPlay_->isChecked();
+  record.CheckReplay = CheckReplay_->isChecked();
+  record.CheckPopo = CheckPopo_->isChecked();
+  record.CheckTime = CheckTime_->isChecked();
+  // A stored index that names no entry showed none; it stays as it was.
+  if (Action_->currentIndex() >= 0) record.Action = Action_->currentIndex();
+  if (closeAction_->currentIndex() >= 0) record.CloseAction = closeAction_->currentIndex();
+  const QTime time = CloseTime_->time();
+  record.CloseTime = {time.hour(), time.minute(), time.second()};
+  bool number = false;
+  const int hours = LogClean_->text().toInt(&number);
+  record.LogClean = number ? hours : kDefaultLogClean;
+  return record;
+}
+
+void TFormConfig::ButtonOKClick() {
+  if (confirm_ && !confirm_(Collect())) return;
+  accept();
+}
+
+void TFormConfig::ButtonHideClick() {
+  const QKeySequence sequence = HotKey_->keySequence();
+  const QKeyCombination key = sequence.isEmpty() ? QKeyCombination() : sequence[0];
+  if (armBossKey_ && armBossKey_(key)) ButtonOKClick();
+}
+
+}  // namespace vandri::app

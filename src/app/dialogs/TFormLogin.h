@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/LoginService.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vandri::app {
+
+// The login dialog "QQ魔法Vandri - 用户登录". Its exchanges run on workers; the button that
+// started one shows that it is busy, and the dialog stays responsive. Accepted, it hands the
+// QQ number, the session cookie string and the chosen games to the window.
+class TFormLogin : public QDialog {
+  Q_OBJECT
+ public:
+  TFormLogin(std::shared_ptr<LoginService> service, const std::vector<std::string>& offered,
+             const QString& accountsNote, QWidget* parent);
+  ~TFormLogin() override;
+
+  std::string Qq() const;
+  const std::string& Cookie() const { return cookie_; }
+  bool PlayCard() const;
+
+  // Leaving `QQUser`: the account's saved values and the check step.
+  void QQUserExit();
+  void ButtonLoginClick();
+  bool IsChecking() const { return checking_; }
+  bool IsLoggingIn() const { return loggingIn_; }
+
+  QComboBox* QQUser() const { return QQUser_; }
+  QLineEdit* QQPASS() const { return QQPASS_; }
+  QLineEdit* QQRANDOM() const { return QQRANDOM_; }
+  QLabel* RandomImage() const { return RandomImage_; }
+  QCheckBox* CheckUser() const { return CheckUser_; }
+  QCheckBox* CheckPass() const { return CheckPass_; }
+  QCheckBox* CheckCard() const { return CheckCard_; }
+  QPushButton* ButtonLogin() const { return ButtonLogin_; }
+
+ signals:
+  // An exchange has answered and its result is shown (for tests and the stall probe).
+  void CheckDone();
+  void LoginFailed();
+
+ private:
+  void OnFocusChanged(QWidget* old, QWidget* now);
+  void Refuse(const QString& text, QWidget* focus);
+  void Login(const std::string& qq, const std::string& password, const std::string& code);
+  void OnLoginAnswer(const std::string& qq, const std::string& password,
+                     const LoginService::LoginOutcome& outcome);
+
+  std::shared_ptr<LoginService> service_;
+  QMetaObject::Connection focusWatch_;
+  std::string cookie_;
+  int checkSerial_ = 0;
+  bool checking_ = false;
+  bool loggingIn_ = false;
+  bool loginWaitsForCheck_ = false;
+  bool numberFieldHadFocus_ = false;  // where the focus last was inside this dialog
+  QLabel* RandomImage_;
+  QComboBox* QQUser_;
+  QLineEdit* QQPASS_;
+  QLineEdit* QQRANDOM_;
+  QCheckBox* CheckUser_;
+  QCheckBox* CheckPass_;
+  QCheckBox* CheckCard_;
+  QCheckBox* CheckCar_;
+  QCheckBox* CheckClothe_;
+  QPushButton* ButtonLogin_;
+  QPushButton* ButtonCancel_;
+};
+
+}  // namespace vandri::app

@@ -1,0 +1,137 @@
+#include "app/dialogs/TFormRandom.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vandri::app {
+namespace {
+
+constexpr int kReminderMs = 60000;
+constexpr int kActionTicks = 3;  // three minutes without an answer
+constexpr int kMinCodeLength = 4;
+
+}  // namespace
+
+TFormRandom::TFormRandom(QWidget* parent, const VerificationRequest& request, const TConfig& config,
+                         Surroundings surroundings)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
+      request_(request),
+      config_(config),
+      surroundings_(std::move(surroundings)),
+      ImageRandom_(new QLabel),
+      ButtonReNew_(new QPushButton("刷")),
+      RandomCode_(new QLineEdit),
+      ButtonCancel_(new QPushButton("取消")),
+      ButtonOK_(new QPushButton("确认")),
+      SysTimer_(new QTimer(this)) {
+  setObjectName("TFormRandom");
+  setWindowTitle("验证码处理");
+  setFixedSize(300, 200);
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  ImageRandom_->setObjectName("ImageRandom");
+  ImageRandom_->setFixedSize(120, 60);
+  ImageRandom_->setScaledContents(true);
+  ImageRandom_->setAlignment(Qt::AlignCenter);
+  ButtonReNew_->setObjectName("ButtonReNew");
+  ButtonReNew_->setFlat(true);
+  ButtonReNew_->setAutoDefault(false);
+  RandomCode_->setObjectName("RandomCode");
+  ButtonCancel_->setObjectName("ButtonCancel");
+  ButtonCancel_->setAutoDefault(false);
+  ButtonOK_->setObjectName("ButtonOK");
+  ButtonOK_->setDefault(true);
+
+  auto* group = new QGroupBox;
+  auto* picture = new QHBoxLayout;
+  picture->addStretch();
+  picture->addWidget(ImageRandom_);
+  picture->addWidget(ButtonReNew_);
+  picture->addStretch();
+  auto* code = new QHBoxLayout;
+  code->addWidget(new QLabel("验证码验证："));
+  code->addWidget(RandomCode_);
+  auto* inside = new QVBoxLayout(group);
+  inside->addLayout(picture);
+  inside->addLayout(code);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ButtonCancel_);
+  buttons->addWidget(ButtonOK_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+
+  ShowPicture(request);
+  // The player types the code at once: the field has the keyboard when the prompt opens, and
+  // "刷" comes after it in the tab order rather than before.
+  setTabOrder(RandomCode_, ButtonOK_);
+  setTabOrder(ButtonOK_, ButtonCancel_);
+  setTabOrder(ButtonCancel_, ButtonReNew_);
+  RandomCode_->setFocus();
+  connect(ButtonReNew_, &QPushButton::clicked, this,
+          [this] { surroundings_.post(commands::RefreshCaptcha{request_.question}); });
+  connect(ButtonOK_, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+  connect(ButtonCancel_, &QPushButton::clicked, this, [this] { reject(); });
+  SysTimer_->setInterval(kReminderMs);
+  connect(SysTimer_, &QTimer::timeout, this, [this] { SysTimerTimer(); });
+  SysTimer_->start();
+}
+
+void TFormRandom::ShowPicture(const VerificationRequest& request) {
+  request_ = request;
+  QPixmap picture;
+  picture.loadFromData(reinterpret_cast<const uchar*>(request.image.jpeg.data()),
+                       static_cast<uint>(request.image.jpeg.size()), "JPG");
+  ImageRandom_->setPixmap(picture);
+}
+
+void TFormRandom::ButtonOKClick() {
+  if (RandomCode_->text().size() < kMinCodeLength) return;  // too short: the prompt stays
+  if (Finish()) {
+    surroundings_.post(commands::AnswerCode{request_.question, RandomCode_->text().toStdString(),
+                                            request_.image.cookies});
+  }
+  QDialog::accept();
+}
+
+void TFormRandom::reject() {
+  if (Finish()) surroundings_.post(commands::CancelCode{request_.question});
+  QDialog::reject();
+}
+
+void TFormRandom::Ended() {
+  Finish();
+  QDialog::reject();
+}
+
+bool TFormRandom::Finish() {
+  if (finished_) return false;
+  finished_ = true;
+  SysTimer_->stop();
+  return true;
+}
+
+void TFormRandom::SysTimerTimer() {
+  if (config_.CheckPopo && surroundings_.balloon) surroundings_.balloon();
+  if (config_.CheckReplay && config_.CheckPlay && surroundings_.sound) surroundings_.sound();
+  ++tickCount_;
+  if (tickCount_ < kActionTicks || !config_.CheckAction) return;
+  if (awaitsRemote_ && awaitsRemote_()) return;
+  if (config_.Action == 0) {
+    reject();  // the engine hears Cancel before the program goes
+    if (surroundings_.power != nullptr) surroundings_.power->CloseProgram();
+  } else if (config_.Action == 1) {
+    reject();
+    if (surroundings_.power != nullptr) surroundings_.power->PowerOff();
+  }
+}
+
+}  // namespace vandri::app

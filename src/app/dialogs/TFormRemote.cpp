@@ -1,0 +1,267 @@
+#include "app/dialogs/TFormRemote.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/dialogs/MessageBoxes.h"
+#include "app/widgets/SecretEdit.h"
+#include "app/main/Worker.h"
+#include "core/remote/NoticeTrial.h"
+#include "core/remote/WebhookChannel.h"
+#include "core/session/Clock.h"
+
+namespace vandri::app {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string Trimmed(const QLineEdit* edit) {
+  return edit->text().trimmed().toStdString();
+}
+
+// "a@x.cn, b@y.cn" or one per blank: the addresses in order.
+std::vector<std::string> Addresses(const QLineEdit* edit) {
+  std::vector<std::string> out;
+  for (const QString& part :
+       edit->text().split(QRegularExpression("[,;，；\\s]+"), Qt::SkipEmptyParts)) {
+    out.push_back(part.toStdString());
+  }
+  return out;
+}
+
+QString Joined(const std::vector<std::string>& addresses) {
+  QStringList parts;
+  for (const std::string& a : addresses) parts << Q(a);
+  return parts.join(", ");
+}
+
+// The first entry of `list` becomes `entry`, or goes when `keep` is false; the rest stay.
+template <class T>
+void PutFirst(std::vector<T>& list, bool keep, T entry) {
+  if (!keep) {
+    if (!list.empty()) list.erase(list.begin());
+  } else if (list.empty()) {
+    list.push_back(std::move(entry));
+  } else {
+    list.front() = std::move(entry);
+  }
+}
+
+QLineEdit* Line(const char* name, const QString& placeholder = {}) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(name);
+  edit->setPlaceholderText(placeholder);
+  return edit;
+}
+
+}  // namespace
+
+TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial sendTrial,
+                         QWidget* parent)
+    : QDialog(parent),
+      file_(dataFolder),
+      sendTrial_(sendTrial ? std::move(sendTrial) : SendTrial([](const RemoteSettings& settings) {
+        SystemClock clock;
+        return SendTrialNotice(settings, clock);
+      })),
+      PageEnabled_(new QCheckBox("启用远程应答页面（在手机上回答验证码）")),
+      PageAddress_(Line("PageAddress", "127.0.0.1")),
+      PagePort_(new QSpinBox),
+      PageLinkHost_(Line("PageLinkHost", "留空则用监听地址")),
+      NtfyUrl_(Line("NtfyUrl", "https://ntfy.sh/我的主题")),
+      NtfyToken_(new SecretEdit),
+      WebhookUrl_(Line("WebhookUrl", "https://...")),
+      WebhookTemplate_(new QPlainTextEdit),
+      SmtpUrl_(Line("SmtpUrl", "smtps://smtp.example.com:465")),
+      SmtpUser_(Line("SmtpUser")),
+      SmtpPassword_(new SecretEdit),
+      SmtpFrom_(Line("SmtpFrom", "me@example.com")),
+      SmtpTo_(Line("SmtpTo", "phone@example.com, ...")),
+      ButtonTest_(new QPushButton("发送测试")),
+      ButtonOK_(new QPushButton("确定")),
+      ButtonCancel_(new QPushButton("取消")),
+      Outcome_(new QLabel) {
+  setObjectName("TFormRemote");
+  setWindowTitle("远程提醒");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setMinimumWidth(520);
+
+  PageEnabled_->setObjectName("PageEnabled");
+  PagePort_->setObjectName("PagePort");
+  PagePort_->setRange(0, 65535);
+  PagePort_->setSpecialValueText("自动");
+  NtfyToken_->setObjectName("NtfyToken");
+  WebhookTemplate_->setObjectName("WebhookTemplate");
+  WebhookTemplate_->setFixedHeight(60);
+  WebhookTemplate_->setToolTip("可用的字段：{title} {text} {link} {account} {event}");
+  SmtpPassword_->setObjectName("SmtpPassword");
+  ButtonTest_->setObjectName("ButtonTest");
+  ButtonTest_->setAutoDefault(false);
+  ButtonOK_->setObjectName("ButtonOK");
+  ButtonOK_->setDefault(true);
+  ButtonCancel_->setObjectName("ButtonCancel");
+  ButtonCancel_->setAutoDefault(false);
+  Outcome_->setObjectName("Outcome");
+  Outcome_->setWordWrap(true);
+
+  auto* page = new QGroupBox("应答页面");
+  auto* pageForm = new QFormLayout;
+  pageForm->addRow(PageEnabled_);
+  pageForm->addRow("监听地址：", PageAddress_);
+  pageForm->addRow("端口：", PagePort_);
+  pageForm->addRow("链接主机名：", PageLinkHost_);
+  auto* pageNote = new QLabel("地址不是 127.0.0.1 时局域网内都能访问，提醒里的链接是唯一的钥匙。");
+  pageNote->setWordWrap(true);
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->addLayout(pageForm);
+  pageLayout->addWidget(pageNote);
+
+  auto* ntfy = new QGroupBox("ntfy 推送");
+  auto* ntfyForm = new QFormLayout(ntfy);
+  ntfyForm->addRow("主题地址：", NtfyUrl_);
+  ntfyForm->addRow("访问令牌：", NtfyToken_);
+
+  auto* webhook = new QGroupBox("Webhook");
+  auto* webhookForm = new QFormLayout(webhook);
+  webhookForm->addRow("地址：", WebhookUrl_);
+  webhookForm->addRow("内容模板：", WebhookTemplate_);
+
+  auto* mail = new QGroupBox("邮件（SMTP）");
+  auto* mailForm = new QFormLayout(mail);
+  mailForm->addRow("服务器：", SmtpUrl_);
+  mailForm->addRow("用户名：", SmtpUser_);
+  mailForm->addRow("密码：", SmtpPassword_);
+  mailForm->addRow("发件人：", SmtpFrom_);
+  mailForm->addRow("收件人：", SmtpTo_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ButtonTest_);
+  buttons->addStretch();
+  buttons->addWidget(ButtonOK_);
+  buttons->addWidget(ButtonCancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(page);
+  layout->addWidget(ntfy);
+  layout->addWidget(webhook);
+  layout->addWidget(mail);
+  layout->addWidget(Outcome_);
+  layout->addLayout(buttons);
+
+  try {
+    loaded_ = file_.Load();
+  } catch (const RemoteSettingsError& error) {
+    Outcome_->setText("remote.json 无法读取（" + Q(error.what()) +
+                      "），保存时将以这里的设置替换它。");
+  }
+  Show(loaded_);
+  connect(ButtonTest_, &QPushButton::clicked, this, [this] { ButtonTestClick(); });
+  connect(ButtonOK_, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+  connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormRemote::Show(const RemoteSettings& settings) {
+  PageEnabled_->setChecked(settings.pageEnabled);
+  PageAddress_->setText(Q(settings.page.address));
+  PagePort_->setValue(settings.page.port);
+  PageLinkHost_->setText(Q(settings.page.linkHost));
+  const NtfySettings ntfy = settings.ntfy.empty() ? NtfySettings{} : settings.ntfy.front();
+  NtfyUrl_->setText(Q(ntfy.url));
+  NtfyToken_->SetStored(ntfy.accessToken);
+  const WebhookSettings webhook = settings.webhooks.empty()
+                                      ? WebhookSettings{"", WebhookChannel::kDefaultTemplate, {}}
+                                      : settings.webhooks.front();
+  WebhookUrl_->setText(Q(webhook.url));
+  WebhookTemplate_->setPlainText(Q(webhook.bodyTemplate));
+  const SmtpOptions mail = settings.mail.empty() ? SmtpOptions{} : settings.mail.front();
+  SmtpUrl_->setText(Q(mail.url));
+  SmtpUser_->setText(Q(mail.user));
+  SmtpPassword_->SetStored(mail.password);
+  SmtpFrom_->setText(Q(mail.from));
+  SmtpTo_->setText(Joined(mail.to));
+}
+
+RemoteSettings TFormRemote::Edited() const {
+  RemoteSettings settings = loaded_;
+  settings.pageEnabled = PageEnabled_->isChecked();
+  settings.page.address = Trimmed(PageAddress_);
+  if (settings.page.address.empty()) settings.page.address = AnswerPageOptions{}.address;
+  settings.page.port = PagePort_->value();
+  settings.page.linkHost = Trimmed(PageLinkHost_);
+
+  PutFirst(settings.ntfy, !Trimmed(NtfyUrl_).empty(),
+           NtfySettings{Trimmed(NtfyUrl_), NtfyToken_->Value()});
+
+  WebhookSettings webhook =
+      settings.webhooks.empty() ? WebhookSettings{} : settings.webhooks.front();
+  webhook.url = Trimmed(WebhookUrl_);
+  webhook.bodyTemplate = WebhookTemplate_->toPlainText().toStdString();
+  if (webhook.bodyTemplate.empty()) webhook.bodyTemplate = WebhookChannel::kDefaultTemplate;
+  const bool hasWebhook = !webhook.url.empty();
+  PutFirst(settings.webhooks, hasWebhook, std::move(webhook));
+
+  SmtpOptions mail = settings.mail.empty() ? SmtpOptions{} : settings.mail.front();
+  mail.url = Trimmed(SmtpUrl_);
+  mail.user = Trimmed(SmtpUser_);
+  mail.password = SmtpPassword_->Value();
+  mail.from = Trimmed(SmtpFrom_);
+  mail.to = Addresses(SmtpTo_);
+  const bool hasMail = !mail.url.empty();
+  PutFirst(settings.mail, hasMail, std::move(mail));
+  return settings;
+}
+
+void TFormRemote::ButtonTestClick() {
+  RemoteSettings settings = Edited();
+  if (!settings.HasChannels()) {
+    Outcome_->setText("没有设置任何提醒渠道。");
+    emit TrialDone();
+    return;
+  }
+  ButtonTest_->setEnabled(false);
+  Outcome_->setText("正在发送测试提醒……");
+  RunOnWorker<std::vector<std::string>>(
+      this,
+      [send = sendTrial_, settings = std::move(settings)]() -> std::vector<std::string> {
+        try {
+          return send(settings);
+        } catch (const std::exception& error) {
+          return {std::string("[系统]远程提醒发送失败：") + error.what()};
+        }
+      },
+      [this](const std::vector<std::string>& failures) {
+        ButtonTest_->setEnabled(true);
+        QStringList lines;
+        for (const std::string& line : failures) lines << Q(line);
+        Outcome_->setText(failures.empty() ? "测试提醒已发出，请查看手机。" : lines.join("\n"));
+        emit TrialDone();
+      });
+}
+
+// Every fault of the file or of its secrets' key is one error here: the dialog stays open with
+// what was typed, and the program goes on.
+void TFormRemote::ButtonOKClick() {
+  std::string note;
+  try {
+    note = file_.Save(Edited());
+  } catch (const RemoteSettingsError& error) {
+    OpenMessage(this, kCaptionNotice, "远程提醒的设置未能保存：" + Q(error.what()));
+    return;
+  }
+  emit Saved();
+  // The note outlives the dialog, which deletes itself once closed.
+  if (!note.empty()) OpenMessage(parentWidget(), kCaptionNotice, Q(note));
+  accept();
+}
+
+}  // namespace vandri::app

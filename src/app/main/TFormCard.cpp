@@ -1,0 +1,383 @@
+#include "app/main/TFormCard.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/main/AppContext.h"
+#include "app/widgets/BusyWindow.h"
+#include "app/main/CardButtons.h"
+#include "app/dialogs/CoreLoginService.h"
+#include "app/dialogs/FarmOffer.h"
+#include "app/views/GameViews.h"
+#include "app/dialogs/MessageBoxes.h"
+#include "app/main/ScheduledClose.h"
+#include "app/platform/SoundPlayer.h"
+#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/TFormRemote.h"
+#include "app/dialogs/TFormUpdate.h"
+#include "app/dialogs/TFormVersion.h"
+#include "app/widgets/WebPane.h"
+#include "app/platform/BossKey.h"
+#include "app/platform/InWindowNotice.h"
+#include "app/platform/TrayIcon.h"
+#include "core/update/MakerFiles.h"
+
+namespace vandri::app {
+namespace {
+
+constexpr int kStatusWidths[5] = {200, 200, 200, 200, 50};
+constexpr int kLoginDelayMs = 500;
+const QString kStart = QStringLiteral("开始");
+const QString kStop = QStringLiteral("停止");
+
+}  // namespace
+
+TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      context_(context),
+      makeEngine_(std::move(makeEngine)),
+      files_(context.dataFolder),
+      LoginTimer_(new QTimer(this)),
+      schedulePower_(
+          context.power,
+          [this](const std::string& what) {
+            if (engine_) engine_->Closing(what);
+          },
+          "定时关闭：程序即将关闭。", "定时关机：电脑即将关机。") {
+  setObjectName("TFormCard");
+  setWindowTitle("QQ魔法Vandri");
+  setFixedSize(880, 660);
+
+  pages_ = BuildCardPages(this);
+  setCentralWidget(pages_.SysPage);
+  const CommandPoster post = [this](EngineCommand command) {
+    if (engine_) engine_->Post(std::move(command));
+  };
+  views_ = new GameViews(pages_, post, context.clock, this);
+  menu_ = BuildMainMenu(menuBar());
+  menu_.rightEnd->hide();  // until the manifest says whether the sibling is offered
+
+  statusBar()->setObjectName("SysStatus");
+  statusBar()->setSizeGripEnabled(false);
+  for (int i = 0; i < 5; ++i) {
+    status_[i] = new QLabel;
+    status_[i]->setObjectName(QString("SysStatusPanel%1").arg(i));
+    status_[i]->setFixedWidth(kStatusWidths[i]);
+    status_[i]->setFrameShape(QFrame::Panel);
+    status_[i]->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(status_[i]);
+  }
+
+  notice_ = new InWindowNotice(this);
+  SysTray_ = new TrayIcon(this, notice_);
+  bossKey_ = new BossKey(this);
+  farm_ = new FarmOffer(context_, this);
+  sound_ = new SoundPlayer([this](const QString& text) { AddSystemLog(text); }, this);
+  schedule_ = new ScheduledClose(
+      *context_.clock, {[this] { return config_; }, [this] { N1Click(); }, &schedulePower_}, this);
+
+  LoginTimer_->setSingleShot(true);
+  LoginTimer_->setInterval(kLoginDelayMs);
+  connect(LoginTimer_, &QTimer::timeout, this, &TFormCard::UserLoginClick);
+  connect(pages_.ButtonCardStart, &QPushButton::clicked, this, &TFormCard::ButtonCardStartClick);
+  logMenu_ = new QMenu(this);
+  logMenu_->setObjectName("CardLogMenu");
+  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &TFormCard::N1Click);
+  connect(pages_.CardLog, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { logMenu_->popup(pages_.CardLog->mapToGlobal(at)); });
+  connect(SysTray_, &TrayIcon::RestoreRequested, this, &TFormCard::RestoreFromTray);
+  connect(bossKey_, &BossKey::Pressed, this, [this] {
+    SysTray_->SetShown(true);
+    showNormal();
+    activateWindow();
+  });
+  ConnectMenu();
+  ConnectCardButtons(this, pages_, menu_, post);
+}
+
+TFormCard::~TFormCard() = default;
+
+void TFormCard::ConnectMenu() {
+  connect(menu_.UserLogin, &QAction::triggered, this, &TFormCard::UserLoginClick);
+  connect(menu_.CloseSystem, &QAction::triggered, this, &QWidget::close);
+  connect(menu_.VdSet, &QAction::triggered, this, &TFormCard::VdSetClick);
+  connect(menu_.MenuCardSet, &QAction::triggered, this, &TFormCard::MenuCardSetClick);
+  connect(menu_.MenuCardNum, &QAction::triggered, this, &TFormCard::MenuCardNumClick);
+  connect(menu_.RemoteSet, &QAction::triggered, this, [this] {
+    auto* remote = new TFormRemote(context_.dataFolder, nullptr, this);
+    connect(remote, &TFormRemote::Saved, this, [this] {
+      if (engine_) engine_->RemoteSettingsChanged();
+    });
+    remote->open();
+  });
+  connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
+    auto* about = new TFormVersion(context_.hosts, context_.openUrl, this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+  });
+  connect(menu_.SoftUpdate, &QAction::triggered, this, &TFormCard::CheckUpdate);
+  connect(menu_.SoftWeb, &QAction::triggered, this,
+          [this] { context_.openUrl(QUrl(QString::fromStdString(context_.hosts.makerSite))); });
+  connect(menu_.FarmSoft, &QToolButton::clicked, farm_, &FarmOffer::FarmSoftClick);
+}
+
+void TFormCard::FormCreate() {
+  pages_.CardWeb->Open(AdvertPageUrl(context_.hosts), &context_.closing);
+  CheckUpdate();
+}
+
+void TFormCard::CheckUpdate() {
+  if (checkingUpdate_) return;
+  checkingUpdate_ = true;
+  if (!shownOnce_) {
+    busy_ = new BusyWindow("正在检测软件更新...");
+    busy_->show();
+  }
+  FetchUpdateManifest(this, context_, [this](const ManifestOutcome<UpdateManifest>& outcome) {
+    OnManifest(outcome);
+  });
+}
+
+void TFormCard::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
+  checkingUpdate_ = false;
+  if (busy_ != nullptr) {
+    busy_->close();
+    busy_ = nullptr;
+  }
+  if (!outcome.manifest) {
+    QMessageBox* box = OpenMessage(this, kCaptionNotice, "QQVandri提示您：获取软件更新源失败。");
+    connect(box, &QMessageBox::finished, this, &TFormCard::EndProgram);
+    return;
+  }
+  const UpdateManifest& manifest = *outcome.manifest;
+  if (!manifest.IsCurrent()) {
+    auto* update = new TFormUpdate(context_, manifest, this);
+    update->setAttribute(Qt::WA_DeleteOnClose);
+    connect(update, &QDialog::finished, this, &TFormCard::EndProgram);
+    update->open();
+    return;
+  }
+  menu_.rightEnd->setVisible(manifest.ShowsOtherSoftware());
+  if (!LoggedIn_) LoginTimer_->start();
+  ShowFirstTime();
+}
+
+void TFormCard::ShowFirstTime() {
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+  show();
+  SysTray_->SetShown(true);
+}
+
+void TFormCard::EndProgram() {
+  context_.closing = true;
+  emit EndRequested();
+}
+
+void TFormCard::UserLoginClick() {
+  LoginTimer_->stop();
+  if (login_ != nullptr) {
+    login_->raise();
+    login_->activateWindow();
+    return;
+  }
+  auto service =
+      std::make_shared<CoreLoginService>(context_.dataFolder, context_.Channel(), *context_.clock);
+  std::vector<std::string> offered = context_.offeredAccounts;
+  login_ = new TFormLogin(std::move(service), offered,
+                          QString::fromStdString(context_.accountsNote), this);
+  login_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(login_, &QDialog::accepted, this, [this] { OnLoginConfirmed(*login_); });
+  connect(login_, &QObject::destroyed, this, [this] { login_ = nullptr; });
+  login_->open();
+}
+
+void TFormCard::OnLoginConfirmed(const TFormLogin& dialog) {
+  LoggedIn_ = true;
+  const std::string qq = dialog.Qq();
+  pages_.UserQQ->setText(QString::fromStdString(qq));
+  LoadConfig();
+  schedule_->Start();
+  pages_.SysPage->setTabVisible(0, dialog.PlayCard());
+  if (!dialog.PlayCard()) {
+    emit LoginHandedOver();
+    return;
+  }
+  pages_.SysPage->setCurrentIndex(0);
+  try {
+    files_.LoadCardSet(qq, cardSet_);
+    files_.LoadCardNum(qq, cardNum_);
+  } catch (const SettingsError& e) {
+    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+  }
+  ReplaceEngine(qq, dialog.Cookie());
+}
+
+// At most one engine: the old one is asked to quit, and the new one is made only once the old
+// one has ended; the window goes on meanwhile.
+void TFormCard::ReplaceEngine(const std::string& qq, const std::string& cookie) {
+  if (!engine_) {
+    CreateEngine(qq, cookie);
+    return;
+  }
+  const bool alreadyEnding = pendingLogin_.has_value();
+  pendingLogin_ = std::make_pair(qq, cookie);  // a later login wins
+  if (alreadyEnding) return;
+  engine_->RequestQuit([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          engine_.reset();
+          const auto [nextQq, nextCookie] = *pendingLogin_;
+          pendingLogin_.reset();
+          CreateEngine(nextQq, nextCookie);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFormCard::CreateEngine(const std::string& qq, const std::string& cookie) {
+  views_->Clear();
+  snapshot_.reset();  // the lists of the settings dialog are the new account's
+  if (makeEngine_) {
+    try {
+      engine_ = makeEngine_(qq, cookie);
+    } catch (const std::exception& e) {
+      OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    }
+  }
+  emit LoginHandedOver();
+}
+
+void TFormCard::LoadConfig() {
+  try {
+    files_.LoadConfig(pages_.UserQQ->text().toStdString(), config_);
+  } catch (const SettingsError& e) {
+    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+  }
+}
+
+void TFormCard::ButtonCardStartClick() {
+  if (!LoggedIn_ || !engine_) return;
+  const std::string qq = pages_.UserQQ->text().toStdString();
+  std::error_code ec;
+  if (!std::filesystem::exists(files_.CardSetPath(qq), ec)) {
+    MenuCardSetClick();
+    return;
+  }
+  if (!std::filesystem::exists(files_.CardNumPath(qq), ec)) {
+    MenuCardNumClick();
+    return;
+  }
+  if (pages_.ButtonCardStart->text() != kStart) {
+    if (!engine_->IsPaused()) engine_->Stop();
+    pages_.ButtonCardStart->setText(kStart);
+  } else {
+    pages_.ButtonCardStart->setText(kStop);
+    engine_->Start();
+  }
+}
+
+void TFormCard::N1Click() {
+  pages_.CardLog->clear();
+}
+
+void TFormCard::AddLog(const QString& line) {
+  pages_.CardLog->appendPlainText(line);
+}
+
+void TFormCard::ShowStatus(const QString& text) {
+  status_[1]->setText(text);
+}
+
+void TFormCard::ShowTrayTip(const QString& title, const QString& text) {
+  SysTray_->ShowBalloon(title, text);
+}
+
+void TFormCard::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
+  if (!snapshot) return;
+  snapshot_ = snapshot;
+  views_->Show(*snapshot);
+}
+
+bool TFormCard::ArmBossKey(QKeyCombination key) {
+  switch (bossKey_->Arm(key)) {
+    case BossKey::Outcome::kEmpty:
+      OpenMessage(this, kCaptionFriendly, "QQVandri提示您：请先设置老板键。");
+      return false;
+    case BossKey::Outcome::kFailed:
+      OpenMessage(this, kCaptionFriendly, "QQVandri提示您：注册老板键失败，请重新设置后使用。");
+      return false;
+    case BossKey::Outcome::kArmed:
+      break;
+  }
+  SysTray_->SetShown(false);
+  hide();
+  return true;
+}
+
+// Minimised into a tray that exists, the window leaves the task bar; without one it stays
+// there, so that it can always be reached.
+void TFormCard::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !SysTray_->InTray()) return;
+  QTimer::singleShot(0, this, [this] {
+    hide();
+    SysTray_->ShowBalloon("Vandri提示", "QQ魔法Vandri正在运行中，点击此处恢复界面。");
+  });
+}
+
+void TFormCard::RestoreFromTray() {
+  if (!SysTray_->IsShown()) return;
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+// The window asks the engine to quit and closes once it has stopped: a transfer under way is
+// aborted, so that is a moment, and the window is already gone from the screen.
+void TFormCard::closeEvent(QCloseEvent* event) {
+  context_.closing = true;
+  bossKey_->Disarm();
+  SysTray_->SetShown(false);
+  if (engine_ && !quitting_) {
+    quitting_ = true;
+    event->ignore();
+    hide();
+    engine_->RequestQuit([this] {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            engine_.reset();
+            close();
+          },
+          Qt::QueuedConnection);
+    });
+    return;
+  }
+  if (engine_) {  // still ending
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit EndRequested();
+}
+
+}  // namespace vandri::app

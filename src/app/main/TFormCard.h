@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main/AnnouncedPower.h"
+#include "app/main/CardPages.h"
+#include "app/main/EngineSession.h"
+#include "app/main/MainMenu.h"
+#include "app/main/UpdateCheck.h"
+#include "core/engine/EngineSnapshot.h"
+#include "core/settings/PowerService.h"
+#include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsRecords.h"
+
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace vandri::app {
+
+struct AppContext;
+class BossKey;
+class BusyWindow;
+class FarmOffer;
+class GameViews;
+class InWindowNotice;
+class ScheduledClose;
+class SoundPlayer;
+class TFormLogin;
+class TrayIcon;
+
+// The main window "QQ魔法Vandri": start-up (update check, then login), the signed-in account's
+// settings and engine, the log pane, the status bar, the tray icon and the boss key.
+class TFormCard : public QMainWindow {
+  Q_OBJECT
+ public:
+  TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* parent = nullptr);
+  ~TFormCard() override;
+
+  // The start-up: the advert page and the update check. The window shows itself once the
+  // check has passed.
+  void FormCreate();
+
+  // What the engine's host hands over, on the GUI thread.
+  void AddLog(const QString& line);
+  void ShowStatus(const QString& text);
+  void ShowTrayTip(const QString& title, const QString& text);
+  void ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot);
+
+  // The boss key from the settings dialog's "隐"; true when the window is hidden now (the
+  // dialog then closes as if confirmed).
+  bool ArmBossKey(QKeyCombination key);
+
+  void UserLoginClick();
+  void ButtonCardStartClick();
+  void CheckUpdate();
+  void N1Click();  // "清理日志"
+  // A line of the program's own (not the engine's), with the time stamp.
+  void AddSystemLog(const QString& text);
+  void PlaySound(const QString& path);
+
+  bool LoggedIn() const { return LoggedIn_; }
+  const CardPages& Pages() const { return pages_; }
+  GameViews& Views() const { return *views_; }
+  const MainMenu& Menu() const { return menu_; }
+  QLabel* StatusPanel(int index) const { return status_[index]; }
+  QTimer* LoginTimer() const { return LoginTimer_; }
+  QMenu* LogMenu() const { return logMenu_; }
+  TrayIcon* SysTray() const { return SysTray_; }
+  InWindowNotice* Notice() const { return notice_; }
+  BossKey* HotKey() const { return bossKey_; }
+  FarmOffer* Farm() const { return farm_; }
+  EngineSession* Engine() const { return engine_.get(); }
+  // Closing the program and powering off, for the prompt and the scheduled close; may be null.
+  PowerService* Power() const;
+  ScheduledClose* Schedule() const { return schedule_; }
+  bool IsCheckingUpdate() const { return checkingUpdate_; }
+
+ public slots:
+  // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
+  void VdSetClick();
+  void MenuCardSetClick();
+  void MenuCardNumClick();
+
+ signals:
+  // The program is to end (an unreadable manifest, a forced update, "关闭软件").
+  void EndRequested();
+  void LoginHandedOver();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ConnectMenu();
+  void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
+  void ShowFirstTime();
+  void OnLoginConfirmed(const TFormLogin& dialog);
+  void ReplaceEngine(const std::string& qq, const std::string& cookie);
+  void CreateEngine(const std::string& qq, const std::string& cookie);
+  void LoadConfig();
+  // Saves a confirmed record through the engine's store (or the file) and tells the engine;
+  // false after a message when the file could not be written.
+  bool SaveCardSet(const TCardSet& record);
+  bool SaveCardNum(const TCardNum& record);
+  bool SaveConfig(const TConfig& record);
+  // The open settings dialog comes to the front instead of a second one opening.
+  bool RaiseSettingsDialog();
+  void RestoreFromTray();
+  void EndProgram();
+
+  AppContext& context_;
+  EngineFactory makeEngine_;
+  SettingsFiles files_;
+  TConfig config_;
+  TCardSet cardSet_;
+  TCardNum cardNum_;
+  std::unique_ptr<EngineSession> engine_;
+  std::optional<std::pair<std::string, std::string>> pendingLogin_;  // qq, cookie
+  bool quitting_ = false;
+  bool LoggedIn_ = false;
+  bool shownOnce_ = false;
+  bool checkingUpdate_ = false;
+  CardPages pages_;
+  MainMenu menu_;
+  GameViews* views_;
+  QLabel* status_[5] = {};
+  QTimer* LoginTimer_;
+  QMenu* logMenu_;
+  InWindowNotice* notice_;
+  TrayIcon* SysTray_;
+  BossKey* bossKey_;
+  FarmOffer* farm_;
+  BusyWindow* busy_ = nullptr;
+  TFormLogin* login_ = nullptr;
+  std::shared_ptr<const EngineSnapshot> snapshot_;
+  // The scheduled close, told to the phone first.
+  AnnouncedPower schedulePower_;
+  ScheduledClose* schedule_;
+  SoundPlayer* sound_;
+  QPointer<QDialog> settingsDialog_;
+};
+
+}  // namespace vandri::app
