@@ -8,7 +8,7 @@
 #include "WindowFixture.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
-#include "app/dialogs/TFormRandom.h"
+#include "app/dialogs/VerificationPrompt.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -45,10 +45,10 @@ TEST_F(EngineHandOver, TheEnginesQuestionsOpenThePromptAndTheTypedCodesAreSent) 
   SignIn("10001", "vandri01");
   // The friends list and then the main page each ask; each prompt gets the picture's code.
   for (int question = 1; question <= 2; ++question) {
-    TFormRandom* prompt = nullptr;
+    VerificationPrompt* prompt = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          prompt = window->findChild<TFormRandom*>();
+          prompt = window->findChild<VerificationPrompt*>();
           return prompt != nullptr && prompt->isVisible() && prompt->Question() == question;
         },
         kWaitMs))
@@ -90,7 +90,7 @@ TEST_F(EngineHandOver, ASecondLoginEndsTheFirstEngineBeforeTheNextOneStarts) {
   bool firstStopped = false;
   bool stoppedBeforeNext = false;
   QObject::connect(&Engine().Host(), &QtHost::EngineStopped, [&] { firstStopped = true; });
-  QObject::connect(window.get(), &TFormCard::LoginHandedOver,
+  QObject::connect(window.get(), &MainWindow::LoginHandedOver,
                    [&] { stoppedBeforeNext = firstStopped; });
   SignIn("10002", "vandri02");
   EXPECT_TRUE(stoppedBeforeNext);

@@ -9,16 +9,16 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
 #include "core/session/AccountsFile.h"
 #include "core/session/QQDigest.h"
 
 namespace vandri::app::test {
 namespace {
 
-class LoginDialog : public WindowFixture {
+class LoginDialogTest : public WindowFixture {
  protected:
-  TFormLogin& Dialog() {
+  LoginDialog& Dialog() {
     if (dialog == nullptr) dialog = &OpenLogin();
     return *dialog;
   }
@@ -45,10 +45,10 @@ class LoginDialog : public WindowFixture {
     for (const std::string& p : JournalPaths()) n += p == path;
     return n;
   }
-  TFormLogin* dialog = nullptr;
+  LoginDialog* dialog = nullptr;
 };
 
-TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
+TEST_F(LoginDialogTest, OnlyDigitsCanBeTypedIntoTheNumber) {
   // Keys go where the keyboard focus is: the combo box, which hands them to its line edit.
   Focus(Dialog().QQUser());
   QLineEdit* field = Dialog().QQUser()->lineEdit();
@@ -64,7 +64,7 @@ TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckClothe")->isEnabled());
 }
 
-TEST_F(LoginDialog, APastedTextWithLettersIsRefusedWhole) {
+TEST_F(LoginDialogTest, APastedTextWithLettersIsRefusedWhole) {
   Focus(Dialog().QQUser());
   for (const char* pasted : {"qq10001x", "10001 ", "123456789012"}) {
     SCOPED_TRACE(pasted);
@@ -78,14 +78,14 @@ TEST_F(LoginDialog, APastedTextWithLettersIsRefusedWhole) {
   EXPECT_EQ(Dialog().QQUser()->currentText(), "10001");
 }
 
-TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
+TEST_F(LoginDialogTest, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
   // Each way out of the field, after a trip to another window that must not count.
-  const std::pair<const char*, std::function<void(TFormLogin&)>> ways[] = {
-      {"Tab", [](TFormLogin&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+  const std::pair<const char*, std::function<void(LoginDialog&)>> ways[] = {
+      {"Tab", [](LoginDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
       {"click on the password",
-       [](TFormLogin& d) { QTest::mouseClick(d.QQPASS(), Qt::LeftButton); }},
+       [](LoginDialog& d) { QTest::mouseClick(d.QQPASS(), Qt::LeftButton); }},
       {"click on 记住帐号",
-       [](TFormLogin& d) { QTest::mouseClick(d.CheckUser(), Qt::LeftButton); }},
+       [](LoginDialog& d) { QTest::mouseClick(d.CheckUser(), Qt::LeftButton); }},
   };
   QWidget elsewhere;
   elsewhere.setWindowTitle("another program");
@@ -111,7 +111,7 @@ TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot)
   }
 }
 
-TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
+TEST_F(LoginDialogTest, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
   const std::tuple<const char*, const char*, const char*, const char*, int> cases[] = {
       {"1234", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。", 0},
       {"12345", "short", "ABCD", "QQVandri提醒您:QQ密码格式错误。", 1},
@@ -136,7 +136,7 @@ TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
   EXPECT_EQ(Count("/login"), 0);
 }
 
-TEST_F(LoginDialog, ANumberWithLettersAroundFiveDigitsIsRefused) {
+TEST_F(LoginDialogTest, ANumberWithLettersAroundFiveDigitsIsRefused) {
   // The whole field must be the number: letters around five digits never reach a login URL.
   Dialog().QQUser()->setEditText("qq10001x");
   Dialog().QQPASS()->setText("vandri01");
@@ -147,7 +147,7 @@ TEST_F(LoginDialog, ANumberWithLettersAroundFiveDigitsIsRefused) {
   EXPECT_EQ(Count("/login"), 0);
 }
 
-TEST_F(LoginDialog, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
+TEST_F(LoginDialogTest, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
   Check("10001");
   EXPECT_FALSE(Dialog().QQRANDOM()->isEnabled());
   EXPECT_EQ(Dialog().QQRANDOM()->text().size(), 4);
@@ -157,7 +157,7 @@ TEST_F(LoginDialog, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
   EXPECT_TRUE(Dialog().RandomImage()->pixmap().isNull());
 }
 
-TEST_F(LoginDialog, Account10002GetsACaptchaPicture) {
+TEST_F(LoginDialogTest, Account10002GetsACaptchaPicture) {
   Check("10002");
   EXPECT_TRUE(Dialog().QQRANDOM()->isEnabled());
   EXPECT_TRUE(Dialog().QQRANDOM()->text().isEmpty());
@@ -166,7 +166,7 @@ TEST_F(LoginDialog, Account10002GetsACaptchaPicture) {
   EXPECT_EQ(Dialog().RandomImage()->pixmap().width(), 120);
 }
 
-TEST_F(LoginDialog, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) {
+TEST_F(LoginDialogTest, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) {
   Check("10001");
   Dialog().QQPASS()->setText("not-the-password");
   QTest::mouseClick(Dialog().ButtonLogin(), Qt::LeftButton);
@@ -180,7 +180,7 @@ TEST_F(LoginDialog, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) {
   EXPECT_TRUE(handedOver.empty());
 }
 
-TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAccount) {
+TEST_F(LoginDialogTest, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAccount) {
   Dialog();
   Dialog().CheckUser()->setChecked(true);
   Dialog().CheckPass()->setChecked(true);
@@ -193,7 +193,7 @@ TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAc
   ASSERT_EQ(engines.size(), 1u);
   EXPECT_TRUE(engines[0]->IsPaused());
   EXPECT_EQ(engines[0]->starts, 0);
-  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);  // released after use
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);  // released after use
 
   AccountsFile accounts(data.path());
   EXPECT_EQ(accounts.ListedAccounts(), std::vector<std::string>{"10001"});
@@ -203,7 +203,7 @@ TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAc
 
   // The next dialog lists the account and puts its digest back; the digest signs in as it is.
   window->UserLoginClick();
-  auto* again = window->findChild<TFormLogin*>();
+  auto* again = window->findChild<LoginDialog*>();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->QQUser()->itemText(0), "10001");
   again->QQUser()->setEditText("10001");
@@ -215,7 +215,7 @@ TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAc
   ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 2; }, kWaitMs));
 }
 
-TEST_F(LoginDialog, AClickThatLeavesTheNumberWaitsForItsCheck) {
+TEST_F(LoginDialogTest, AClickThatLeavesTheNumberWaitsForItsCheck) {
   Dialog().QQUser()->setEditText("10001");
   Dialog().QQUserExit();
   Dialog().QQPASS()->setText("vandri01");
@@ -225,18 +225,18 @@ TEST_F(LoginDialog, AClickThatLeavesTheNumberWaitsForItsCheck) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 1; }, kWaitMs));
 }
 
-TEST_F(LoginDialog, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderWay) {
+TEST_F(LoginDialogTest, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderWay) {
   // Typed faster than the check answers: the login waits for the code the check brings.
-  const std::pair<const char*, std::function<void(TFormLogin&)>> finishes[] = {
-      {"Enter", [](TFormLogin&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
-      {"click on 登录", [](TFormLogin& d) { QTest::mouseClick(d.ButtonLogin(), Qt::LeftButton); }},
+  const std::pair<const char*, std::function<void(LoginDialog&)>> finishes[] = {
+      {"Enter", [](LoginDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+      {"click on 登录", [](LoginDialog& d) { QTest::mouseClick(d.ButtonLogin(), Qt::LeftButton); }},
   };
   for (const auto& [finish, press] : finishes) {
     SCOPED_TRACE(finish);
     handedOver.clear();
     if (dialog != nullptr) {  // the second time: the dialog of the menu's "用户登录"
       window->UserLoginClick();
-      dialog = window->findChild<TFormLogin*>();
+      dialog = window->findChild<LoginDialog*>();
       ASSERT_NE(dialog, nullptr);
     }
     Focus(Dialog().QQUser());
@@ -253,7 +253,7 @@ TEST_F(LoginDialog, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderW
   }
 }
 
-TEST_F(LoginDialog, WithoutTheCardGameNoEngineIsMade) {
+TEST_F(LoginDialogTest, WithoutTheCardGameNoEngineIsMade) {
   Dialog().CheckCard()->setChecked(false);
   SignIn("10001", "vandri01");
   EXPECT_TRUE(window->LoggedIn());
@@ -261,15 +261,15 @@ TEST_F(LoginDialog, WithoutTheCardGameNoEngineIsMade) {
   EXPECT_FALSE(window->Pages().SysPage->isTabVisible(0));
 }
 
-TEST_F(LoginDialog, CancelChangesNothingAndTheTimerDoesNotFireAgain) {
+TEST_F(LoginDialogTest, CancelChangesNothingAndTheTimerDoesNotFireAgain) {
   QTest::mouseClick(Dialog().findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
   EXPECT_FALSE(window->LoggedIn());
   EXPECT_FALSE(window->LoginTimer()->isActive());
 }
 
-TEST_F(LoginDialog, ThePracticeModeListsItsAccountsWithALineOfPasswords) {
+TEST_F(LoginDialogTest, ThePracticeModeListsItsAccountsWithALineOfPasswords) {
   context.offeredAccounts = {"10001", "10002"};
   context.accountsNote = "练习服务器帐号与密码： 10001 / vandri01 10002 / vandri02";
   EXPECT_EQ(Dialog().QQUser()->count(), 2);

@@ -11,10 +11,10 @@
 
 #include "WindowFixture.h"
 #include "app/widgets/LinkLabel.h"
-#include "app/dialogs/TFormCardNum.h"
-#include "app/dialogs/TFormCardSet.h"
-#include "app/dialogs/TFormLogin.h"
-#include "app/dialogs/TFormVersion.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/CardSetDialog.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/dialogs/AboutDialog.h"
 #include "app/widgets/WebPane.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
@@ -24,7 +24,7 @@
 namespace vandri::app::test {
 namespace {
 
-class MainWindow : public WindowFixture {
+class MainWindowTest : public WindowFixture {
  protected:
   // Signed in as 10001, with or without the account's card.xml and num.xml.
   void SignedIn(bool cardXml, bool numXml) {
@@ -38,7 +38,7 @@ class MainWindow : public WindowFixture {
   void Press() { QTest::mouseClick(Start(), Qt::LeftButton); }
 };
 
-TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
+TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   StartUp();
   EXPECT_EQ(window->windowTitle(), "QQ魔法Vandri");
   EXPECT_EQ(window->size(), QSize(880, 660));
@@ -85,7 +85,7 @@ TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->text().isEmpty(), i != 1) << i;
 }
 
-TEST_F(MainWindow, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
+TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
   StartUp();
   QPlainTextEdit* log = window->Pages().CardLog;
   EXPECT_TRUE(log->isReadOnly());
@@ -100,10 +100,10 @@ TEST_F(MainWindow, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
   EXPECT_TRUE(log->toPlainText().isEmpty());
 }
 
-TEST_F(MainWindow, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
+TEST_F(MainWindowTest, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
   SignedIn(false, false);
   Press();
-  auto* cardSet = window->findChild<TFormCardSet*>();
+  auto* cardSet = window->findChild<CardSetDialog*>();
   ASSERT_NE(cardSet, nullptr);
   EXPECT_TRUE(cardSet->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
@@ -112,14 +112,14 @@ TEST_F(MainWindow, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
 
   WriteFileAtomically(SettingsFiles(data.path()).CardSetPath("10001"), "<card/>");
   Press();
-  auto* cardNum = window->findChild<TFormCardNum*>();
+  auto* cardNum = window->findChild<CardNumbersDialog*>();
   ASSERT_NE(cardNum, nullptr);
   EXPECT_TRUE(cardNum->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
   EXPECT_EQ(engines.back()->starts, 0);
 }
 
-TEST_F(MainWindow, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
+TEST_F(MainWindowTest, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
   SignedIn(true, true);
   RecordingEngine& engine = *engines.back();
   Press();
@@ -134,7 +134,7 @@ TEST_F(MainWindow, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
   EXPECT_FALSE(engine.IsPaused());
 }
 
-TEST_F(MainWindow, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
+TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
   SignedIn(true, true);
   Press();
   ASSERT_EQ(Start()->text(), "停止");
@@ -157,22 +157,22 @@ TEST_F(MainWindow, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
   EXPECT_EQ(second.starts, 1);
 }
 
-TEST_F(MainWindow, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
+TEST_F(MainWindowTest, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
   StartUp();
   Press();
   window->Menu().MenuCardSet->trigger();
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->findChild<TFormCardSet*>(), nullptr);
+  EXPECT_EQ(window->findChild<CardSetDialog*>(), nullptr);
   EXPECT_EQ(Start()->text(), "开始");
 }
 
-TEST_F(MainWindow, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
+TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   context.hosts.makerName = "魔卡作者";
   context.hosts.makerEmail = "maker@example.org";
   context.hosts.makerSite = "https://maker.example.org/";
   StartUp();
   window->Menu().SoftVersion->trigger();
-  auto* about = window->findChild<TFormVersion*>();
+  auto* about = window->findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->windowTitle(), "软件版本");
@@ -200,7 +200,7 @@ TEST_F(MainWindow, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   EXPECT_EQ(opened[2], QUrl("https://maker.example.org/"));
 }
 
-TEST_F(MainWindow, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
+TEST_F(MainWindowTest, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
   server->ServeFile(
       "/card.html",
       "<html><body><p>魔卡广告</p><script>document.write('x')</script></body></html>");
@@ -210,7 +210,7 @@ TEST_F(MainWindow, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
   EXPECT_FALSE(window->Pages().CardWeb->toPlainText().contains("document.write"));
 }
 
-TEST_F(MainWindow, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {
+TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {
   StartUp();
   ASSERT_FALSE(window->SysTray()->InTray());  // the offscreen desktop has none
   window->showMinimized();
@@ -224,7 +224,7 @@ TEST_F(MainWindow, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {
   EXPECT_EQ(window->Notice()->Text(), "[魔卡]需要输入验证码。");
 }
 
-TEST_F(MainWindow, ABossKeyWithoutGlobalKeysOrWithoutAKeyFailsWithItsMessage) {
+TEST_F(MainWindowTest, ABossKeyWithoutGlobalKeysOrWithoutAKeyFailsWithItsMessage) {
   StartUp();
   EXPECT_FALSE(window->ArmBossKey(QKeyCombination(Qt::NoModifier, Qt::Key_unknown)));
   Dismiss("QQVandri提示您：请先设置老板键。");

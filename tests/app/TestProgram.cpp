@@ -6,7 +6,7 @@
 #include "WindowFixture.h"
 #include "app/main/AppOptions.h"
 #include "app/main/Program.h"
-#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
 
 namespace vandri::app::test {
 namespace {
@@ -36,9 +36,9 @@ TEST(PracticeMode, TheProgramPlaysItsOwnPracticeServerAndOffersItsAccounts) {
   EXPECT_EQ(context.hosts.makerApiHost, context.hosts.loginHost);
   EXPECT_EQ(context.offeredAccounts, (std::vector<std::string>{"10001", "10002"}));
 
-  TFormLogin* login = nullptr;
+  LoginDialog* login = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (login = program.Window().findChild<TFormLogin*>()) != nullptr; }, kWaitMs));
+      [&] { return (login = program.Window().findChild<LoginDialog*>()) != nullptr; }, kWaitMs));
   EXPECT_TRUE(program.Window().isVisible());
   EXPECT_EQ(login->QQUser()->count(), 2);
   const auto* note = login->findChild<QLabel*>("AccountsNote");

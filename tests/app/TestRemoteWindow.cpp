@@ -11,8 +11,8 @@
 
 #include "WindowFixture.h"
 #include "app/main/CardEngine.h"
-#include "app/dialogs/TFormRandom.h"
-#include "app/dialogs/TFormRemote.h"
+#include "app/dialogs/VerificationPrompt.h"
+#include "app/dialogs/RemoteDialog.h"
 #include "core/remote/RemoteSettings.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"
@@ -33,11 +33,11 @@ class RemoteWindow : public WindowFixture {
     server->SetVerifyPolicy(sim::VerifyPolicy{1});
   }
   CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(window->Engine()); }
-  TFormRandom* PromptFor(int question) {
-    TFormRandom* prompt = nullptr;
+  VerificationPrompt* PromptFor(int question) {
+    VerificationPrompt* prompt = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          prompt = window->findChild<TFormRandom*>();
+          prompt = window->findChild<VerificationPrompt*>();
           return prompt != nullptr && prompt->isVisible() && prompt->Question() == question;
         },
         kWaitMs))
@@ -65,7 +65,7 @@ class RemoteWindow : public WindowFixture {
 TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOther) {
   OpenLogin();
   SignIn("10001", "vandri01");
-  QPointer<TFormRandom> prompt = PromptFor(1);  // it deletes itself once closed
+  QPointer<VerificationPrompt> prompt = PromptFor(1);  // it deletes itself once closed
   ASSERT_NE(prompt, nullptr);
   const std::string first = PushedLink(1);
   ASSERT_FALSE(first.empty());
@@ -85,7 +85,7 @@ TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOth
                              "application/x-www-form-urlencoded");
   ASSERT_TRUE(answered);
   EXPECT_EQ(answered->status, 200);
-  TFormRandom* second = PromptFor(2);
+  VerificationPrompt* second = PromptFor(2);
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt || !prompt->isVisible(); }, kWaitMs));
   bool sentWithCode = false;
@@ -121,10 +121,10 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   ASSERT_NE(qobject_cast<QMenu*>(settingsMenu), nullptr);
   EXPECT_EQ(qobject_cast<QMenu*>(settingsMenu)->title(), "软件设置");
   window->Menu().RemoteSet->trigger();
-  TFormRemote* dialog = nullptr;
+  RemoteDialog* dialog = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        dialog = window->findChild<TFormRemote*>();
+        dialog = window->findChild<RemoteDialog*>();
         return dialog != nullptr && dialog->isVisible();
       },
       kWaitMs));

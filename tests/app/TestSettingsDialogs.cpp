@@ -17,9 +17,9 @@
 #include "app/main/CardEngine.h"
 #include "app/widgets/ChoiceBox.h"
 #include "app/main/ScheduledClose.h"
-#include "app/dialogs/TFormCardNum.h"
-#include "app/dialogs/TFormCardSet.h"
-#include "app/dialogs/TFormConfig.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/CardSetDialog.h"
+#include "app/dialogs/GeneralSettingsDialog.h"
 #include "core/session/AtomicFile.h"
 
 namespace vandri::app::test {
@@ -58,9 +58,9 @@ class SettingsDialogs : public WindowFixture {
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
-  TFormCardSet& CardSet() { return Opened<TFormCardSet>(window->Menu().MenuCardSet); }
-  TFormCardNum& CardNum() { return Opened<TFormCardNum>(window->Menu().MenuCardNum); }
-  TFormConfig& Config() { return Opened<TFormConfig>(window->Menu().VdSet); }
+  CardSetDialog& CardSet() { return Opened<CardSetDialog>(window->Menu().MenuCardSet); }
+  CardNumbersDialog& CardNum() { return Opened<CardNumbersDialog>(window->Menu().MenuCardNum); }
+  GeneralSettingsDialog& Config() { return Opened<GeneralSettingsDialog>(window->Menu().VdSet); }
   // Gone after its confirm or cancel (it is released when closed).
   template <class Dialog>
   bool Closed() {
@@ -106,7 +106,7 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
   const std::string before = FileBytes(files.CardSetPath("10001"));
   SignedIn();
 
-  TFormCardSet& dialog = CardSet();
+  CardSetDialog& dialog = CardSet();
   EXPECT_EQ(dialog.windowTitle(), "魔法卡片Vandri设置");
   EXPECT_EQ(dialog.size(), QSize(400, 300));
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -126,7 +126,7 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
 
   QTest::mouseClick(dialog.Check("CheckSale"), Qt::LeftButton);
   QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  EXPECT_TRUE(Closed<TFormCardSet>());
+  EXPECT_TRUE(Closed<CardSetDialog>());
   TCardSet expected = stored;
   expected.CheckSale = false;
   expected.card_theme_1 = 11;  // single-set mode: the second set is the first
@@ -150,10 +150,10 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   stored.card_gift_0 = 202;
   files.SaveCardSet("10001", stored);
   SignedIn(false);
-  TFormCardSet& dialog = CardSet();
+  CardSetDialog& dialog = CardSet();
   EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
   window->Menu().MenuCardNum->trigger();  // one settings dialog at a time: this one comes up
-  EXPECT_EQ(window->findChild<TFormCardNum*>(), nullptr);
+  EXPECT_EQ(window->findChild<CardNumbersDialog*>(), nullptr);
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
   EXPECT_TRUE(dialog.Card_theme_2()->isVisible());
@@ -200,7 +200,7 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
     stored.card_theme_1 = c.theme1;
     files.SaveCardSet("10001", stored);
     const std::string before = FileBytes(files.CardSetPath("10001"));
-    TFormCardSet& dialog = CardSet();
+    CardSetDialog& dialog = CardSet();
     QTest::mouseClick(dialog.Check("CheckRead"), Qt::LeftButton);
     QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
     EXPECT_NE(Message(c.message), nullptr);
@@ -209,7 +209,7 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
     EXPECT_EQ(SettingsChangedPosted(), 0);
     Dismiss(c.message);
     QTest::mouseClick(dialog.ButtonCancel(), Qt::LeftButton);
-    EXPECT_TRUE(Closed<TFormCardSet>());
+    EXPECT_TRUE(Closed<CardSetDialog>());
     EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);  // cancelling changes nothing
   }
 }
@@ -224,7 +224,7 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   stored.CardMusic = "/声音/魔卡 提示.wav";
   files.SaveCardNum("10001", stored);
   SignedIn();
-  TFormCardNum& dialog = CardNum();
+  CardNumbersDialog& dialog = CardNum();
   EXPECT_EQ(dialog.windowTitle(), "魔法卡片数字控制");
   EXPECT_TRUE(dialog.CardGetType(2)->isChecked());
   EXPECT_EQ(dialog.CardNumMin()->value(), 10);
@@ -254,7 +254,7 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   QTest::mouseClick(dialog.CardGetType(1), Qt::LeftButton);
   dialog.CardNumMax()->stepUp();
   QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  EXPECT_TRUE(Closed<TFormCardNum>());
+  EXPECT_TRUE(Closed<CardNumbersDialog>());
   TCardNum expected = stored;
   expected.GetCardType = 1;
   expected.CardNumMin = 10;
@@ -280,7 +280,7 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
 
 TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
   std::vector<QString> played;
-  TFormCardNum dialog(nullptr, NewCardNum(), {},
+  CardNumbersDialog dialog(nullptr, NewCardNum(), {},
                       [&](const QString& path) { played.push_back(path); });
   dialog.show();
   const std::filesystem::path wav = data.path() / "提示.wav";
@@ -307,7 +307,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   SignIn("10001", "vandri01");
   files.SaveConfig("10001", stored);
 
-  TFormConfig& first = Config();
+  GeneralSettingsDialog& first = Config();
   EXPECT_EQ(first.windowTitle(), "Vandri设置");
   EXPECT_TRUE(first.HotKey()->keySequence().isEmpty());
   EXPECT_TRUE(first.CheckTime()->isChecked());
@@ -316,9 +316,9 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   EXPECT_EQ(first.LogClean()->text(), "6");
   first.HotKey()->setKeySequence(QKeySequence("Ctrl+F9"));
   QTest::mouseClick(first.ButtonCancel(), Qt::LeftButton);
-  ASSERT_TRUE(Closed<TFormConfig>());
+  ASSERT_TRUE(Closed<GeneralSettingsDialog>());
 
-  TFormConfig& dialog = Config();
+  GeneralSettingsDialog& dialog = Config();
   EXPECT_TRUE(dialog.HotKey()->keySequence().isEmpty());
   dialog.LogClean()->clear();
   QTest::keyClicks(dialog.LogClean(), "1a2-b");
@@ -327,7 +327,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   EXPECT_EQ(dialog.LogClean()->text(), "1");
   QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
   QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  ASSERT_TRUE(Closed<TFormConfig>());
+  ASSERT_TRUE(Closed<GeneralSettingsDialog>());
   TConfig expected = stored;
   expected.LogClean = 4;  // emptied
   TempFolder reference;
@@ -336,7 +336,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
             FileBytes(SettingsFiles(reference.path()).ConfigPath("10001")));
 
   // "隐" without a key: the window's message, and the dialog stays.
-  TFormConfig& hide = Config();
+  GeneralSettingsDialog& hide = Config();
   QTest::mouseClick(hide.ButtonHide(), Qt::LeftButton);
   Dismiss("QQVandri提示您：请先设置老板键。");
   EXPECT_TRUE(hide.isVisible());
@@ -345,7 +345,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
 TEST_F(SettingsDialogs, ArmingTheBossKeyConfirmsTheGeneralDialog) {
   std::vector<QKeyCombination> armed;
   std::vector<TConfig> confirmed;
-  TFormConfig dialog(
+  GeneralSettingsDialog dialog(
       nullptr, NewConfig(),
       [&](const TConfig& record) {
         confirmed.push_back(record);
@@ -377,7 +377,7 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
         return snapshot && snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty();
       },
       kWaitMs));
-  TFormCardSet& dialog = CardSet();
+  CardSetDialog& dialog = CardSet();
   ChoiceBox* themes = dialog.Card_theme_1();
   ASSERT_GT(themes->count(), 0);
   for (int i = 0; i < themes->count() && dialog.Card_Gift_1()->count() == 0; ++i) {
@@ -390,7 +390,7 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
   const int theme = themes->Value().toInt();
   const int gift = dialog.Card_Gift_1()->Value().toInt();
   QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  ASSERT_TRUE(Closed<TFormCardSet>());
+  ASSERT_TRUE(Closed<CardSetDialog>());
 
   TCardSet saved;
   files.LoadCardSet("10001", saved);
@@ -406,9 +406,9 @@ TEST_F(SettingsDialogs, TheDialogsOpenOnlyForAnAccount) {
        {window->Menu().MenuCardSet, window->Menu().MenuCardNum, window->Menu().VdSet}) {
     action->trigger();
   }
-  EXPECT_EQ(window->findChild<QDialog*>("TFormCardSet"), nullptr);
-  EXPECT_EQ(window->findChild<QDialog*>("TFormCardNum"), nullptr);
-  EXPECT_EQ(window->findChild<QDialog*>("TFormConfig"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("CardSetDialog"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("CardNumbersDialog"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("GeneralSettingsDialog"), nullptr);
 }
 
 // The housekeeping of the window, on the virtual clock: the passes are run by hand a minute
@@ -445,7 +445,7 @@ TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours
 TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   // The clock starts at 06:13:20 Beijing time.
   SignedIn();
-  TFormConfig& dialog = Config();
+  GeneralSettingsDialog& dialog = Config();
   dialog.CheckTime()->setChecked(true);
   dialog.CloseTime()->setTime(QTime(6, 20, 0));
   dialog.closeAction()->setCurrentIndex(1);
@@ -458,7 +458,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   EXPECT_EQ(power.poweredOff, 1);
 
   // Moved to 06:50 and to closing the program.
-  TFormConfig& again = Config();
+  GeneralSettingsDialog& again = Config();
   again.CloseTime()->setTime(QTime(6, 50, 0));
   again.closeAction()->setCurrentIndex(0);
   QTest::mouseClick(again.ButtonOK(), Qt::LeftButton);

@@ -12,7 +12,7 @@
 #include "WindowFixture.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
-#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -64,7 +64,7 @@ class CycleStallProbe : public WindowFixture {
 // props and the main page each answering 3 s late: the GUI thread shows all of it and never
 // waits with it.
 TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueAndSlowAnswers) {
-  TFormLogin& dialog = OpenLogin();
+  LoginDialog& dialog = OpenLogin();
   // A set the account holds nothing of, so that its cards are offered to the market.
   const int theme = server->WithWorld([](sim::World& w) {
     const int held = w.catalogue.FindCard(w.FindAccount("10001")->changebox[0].cardId)->themeId;
@@ -91,7 +91,7 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
 
   QEventLoop loop;
   bool cycled = false;
-  QObject::connect(window.get(), &TFormCard::LoginHandedOver, &loop, [&] {
+  QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, [&] {
     QtHost& host = dynamic_cast<CardEngine&>(*window->Engine()).Host();
     QObject::connect(&host, &QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
       if (snapshot->catalogue && window->Pages().ButtonCardStart->text() == "开始") {
@@ -123,7 +123,7 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
 
 // The login waits 3 s for its answer.
 TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
-  TFormLogin& dialog = OpenLogin();
+  LoginDialog& dialog = OpenLogin();
   dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
   dialog.QQUser()->setEditText("10001");
   dialog.QQUserExit();
@@ -134,7 +134,7 @@ TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   QElapsedTimer total;
   total.start();
   QEventLoop loop;
-  QObject::connect(window.get(), &TFormCard::LoginHandedOver, &loop, &QEventLoop::quit);
+  QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, &QEventLoop::quit);
   QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
   Probe probe;
   QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);

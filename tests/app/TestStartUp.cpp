@@ -9,8 +9,8 @@
 
 #include "WindowFixture.h"
 #include "app/dialogs/FarmOffer.h"
-#include "app/dialogs/TFormLogin.h"
-#include "app/dialogs/TFormUpdate.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/dialogs/UpdateDialog.h"
 #include "core/session/AtomicFile.h"
 #include "core/update/MakerFiles.h"
 
@@ -41,25 +41,25 @@ TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLate
   EXPECT_TRUE(window->LoginTimer()->isActive());
   EXPECT_TRUE(window->LoginTimer()->isSingleShot());
   EXPECT_EQ(window->LoginTimer()->interval(), 500);
-  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
 
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+      QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
   EXPECT_GE(shown.elapsed(), 400);
   EXPECT_FALSE(window->LoginTimer()->isActive());  // it fired once and is gone
-  EXPECT_EQ(window->findChildren<TFormLogin*>().size(), 1);
-  EXPECT_TRUE(window->findChild<TFormLogin*>()->isVisible());
+  EXPECT_EQ(window->findChildren<LoginDialog*>().size(), 1);
+  EXPECT_TRUE(window->findChild<LoginDialog*>()->isVisible());
   EXPECT_FALSE(ended);
 }
 
 TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSignedIn) {
-  TFormLogin& first = OpenLogin();
+  LoginDialog& first = OpenLogin();
   QTest::mouseClick(first.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() == nullptr; }, kWaitMs));
+      QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() == nullptr; }, kWaitMs));
   window->Menu().SoftUpdate->trigger();
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+      QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
 
   SignIn("10001", "vandri01");
   window->Menu().SoftUpdate->trigger();
@@ -69,9 +69,9 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
   // A version published meanwhile ends the running program through the update dialog.
   ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
   window->Menu().SoftUpdate->trigger();
-  TFormUpdate* update = nullptr;
+  UpdateDialog* update = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (update = window->findChild<TFormUpdate*>()) != nullptr; }, kWaitMs));
+      [&] { return (update = window->findChild<UpdateDialog*>()) != nullptr; }, kWaitMs));
   QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
   EXPECT_TRUE(ended);
 }
@@ -91,7 +91,7 @@ TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
     Dismiss(kUnreadable);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+    EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(StartUpCheck, ANewerOrOtherVersionForcesTheUpdateDialogAndCancelEndsThePr
     ServeManifest(Manifest(version, "QQVandri_new.zip", "1"));
     ended = false;
     StartUp();
-    TFormUpdate* update = window->findChild<TFormUpdate*>();
+    UpdateDialog* update = window->findChild<UpdateDialog*>();
     ASSERT_NE(update, nullptr);
     EXPECT_TRUE(update->isVisible());
     EXPECT_FALSE(window->isVisible());
@@ -150,7 +150,7 @@ TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
   const std::string payload(300000, 'z');
   server->ServeFile("/sub/QQVandri_1.0.1.zip", payload);
   StartUp();
-  TFormUpdate* update = window->findChild<TFormUpdate*>();
+  UpdateDialog* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
   QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
   EXPECT_FALSE(update->ButtonCancel()->isEnabled());
@@ -171,7 +171,7 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
   server->ServeFile("/vd/QQVandri_1.0.1.zip", std::string(300000, 'z'));
   server->AddFault("/vd/QQVandri_1.0.1.zip", sim::Fault(sim::FaultKind::kDrop));
   StartUp();
-  TFormUpdate* update = window->findChild<TFormUpdate*>();
+  UpdateDialog* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
   QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
   QMessageBox* failure = nullptr;

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "app/main/CardEngine.h"
-#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
 
 namespace vandri::app::test {
 
@@ -43,10 +43,10 @@ WindowFixture::~WindowFixture() {
   QCoreApplication::processEvents();
 }
 
-TFormCard& WindowFixture::MakeWindow() {
+MainWindow& WindowFixture::MakeWindow() {
   window.reset();
   context.closing = false;  // an earlier window of the test may have ended "the program"
-  window = std::make_unique<TFormCard>(
+  window = std::make_unique<MainWindow>(
       context,
       [this](const std::string& qq, const std::string& cookie) -> std::unique_ptr<EngineSession> {
         handedOver.emplace_back(qq, cookie);
@@ -58,7 +58,7 @@ TFormCard& WindowFixture::MakeWindow() {
         engines.push_back(engine.get());
         return std::unique_ptr<EngineSession>(std::move(engine));
       });
-  QObject::connect(window.get(), &TFormCard::EndRequested, [this] { ended = true; });
+  QObject::connect(window.get(), &MainWindow::EndRequested, [this] { ended = true; });
   return *window;
 }
 
@@ -68,21 +68,21 @@ void WindowFixture::StartUp() {
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window->IsCheckingUpdate(); }, kWaitMs));
 }
 
-TFormLogin& WindowFixture::OpenLogin() {
+LoginDialog& WindowFixture::OpenLogin() {
   StartUp();
   EXPECT_TRUE(window->isVisible());
-  TFormLogin* dialog = nullptr;
+  LoginDialog* dialog = nullptr;
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return (dialog = window->findChild<TFormLogin*>()) != nullptr && dialog->isVisible(); },
+      [&] { return (dialog = window->findChild<LoginDialog*>()) != nullptr && dialog->isVisible(); },
       kWaitMs));
   return *dialog;
 }
 
 void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
-  TFormLogin* dialog = window->findChild<TFormLogin*>();
+  LoginDialog* dialog = window->findChild<LoginDialog*>();
   if (dialog == nullptr) {
     window->UserLoginClick();
-    dialog = window->findChild<TFormLogin*>();
+    dialog = window->findChild<LoginDialog*>();
   }
   ASSERT_NE(dialog, nullptr);
   // The focus waits in the password field, so that the click on "登录" leaves no number field
@@ -97,7 +97,7 @@ void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
   }
   bool handed = false;
   auto connection =
-      QObject::connect(window.get(), &TFormCard::LoginHandedOver, [&] { handed = true; });
+      QObject::connect(window.get(), &MainWindow::LoginHandedOver, [&] { handed = true; });
   QTest::mouseClick(dialog->ButtonLogin(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
   QObject::disconnect(connection);

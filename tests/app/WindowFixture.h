@@ -14,7 +14,7 @@
 #include "FakePower.h"
 #include "sim/SimServer.h"
 #include "app/main/AppContext.h"
-#include "app/main/TFormCard.h"
+#include "app/main/MainWindow.h"
 #include "core/session/Clock.h"
 #include "support/TempFolder.h"
 
@@ -53,11 +53,11 @@ class WindowFixture : public ::testing::Test {
   ~WindowFixture() override;
 
   // Builds the window (not yet FormCreate), with engines that record unless `realEngine`.
-  TFormCard& MakeWindow();
+  MainWindow& MakeWindow();
   // FormCreate, and waits until the update check has ended.
   void StartUp();
   // Start-up through to an open login dialog.
-  TFormLogin& OpenLogin();
+  LoginDialog& OpenLogin();
   // Signs `qq` in through the dialog; the engines made so far.
   void SignIn(const std::string& qq, const std::string& password);
 
@@ -75,7 +75,7 @@ class WindowFixture : public ::testing::Test {
   TempFolder program;
   AppContext context;
   std::vector<QUrl> opened;
-  std::unique_ptr<TFormCard> window;
+  std::unique_ptr<MainWindow> window;
   bool ended = false;
   bool realEngine = false;
   std::vector<RecordingEngine*> engines;  // owned by the window, the last is the live one

@@ -1,11 +1,11 @@
 #include "app/main/CardEngine.h"
 
 #include "app/main/QtHost.h"
-#include "app/main/TFormCard.h"
+#include "app/main/MainWindow.h"
 
 namespace vandri::app {
 
-CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolder, Clock& clock,
+CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFolder, Clock& clock,
                        ChannelOptions channel, const std::string& qq, const std::string& cookie)
     : clock_(clock),
       host_(std::make_unique<QtHost>()),
@@ -19,12 +19,12 @@ CardEngine::CardEngine(TFormCard& window, const std::filesystem::path& dataFolde
   QtHost* host = host_.get();
   QObject::connect(host, &QtHost::LogAdded, &window,
                    [&window](const QString& line) { window.AddLog(line); });
-  QObject::connect(host, &QtHost::StatusShown, &window, &TFormCard::ShowStatus);
-  QObject::connect(host, &QtHost::TrayTipShown, &window, &TFormCard::ShowTrayTip);
+  QObject::connect(host, &QtHost::StatusShown, &window, &MainWindow::ShowStatus);
+  QObject::connect(host, &QtHost::TrayTipShown, &window, &MainWindow::ShowTrayTip);
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
-  QObject::connect(host, &QtHost::SnapshotArrived, &window, &TFormCard::ShowSnapshot);
-  QObject::connect(host, &QtHost::SoundAsked, &window, &TFormCard::PlaySound);
+  QObject::connect(host, &QtHost::SnapshotArrived, &window, &MainWindow::ShowSnapshot);
+  QObject::connect(host, &QtHost::SoundAsked, &window, &MainWindow::PlaySound);
   QObject::connect(host, &QtHost::VerificationAsked, &window,
                    [this, &window](const VerificationRequest& request) { Ask(window, request); });
   QObject::connect(host, &QtHost::VerificationEnded, &window, [this](int question) {
@@ -49,14 +49,14 @@ void CardEngine::RemoteSettingsChanged() {
   }
 }
 
-void CardEngine::Ask(TFormCard& window, const VerificationRequest& request) {
+void CardEngine::Ask(MainWindow& window, const VerificationRequest& request) {
   if (prompt_ && prompt_->Question() == request.question) {
     prompt_->ShowPicture(request);
     return;
   }
   if (prompt_) prompt_->Ended();  // a question the engine gave up on
   QtHost* host = host_.get();
-  TFormRandom::Surroundings surroundings;
+  VerificationPrompt::Surroundings surroundings;
   surroundings.post = [this](EngineCommand command) { Post(std::move(command)); };
   surroundings.balloon = [&window] { window.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
   surroundings.sound = [this, host] {
@@ -64,7 +64,7 @@ void CardEngine::Ask(TFormCard& window, const VerificationRequest& request) {
   };
   surroundings.power = &promptPower_;
   RemoteRelay* remote = relay_.get();
-  prompt_ = new TFormRandom(&window, request, settings_.Config(), std::move(surroundings));
+  prompt_ = new VerificationPrompt(&window, request, settings_.Config(), std::move(surroundings));
   prompt_->WaitWhile(
       [remote, question = request.question] { return remote->AwaitsRemoteAnswer(question); });
   prompt_->open();  // no nested loop: the answer comes back through the buttons

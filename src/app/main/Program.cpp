@@ -10,7 +10,7 @@
 #include "app/main/AppFont.h"
 #include "app/main/CardEngine.h"
 #include "app/main/ProgramIcon.h"
-#include "app/main/TFormCard.h"
+#include "app/main/MainWindow.h"
 #include "app/platform/SystemPower.h"
 #include "core/settings/DataFolder.h"
 #include "core/update/UpdateManifest.h"
@@ -31,12 +31,12 @@ Program::Program(QApplication& app, const AppOptions& options) {
       [this] { window_->close(); }, [this](const QString& text) { window_->AddSystemLog(text); });
   context_.power = power_.get();
 
-  window_ = std::make_unique<TFormCard>(
+  window_ = std::make_unique<MainWindow>(
       context_, [this](const std::string& qq, const std::string& cookie) {
         return std::make_unique<CardEngine>(*window_, context_.dataFolder, clock_,
                                             context_.Channel(), qq, cookie);
       });
-  QObject::connect(window_.get(), &TFormCard::EndRequested, &app, &QCoreApplication::quit,
+  QObject::connect(window_.get(), &MainWindow::EndRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   window_->FormCreate();
 }

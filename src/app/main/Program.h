@@ -15,7 +15,7 @@ class SimServer;
 namespace vandri::app {
 
 class SystemPower;
-class TFormCard;
+class MainWindow;
 
 // The running program: its context, the practice server of the practice mode, and the main
 // window, made in that order and released in the reverse one.
@@ -24,7 +24,7 @@ class Program {
   Program(QApplication& app, const AppOptions& options);
   ~Program();
 
-  TFormCard& Window() { return *window_; }
+  MainWindow& Window() { return *window_; }
   AppContext& Context() { return context_; }
 
  private:
@@ -34,7 +34,7 @@ class Program {
   AppContext context_;
   std::unique_ptr<sim::SimServer> practice_;
   std::unique_ptr<SystemPower> power_;
-  std::unique_ptr<TFormCard> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 // main(): the options, the program, the event loop.

@@ -22,14 +22,14 @@ class SecretEdit;
 // "远程提醒": edits remote.json of the data folder, the first channel of each kind and the
 // answer page. Channels beyond the first of a kind (written into the file by hand) are kept as
 // they are. "发送测试" sends a test notice with what the form holds now, off the GUI thread.
-class TFormRemote : public QDialog {
+class RemoteDialog : public QDialog {
   Q_OBJECT
  public:
   // Sends a test notice and answers the lines of the channels that failed; runs on a worker.
   // Empty: over the network with the system's clock.
   using SendTrial = std::function<std::vector<std::string>(const RemoteSettings&)>;
 
-  TFormRemote(const std::filesystem::path& dataFolder, SendTrial sendTrial, QWidget* parent);
+  RemoteDialog(const std::filesystem::path& dataFolder, SendTrial sendTrial, QWidget* parent);
 
   // What the form holds now, as it would be saved.
   RemoteSettings Edited() const;

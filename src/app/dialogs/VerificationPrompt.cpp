@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormRandom.h"
+#include "app/dialogs/VerificationPrompt.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ constexpr int kMinCodeLength = 4;
 
 }  // namespace
 
-TFormRandom::TFormRandom(QWidget* parent, const VerificationRequest& request, const TConfig& config,
+VerificationPrompt::VerificationPrompt(QWidget* parent, const VerificationRequest& request, const TConfig& config,
                          Surroundings surroundings)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
@@ -31,7 +31,7 @@ TFormRandom::TFormRandom(QWidget* parent, const VerificationRequest& request, co
       ButtonCancel_(new QPushButton("取消")),
       ButtonOK_(new QPushButton("确认")),
       SysTimer_(new QTimer(this)) {
-  setObjectName("TFormRandom");
+  setObjectName("VerificationPrompt");
   setWindowTitle("验证码处理");
   setFixedSize(300, 200);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -85,7 +85,7 @@ TFormRandom::TFormRandom(QWidget* parent, const VerificationRequest& request, co
   SysTimer_->start();
 }
 
-void TFormRandom::ShowPicture(const VerificationRequest& request) {
+void VerificationPrompt::ShowPicture(const VerificationRequest& request) {
   request_ = request;
   QPixmap picture;
   picture.loadFromData(reinterpret_cast<const uchar*>(request.image.jpeg.data()),
@@ -93,7 +93,7 @@ void TFormRandom::ShowPicture(const VerificationRequest& request) {
   ImageRandom_->setPixmap(picture);
 }
 
-void TFormRandom::ButtonOKClick() {
+void VerificationPrompt::ButtonOKClick() {
   if (RandomCode_->text().size() < kMinCodeLength) return;  // too short: the prompt stays
   if (Finish()) {
     surroundings_.post(commands::AnswerCode{request_.question, RandomCode_->text().toStdString(),
@@ -102,24 +102,24 @@ void TFormRandom::ButtonOKClick() {
   QDialog::accept();
 }
 
-void TFormRandom::reject() {
+void VerificationPrompt::reject() {
   if (Finish()) surroundings_.post(commands::CancelCode{request_.question});
   QDialog::reject();
 }
 
-void TFormRandom::Ended() {
+void VerificationPrompt::Ended() {
   Finish();
   QDialog::reject();
 }
 
-bool TFormRandom::Finish() {
+bool VerificationPrompt::Finish() {
   if (finished_) return false;
   finished_ = true;
   SysTimer_->stop();
   return true;
 }
 
-void TFormRandom::SysTimerTimer() {
+void VerificationPrompt::SysTimerTimer() {
   if (config_.CheckPopo && surroundings_.balloon) surroundings_.balloon();
   if (config_.CheckReplay && config_.CheckPlay && surroundings_.sound) surroundings_.sound();
   ++tickCount_;

@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormUpdate.h"
+#include "app/dialogs/UpdateDialog.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,7 +17,7 @@
 
 namespace vandri::app {
 
-TFormUpdate::TFormUpdate(AppContext& context, const UpdateManifest& manifest, QWidget* parent)
+UpdateDialog::UpdateDialog(AppContext& context, const UpdateManifest& manifest, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       context_(context),
       downloadUrl_(DownloadUrl(context.hosts, manifest.fileUrl)),
@@ -29,7 +29,7 @@ TFormUpdate::TFormUpdate(AppContext& context, const UpdateManifest& manifest, QW
       DownProgress_(new QProgressBar),
       ButtonDown_(new QPushButton("下载")),
       ButtonCancel_(new QPushButton("取消")) {
-  setObjectName("TFormUpdate");
+  setObjectName("UpdateDialog");
   setWindowTitle("软件更新");
   setFixedSize(400, 300);
   SoftVersion_->setObjectName("SoftVersion");
@@ -64,17 +64,17 @@ TFormUpdate::TFormUpdate(AppContext& context, const UpdateManifest& manifest, QW
   layout->addLayout(progress);
   layout->addLayout(buttons);
 
-  connect(ButtonDown_, &QPushButton::clicked, this, &TFormUpdate::ButtonDownClick);
-  connect(ButtonCancel_, &QPushButton::clicked, this, &TFormUpdate::reject);
+  connect(ButtonDown_, &QPushButton::clicked, this, &UpdateDialog::ButtonDownClick);
+  connect(ButtonCancel_, &QPushButton::clicked, this, &UpdateDialog::reject);
   UpdateWeb_->Open(UpdatePageUrl(context.hosts), &context.closing);
 }
 
 // A running download is not abandoned by Esc: it ends with its own message.
-void TFormUpdate::reject() {
+void UpdateDialog::reject() {
   if (!downloading_) QDialog::reject();
 }
 
-void TFormUpdate::ButtonDownClick() {
+void UpdateDialog::ButtonDownClick() {
   downloading_ = true;
   ButtonDown_->setEnabled(false);
   ButtonCancel_->setEnabled(false);
@@ -85,7 +85,7 @@ void TFormUpdate::ButtonDownClick() {
       [this](const std::optional<std::string>& error) { Downloaded(error); });
 }
 
-void TFormUpdate::HTTPWork(qint64 received, qint64 expected) {
+void UpdateDialog::HTTPWork(qint64 received, qint64 expected) {
   DownLabel_->show();
   DownProgress_->show();
   // Qt's bar takes int; a size it cannot hold is shown in kilobytes.
@@ -95,7 +95,7 @@ void TFormUpdate::HTTPWork(qint64 received, qint64 expected) {
 }
 
 // Success is told only for a file that arrived whole and took its name.
-void TFormUpdate::Downloaded(const std::optional<std::string>& error) {
+void UpdateDialog::Downloaded(const std::optional<std::string>& error) {
   downloading_ = false;
   QMessageBox* box = OpenMessage(
       this, kCaptionNotice,

@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormCardSet.h"
+#include "app/dialogs/CardSetDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -48,7 +48,7 @@ std::int32_t ChoiceId(const ChoiceBox& box) {
 
 }  // namespace
 
-TFormCardSet::TFormCardSet(QWidget* parent, const TCardSet& record,
+CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
                            std::shared_ptr<const EngineSnapshot> snapshot, bool redVip,
                            Confirm confirm)
     : QDialog(parent, SettingsDialogFlags(true)),
@@ -61,7 +61,7 @@ TFormCardSet::TFormCardSet(QWidget* parent, const TCardSet& record,
       Card_Gift_2_(new ChoiceBox("Card_Gift_2")),
       FriendList1_(new ChoiceBox("FriendList1")),
       FriendList2_(new ChoiceBox("FriendList2")) {
-  SetUpSettingsDialog(*this, "TFormCardSet", "魔法卡片Vandri设置");
+  SetUpSettingsDialog(*this, "CardSetDialog", "魔法卡片Vandri设置");
 
   auto* operations = new QGroupBox("操作设置");
   auto* operationGrid = new QGridLayout(operations);
@@ -124,21 +124,21 @@ TFormCardSet::TFormCardSet(QWidget* parent, const TCardSet& record,
   FriendList1_->SetValue(QString::fromStdString(record.Friend_0));
   FriendList2_->SetValue(QString::fromStdString(record.Friend_1));
 
-  connect(CheckTwoCard_, &QCheckBox::clicked, this, &TFormCardSet::CheckTwoCardClick);
+  connect(CheckTwoCard_, &QCheckBox::clicked, this, &CardSetDialog::CheckTwoCardClick);
   for (ChoiceBox* theme : {Card_theme_1_, Card_theme_2_}) {
-    const auto refill = theme == Card_theme_1_ ? &TFormCardSet::Card_theme_1CloseUp
-                                               : &TFormCardSet::Card_theme_2CloseUp;
+    const auto refill = theme == Card_theme_1_ ? &CardSetDialog::Card_theme_1CloseUp
+                                               : &CardSetDialog::Card_theme_2CloseUp;
     connect(theme, &ChoiceBox::ClosedUp, this, refill);
     connect(theme, &ChoiceBox::Left, this, refill);
   }
-  connect(ButtonOK_, &QPushButton::clicked, this, &TFormCardSet::ButtonOKClick);
+  connect(ButtonOK_, &QPushButton::clicked, this, &CardSetDialog::ButtonOKClick);
 }
 
-QCheckBox* TFormCardSet::Check(const char* name) const {
+QCheckBox* CardSetDialog::Check(const char* name) const {
   return findChild<QCheckBox*>(name);
 }
 
-void TFormCardSet::RefillGifts(const ChoiceBox& theme, ChoiceBox& gifts) {
+void CardSetDialog::RefillGifts(const ChoiceBox& theme, ChoiceBox& gifts) {
   // A list refilled for the theme it already showed keeps its choice.
   const QString chosen = gifts.Value();
   if (snapshot_ && snapshot_->catalogue) {
@@ -149,28 +149,28 @@ void TFormCardSet::RefillGifts(const ChoiceBox& theme, ChoiceBox& gifts) {
   gifts.SetValue(chosen);
 }
 
-void TFormCardSet::Card_theme_1CloseUp() {
+void CardSetDialog::Card_theme_1CloseUp() {
   RefillGifts(*Card_theme_1_, *Card_Gift_1_);
 }
 
-void TFormCardSet::Card_theme_2CloseUp() {
+void CardSetDialog::Card_theme_2CloseUp() {
   RefillGifts(*Card_theme_2_, *Card_Gift_2_);
 }
 
-void TFormCardSet::SecondSetFromFirst() {
+void CardSetDialog::SecondSetFromFirst() {
   Card_theme_2_->SetValue(Card_theme_1_->Value());
   RefillGifts(*Card_theme_2_, *Card_Gift_2_);
   Card_Gift_2_->SetValue(Card_Gift_1_->Value());
 }
 
-void TFormCardSet::CheckTwoCardClick() {
+void CardSetDialog::CheckTwoCardClick() {
   const bool two = CheckTwoCard_->isChecked();
   Card_theme_2_->setVisible(two);
   Card_Gift_2_->setVisible(two);
   if (two) SecondSetFromFirst();
 }
 
-std::variant<TCardSet, QString> TFormCardSet::Collect() const {
+std::variant<TCardSet, QString> CardSetDialog::Collect() const {
   const struct {
     const ChoiceBox* box;
     const char* missing;
@@ -195,7 +195,7 @@ std::variant<TCardSet, QString> TFormCardSet::Collect() const {
   return record;
 }
 
-void TFormCardSet::ButtonOKClick() {
+void CardSetDialog::ButtonOKClick() {
   if (!CheckTwoCard_->isChecked()) SecondSetFromFirst();
   if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }

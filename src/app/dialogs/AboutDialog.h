@@ -11,11 +11,11 @@ namespace vandri::app {
 class LinkLabel;
 
 // The about box "软件版本": the program's name and version and how to reach its maker.
-class TFormVersion : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
   using UrlOpener = std::function<void(const QUrl&)>;
-  TFormVersion(const HostAddresses& maker, UrlOpener openUrl, QWidget* parent);
+  AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget* parent);
 
   QLabel* SoftVersion() const { return SoftVersion_; }
   LinkLabel* SoftEmail() const { return SoftEmail_; }

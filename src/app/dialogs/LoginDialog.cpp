@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +26,7 @@ QCheckBox* Box(const char* name, const QString& caption) {
 
 }  // namespace
 
-TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
+LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
                        const std::vector<std::string>& offered, const QString& accountsNote,
                        QWidget* parent)
     : QDialog(parent),
@@ -42,7 +42,7 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
       CheckClothe_(Box("CheckClothe", "QQ服装店")),
       ButtonLogin_(new QPushButton("登录")),
       ButtonCancel_(new QPushButton("取消")) {
-  setObjectName("TFormLogin");
+  setObjectName("LoginDialog");
   setWindowTitle("QQ魔法Vandri - 用户登录");
   RandomImage_->setObjectName("RandomImage");
   RandomImage_->setFixedSize(120, 60);
@@ -104,13 +104,13 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
   setTabOrder(QQUser_, QQPASS_);
   setTabOrder(QQPASS_, QQRANDOM_);
 
-  connect(ButtonLogin_, &QPushButton::clicked, this, &TFormLogin::ButtonLoginClick);
+  connect(ButtonLogin_, &QPushButton::clicked, this, &LoginDialog::ButtonLoginClick);
   connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(QQUser_, &QComboBox::activated, this, [this] { QQUserExit(); });
   // The combo box takes the keyboard focus and hands keys and focus to its line edit
   // itself, past any event filter: the application's own account of the focus is the one
   // that sees the field being left.
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TFormLogin::OnFocusChanged);
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &LoginDialog::OnFocusChanged);
 
   try {
     for (const std::string& qq : service_->ListedAccounts())
@@ -128,21 +128,21 @@ TFormLogin::TFormLogin(std::shared_ptr<LoginService> service,
 
 // The controls go before the QObject part of the dialog would drop the connection, and their
 // going moves the focus.
-TFormLogin::~TFormLogin() {
+LoginDialog::~LoginDialog() {
   disconnect(focusWatch_);
 }
 
-std::string TFormLogin::Qq() const {
+std::string LoginDialog::Qq() const {
   return QQUser_->currentText().toStdString();
 }
-bool TFormLogin::PlayCard() const {
+bool LoginDialog::PlayCard() const {
   return CheckCard_->isChecked();
 }
 
 // Leaving the field, not the window: what counts is where the focus lands inside this dialog.
 // A trip to another program, a message box or the field's own list and back to the field
 // keeps what was typed; coming back to another control (as after a refusal) has left it.
-void TFormLogin::OnFocusChanged(QWidget*, QWidget* now) {
+void LoginDialog::OnFocusChanged(QWidget*, QWidget* now) {
   if (now == nullptr || now->window() != this) return;
   const bool inNumberField = now == QQUser_ || now == QQUser_->lineEdit();
   const bool left = numberFieldHadFocus_ && !inNumberField;
@@ -150,7 +150,7 @@ void TFormLogin::OnFocusChanged(QWidget*, QWidget* now) {
   if (left) QQUserExit();
 }
 
-void TFormLogin::QQUserExit() {
+void LoginDialog::QQUserExit() {
   const std::string qq = Qq();
   if (!QQLogin::IsValidNumber(qq)) return;
 
@@ -203,7 +203,7 @@ void TFormLogin::QQUserExit() {
       });
 }
 
-void TFormLogin::ButtonLoginClick() {
+void LoginDialog::ButtonLoginClick() {
   if (loggingIn_) return;
   if (checking_) {
     // The click also left the number field: its check decides the code the login sends.
@@ -227,13 +227,13 @@ void TFormLogin::ButtonLoginClick() {
   Login(qq, password, code);
 }
 
-void TFormLogin::Refuse(const QString& text, QWidget* focus) {
+void LoginDialog::Refuse(const QString& text, QWidget* focus) {
   QMessageBox* box = OpenMessage(this, kCaptionNotice, text);
   connect(box, &QMessageBox::finished, focus, [focus] { focus->setFocus(); });
   focus->setFocus();
 }
 
-void TFormLogin::Login(const std::string& qq, const std::string& password,
+void LoginDialog::Login(const std::string& qq, const std::string& password,
                        const std::string& code) {
   loggingIn_ = true;
   ButtonLogin_->setEnabled(false);
@@ -249,7 +249,7 @@ void TFormLogin::Login(const std::string& qq, const std::string& password,
       });
 }
 
-void TFormLogin::OnLoginAnswer(const std::string& qq, const std::string& password,
+void LoginDialog::OnLoginAnswer(const std::string& qq, const std::string& password,
                                const LoginService::LoginOutcome& outcome) {
   if (!outcome.result.ok) {
     if (!outcome.result.message.empty())

@@ -15,10 +15,10 @@ class WebPane;
 
 // The update dialog "软件更新": the published version, the maker's notes, and the download of
 // the published file into the program's folder. However it closes, the program ends after it.
-class TFormUpdate : public QDialog {
+class UpdateDialog : public QDialog {
   Q_OBJECT
  public:
-  TFormUpdate(AppContext& context, const UpdateManifest& manifest, QWidget* parent);
+  UpdateDialog(AppContext& context, const UpdateManifest& manifest, QWidget* parent);
 
   QLabel* SoftVersion() const { return SoftVersion_; }
   QLabel* NewVersion() const { return NewVersion_; }

@@ -31,16 +31,16 @@ class GameViews;
 class InWindowNotice;
 class ScheduledClose;
 class SoundPlayer;
-class TFormLogin;
+class LoginDialog;
 class TrayIcon;
 
 // The main window "QQ魔法Vandri": start-up (update check, then login), the signed-in account's
 // settings and engine, the log pane, the status bar, the tray icon and the boss key.
-class TFormCard : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* parent = nullptr);
-  ~TFormCard() override;
+  MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The start-up: the advert page and the update check. The window shows itself once the
   // check has passed.
@@ -100,7 +100,7 @@ class TFormCard : public QMainWindow {
   void ConnectMenu();
   void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
   void ShowFirstTime();
-  void OnLoginConfirmed(const TFormLogin& dialog);
+  void OnLoginConfirmed(const LoginDialog& dialog);
   void ReplaceEngine(const std::string& qq, const std::string& cookie);
   void CreateEngine(const std::string& qq, const std::string& cookie);
   void LoadConfig();
@@ -137,7 +137,7 @@ class TFormCard : public QMainWindow {
   BossKey* bossKey_;
   FarmOffer* farm_;
   BusyWindow* busy_ = nullptr;
-  TFormLogin* login_ = nullptr;
+  LoginDialog* login_ = nullptr;
   std::shared_ptr<const EngineSnapshot> snapshot_;
   // The scheduled close, told to the phone first.
   AnnouncedPower schedulePower_;

@@ -19,13 +19,13 @@ class ChoiceBox;
 // their gifts, and the friends whose stoves are used. The lists come from the engine's tables
 // as the last snapshot had them. "确定" checks every control first: a set in use without a theme
 // or a gift keeps the dialog open with a message and changes nothing.
-class TFormCardSet : public QDialog {
+class CardSetDialog : public QDialog {
   Q_OBJECT
  public:
   // Saves the confirmed record; false (after its own message) keeps the dialog open.
   using Confirm = std::function<bool(const TCardSet&)>;
 
-  TFormCardSet(QWidget* parent, const TCardSet& record,
+  CardSetDialog(QWidget* parent, const TCardSet& record,
                std::shared_ptr<const EngineSnapshot> snapshot, bool redVip, Confirm confirm);
 
   // The record the controls describe, or the message that names the first control lacking a

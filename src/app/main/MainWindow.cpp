@@ -1,4 +1,4 @@
-#include "app/main/TFormCard.h"
+#include "app/main/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,10 +23,10 @@
 #include "app/dialogs/MessageBoxes.h"
 #include "app/main/ScheduledClose.h"
 #include "app/platform/SoundPlayer.h"
-#include "app/dialogs/TFormLogin.h"
-#include "app/dialogs/TFormRemote.h"
-#include "app/dialogs/TFormUpdate.h"
-#include "app/dialogs/TFormVersion.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/dialogs/RemoteDialog.h"
+#include "app/dialogs/UpdateDialog.h"
+#include "app/dialogs/AboutDialog.h"
 #include "app/widgets/WebPane.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
@@ -43,7 +43,7 @@ const QString kStop = QStringLiteral("停止");
 
 }  // namespace
 
-TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* parent)
+MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
@@ -57,7 +57,7 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
             if (engine_) engine_->Closing(what);
           },
           "定时关闭：程序即将关闭。", "定时关机：电脑即将关机。") {
-  setObjectName("TFormCard");
+  setObjectName("MainWindow");
   setWindowTitle("QQ魔法Vandri");
   setFixedSize(880, 660);
 
@@ -91,14 +91,14 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
 
   LoginTimer_->setSingleShot(true);
   LoginTimer_->setInterval(kLoginDelayMs);
-  connect(LoginTimer_, &QTimer::timeout, this, &TFormCard::UserLoginClick);
-  connect(pages_.ButtonCardStart, &QPushButton::clicked, this, &TFormCard::ButtonCardStartClick);
+  connect(LoginTimer_, &QTimer::timeout, this, &MainWindow::UserLoginClick);
+  connect(pages_.ButtonCardStart, &QPushButton::clicked, this, &MainWindow::ButtonCardStartClick);
   logMenu_ = new QMenu(this);
   logMenu_->setObjectName("CardLogMenu");
-  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &TFormCard::N1Click);
+  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::N1Click);
   connect(pages_.CardLog, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { logMenu_->popup(pages_.CardLog->mapToGlobal(at)); });
-  connect(SysTray_, &TrayIcon::RestoreRequested, this, &TFormCard::RestoreFromTray);
+  connect(SysTray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     SysTray_->SetShown(true);
     showNormal();
@@ -108,38 +108,38 @@ TFormCard::TFormCard(AppContext& context, EngineFactory makeEngine, QWidget* par
   ConnectCardButtons(this, pages_, menu_, post);
 }
 
-TFormCard::~TFormCard() = default;
+MainWindow::~MainWindow() = default;
 
-void TFormCard::ConnectMenu() {
-  connect(menu_.UserLogin, &QAction::triggered, this, &TFormCard::UserLoginClick);
+void MainWindow::ConnectMenu() {
+  connect(menu_.UserLogin, &QAction::triggered, this, &MainWindow::UserLoginClick);
   connect(menu_.CloseSystem, &QAction::triggered, this, &QWidget::close);
-  connect(menu_.VdSet, &QAction::triggered, this, &TFormCard::VdSetClick);
-  connect(menu_.MenuCardSet, &QAction::triggered, this, &TFormCard::MenuCardSetClick);
-  connect(menu_.MenuCardNum, &QAction::triggered, this, &TFormCard::MenuCardNumClick);
+  connect(menu_.VdSet, &QAction::triggered, this, &MainWindow::VdSetClick);
+  connect(menu_.MenuCardSet, &QAction::triggered, this, &MainWindow::MenuCardSetClick);
+  connect(menu_.MenuCardNum, &QAction::triggered, this, &MainWindow::MenuCardNumClick);
   connect(menu_.RemoteSet, &QAction::triggered, this, [this] {
-    auto* remote = new TFormRemote(context_.dataFolder, nullptr, this);
-    connect(remote, &TFormRemote::Saved, this, [this] {
+    auto* remote = new RemoteDialog(context_.dataFolder, nullptr, this);
+    connect(remote, &RemoteDialog::Saved, this, [this] {
       if (engine_) engine_->RemoteSettingsChanged();
     });
     remote->open();
   });
   connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
-    auto* about = new TFormVersion(context_.hosts, context_.openUrl, this);
+    auto* about = new AboutDialog(context_.hosts, context_.openUrl, this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
   });
-  connect(menu_.SoftUpdate, &QAction::triggered, this, &TFormCard::CheckUpdate);
+  connect(menu_.SoftUpdate, &QAction::triggered, this, &MainWindow::CheckUpdate);
   connect(menu_.SoftWeb, &QAction::triggered, this,
           [this] { context_.openUrl(QUrl(QString::fromStdString(context_.hosts.makerSite))); });
   connect(menu_.FarmSoft, &QToolButton::clicked, farm_, &FarmOffer::FarmSoftClick);
 }
 
-void TFormCard::FormCreate() {
+void MainWindow::FormCreate() {
   pages_.CardWeb->Open(AdvertPageUrl(context_.hosts), &context_.closing);
   CheckUpdate();
 }
 
-void TFormCard::CheckUpdate() {
+void MainWindow::CheckUpdate() {
   if (checkingUpdate_) return;
   checkingUpdate_ = true;
   if (!shownOnce_) {
@@ -151,7 +151,7 @@ void TFormCard::CheckUpdate() {
   });
 }
 
-void TFormCard::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
+void MainWindow::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
   checkingUpdate_ = false;
   if (busy_ != nullptr) {
     busy_->close();
@@ -159,14 +159,14 @@ void TFormCard::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
   }
   if (!outcome.manifest) {
     QMessageBox* box = OpenMessage(this, kCaptionNotice, "QQVandri提示您：获取软件更新源失败。");
-    connect(box, &QMessageBox::finished, this, &TFormCard::EndProgram);
+    connect(box, &QMessageBox::finished, this, &MainWindow::EndProgram);
     return;
   }
   const UpdateManifest& manifest = *outcome.manifest;
   if (!manifest.IsCurrent()) {
-    auto* update = new TFormUpdate(context_, manifest, this);
+    auto* update = new UpdateDialog(context_, manifest, this);
     update->setAttribute(Qt::WA_DeleteOnClose);
-    connect(update, &QDialog::finished, this, &TFormCard::EndProgram);
+    connect(update, &QDialog::finished, this, &MainWindow::EndProgram);
     update->open();
     return;
   }
@@ -175,7 +175,7 @@ void TFormCard::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
   ShowFirstTime();
 }
 
-void TFormCard::ShowFirstTime() {
+void MainWindow::ShowFirstTime() {
   if (shownOnce_) return;
   shownOnce_ = true;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -186,12 +186,12 @@ void TFormCard::ShowFirstTime() {
   SysTray_->SetShown(true);
 }
 
-void TFormCard::EndProgram() {
+void MainWindow::EndProgram() {
   context_.closing = true;
   emit EndRequested();
 }
 
-void TFormCard::UserLoginClick() {
+void MainWindow::UserLoginClick() {
   LoginTimer_->stop();
   if (login_ != nullptr) {
     login_->raise();
@@ -201,7 +201,7 @@ void TFormCard::UserLoginClick() {
   auto service =
       std::make_shared<CoreLoginService>(context_.dataFolder, context_.Channel(), *context_.clock);
   std::vector<std::string> offered = context_.offeredAccounts;
-  login_ = new TFormLogin(std::move(service), offered,
+  login_ = new LoginDialog(std::move(service), offered,
                           QString::fromStdString(context_.accountsNote), this);
   login_->setAttribute(Qt::WA_DeleteOnClose);
   connect(login_, &QDialog::accepted, this, [this] { OnLoginConfirmed(*login_); });
@@ -209,7 +209,7 @@ void TFormCard::UserLoginClick() {
   login_->open();
 }
 
-void TFormCard::OnLoginConfirmed(const TFormLogin& dialog) {
+void MainWindow::OnLoginConfirmed(const LoginDialog& dialog) {
   LoggedIn_ = true;
   const std::string qq = dialog.Qq();
   pages_.UserQQ->setText(QString::fromStdString(qq));
@@ -232,7 +232,7 @@ void TFormCard::OnLoginConfirmed(const TFormLogin& dialog) {
 
 // At most one engine: the old one is asked to quit, and the new one is made only once the old
 // one has ended; the window goes on meanwhile.
-void TFormCard::ReplaceEngine(const std::string& qq, const std::string& cookie) {
+void MainWindow::ReplaceEngine(const std::string& qq, const std::string& cookie) {
   if (!engine_) {
     CreateEngine(qq, cookie);
     return;
@@ -253,7 +253,7 @@ void TFormCard::ReplaceEngine(const std::string& qq, const std::string& cookie) 
   });
 }
 
-void TFormCard::CreateEngine(const std::string& qq, const std::string& cookie) {
+void MainWindow::CreateEngine(const std::string& qq, const std::string& cookie) {
   views_->Clear();
   snapshot_.reset();  // the lists of the settings dialog are the new account's
   if (makeEngine_) {
@@ -266,7 +266,7 @@ void TFormCard::CreateEngine(const std::string& qq, const std::string& cookie) {
   emit LoginHandedOver();
 }
 
-void TFormCard::LoadConfig() {
+void MainWindow::LoadConfig() {
   try {
     files_.LoadConfig(pages_.UserQQ->text().toStdString(), config_);
   } catch (const SettingsError& e) {
@@ -274,7 +274,7 @@ void TFormCard::LoadConfig() {
   }
 }
 
-void TFormCard::ButtonCardStartClick() {
+void MainWindow::ButtonCardStartClick() {
   if (!LoggedIn_ || !engine_) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   std::error_code ec;
@@ -295,29 +295,29 @@ void TFormCard::ButtonCardStartClick() {
   }
 }
 
-void TFormCard::N1Click() {
+void MainWindow::N1Click() {
   pages_.CardLog->clear();
 }
 
-void TFormCard::AddLog(const QString& line) {
+void MainWindow::AddLog(const QString& line) {
   pages_.CardLog->appendPlainText(line);
 }
 
-void TFormCard::ShowStatus(const QString& text) {
+void MainWindow::ShowStatus(const QString& text) {
   status_[1]->setText(text);
 }
 
-void TFormCard::ShowTrayTip(const QString& title, const QString& text) {
+void MainWindow::ShowTrayTip(const QString& title, const QString& text) {
   SysTray_->ShowBalloon(title, text);
 }
 
-void TFormCard::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
+void MainWindow::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
   if (!snapshot) return;
   snapshot_ = snapshot;
   views_->Show(*snapshot);
 }
 
-bool TFormCard::ArmBossKey(QKeyCombination key) {
+bool MainWindow::ArmBossKey(QKeyCombination key) {
   switch (bossKey_->Arm(key)) {
     case BossKey::Outcome::kEmpty:
       OpenMessage(this, kCaptionFriendly, "QQVandri提示您：请先设置老板键。");
@@ -335,7 +335,7 @@ bool TFormCard::ArmBossKey(QKeyCombination key) {
 
 // Minimised into a tray that exists, the window leaves the task bar; without one it stays
 // there, so that it can always be reached.
-void TFormCard::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized() || !SysTray_->InTray()) return;
   QTimer::singleShot(0, this, [this] {
@@ -344,7 +344,7 @@ void TFormCard::changeEvent(QEvent* event) {
   });
 }
 
-void TFormCard::RestoreFromTray() {
+void MainWindow::RestoreFromTray() {
   if (!SysTray_->IsShown()) return;
   showNormal();
   raise();
@@ -353,7 +353,7 @@ void TFormCard::RestoreFromTray() {
 
 // The window asks the engine to quit and closes once it has stopped: a transfer under way is
 // aborted, so that is a moment, and the window is already gone from the screen.
-void TFormCard::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   context_.closing = true;
   bossKey_->Disarm();
   SysTray_->SetShown(false);

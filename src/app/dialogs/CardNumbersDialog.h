@@ -16,7 +16,7 @@ namespace vandri::app {
 // The numeric dialog "魔法卡片数字控制": how random cards are drawn, how many cards an exchange
 // moves and keeps, and the alert sound. "确认" with an exchange number that is not one digit
 // keeps the dialog open with a message and changes nothing.
-class TFormCardNum : public QDialog {
+class CardNumbersDialog : public QDialog {
   Q_OBJECT
  public:
   // Saves the confirmed record; false (after its own message) keeps the dialog open.
@@ -24,7 +24,7 @@ class TFormCardNum : public QDialog {
   // Plays a sound file without waiting.
   using Play = std::function<void(const QString&)>;
 
-  TFormCardNum(QWidget* parent, const TCardNum& record, Confirm confirm, Play play);
+  CardNumbersDialog(QWidget* parent, const TCardNum& record, Confirm confirm, Play play);
 
   std::variant<TCardNum, QString> Collect() const;
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormConfig.h"
+#include "app/dialogs/GeneralSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +37,7 @@ QComboBox* Entries(const char* name, const QStringList& entries, std::int32_t in
 
 }  // namespace
 
-TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm,
+GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& record, Confirm confirm,
                          ArmBossKey armBossKey)
     : QDialog(parent, SettingsDialogFlags(false)),
       record_(record),
@@ -57,7 +57,7 @@ TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm
           QTime(record.CloseTime.hour, record.CloseTime.minute, record.CloseTime.second))),
       closeAction_(Entries("closeAction", {"关闭软件", "系统关机"}, record.CloseAction)),
       LogClean_(new QLineEdit(QString::number(record.LogClean))) {
-  SetUpSettingsDialog(*this, "TFormConfig", "Vandri设置");
+  SetUpSettingsDialog(*this, "GeneralSettingsDialog", "Vandri设置");
 
   auto* prompt = new QGroupBox("验证码设置");
   auto* promptGrid = new QGridLayout(prompt);
@@ -106,11 +106,11 @@ TFormConfig::TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm
   ButtonOK_ = buttons.ok;
   ButtonCancel_ = buttons.cancel;
 
-  connect(ButtonHide_, &QPushButton::clicked, this, &TFormConfig::ButtonHideClick);
-  connect(ButtonOK_, &QPushButton::clicked, this, &TFormConfig::ButtonOKClick);
+  connect(ButtonHide_, &QPushButton::clicked, this, &GeneralSettingsDialog::ButtonHideClick);
+  connect(ButtonOK_, &QPushButton::clicked, this, &GeneralSettingsDialog::ButtonOKClick);
 }
 
-TConfig TFormConfig::Collect() const {
+TConfig GeneralSettingsDialog::Collect() const {
   TConfig record = record_;
   record.CheckAction = CheckAction_->isChecked();
   record.CheckPlay = CheckPlay_->isChecked();
@@ -128,12 +128,12 @@ TConfig TFormConfig::Collect() const {
   return record;
 }
 
-void TFormConfig::ButtonOKClick() {
+void GeneralSettingsDialog::ButtonOKClick() {
   if (confirm_ && !confirm_(Collect())) return;
   accept();
 }
 
-void TFormConfig::ButtonHideClick() {
+void GeneralSettingsDialog::ButtonHideClick() {
   const QKeySequence sequence = HotKey_->keySequence();
   const QKeyCombination key = sequence.isEmpty() ? QKeyCombination() : sequence[0];
   if (armBossKey_ && armBossKey_(key)) ButtonOKClick();

@@ -18,7 +18,7 @@ namespace vandri::app {
 // The verification-code prompt for one question of the engine. It never waits: the typed code,
 // a cancel and a request for a new picture go to the engine as commands, and the engine closes
 // the prompt (VerificationClosed) when the question is over, answered here or elsewhere.
-class TFormRandom : public QDialog {
+class VerificationPrompt : public QDialog {
  public:
   // What the minute's reminder and the three-minute action do in the program.
   struct Surroundings {
@@ -28,7 +28,7 @@ class TFormRandom : public QDialog {
     PowerService* power = nullptr;  // the three-minute action
   };
 
-  TFormRandom(QWidget* parent, const VerificationRequest& request, const TConfig& config,
+  VerificationPrompt(QWidget* parent, const VerificationRequest& request, const TConfig& config,
               Surroundings surroundings);
 
   int Question() const { return request_.question; }

@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormCardNum.h"
+#include "app/dialogs/CardNumbersDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,7 +44,7 @@ std::optional<std::int32_t> OneDigit(const QLineEdit& edit) {
 
 }  // namespace
 
-TFormCardNum::TFormCardNum(QWidget* parent, const TCardNum& record, Confirm confirm, Play play)
+CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Confirm confirm, Play play)
     : QDialog(parent, SettingsDialogFlags(false)),
       record_(record),
       confirm_(std::move(confirm)),
@@ -60,7 +60,7 @@ TFormCardNum::TFormCardNum(QWidget* parent, const TCardNum& record, Confirm conf
       CardMusic_(new QLineEdit(QString::fromStdString(record.CardMusic))),
       SpeedButton1_(new QPushButton("C")),
       SpeedButton2_(new QPushButton("P")) {
-  SetUpSettingsDialog(*this, "TFormCardNum", "魔法卡片数字控制");
+  SetUpSettingsDialog(*this, "CardNumbersDialog", "魔法卡片数字控制");
 
   auto* draw = new QGroupBox("随机取卡");
   auto* drawGrid = new QGridLayout(draw);
@@ -105,12 +105,12 @@ TFormCardNum::TFormCardNum(QWidget* parent, const TCardNum& record, Confirm conf
   ButtonOK_ = buttons.ok;
   ButtonCancel_ = buttons.cancel;
 
-  connect(SpeedButton1_, &QPushButton::clicked, this, &TFormCardNum::SpeedButton1Click);
-  connect(SpeedButton2_, &QPushButton::clicked, this, &TFormCardNum::SpeedButton2Click);
-  connect(ButtonOK_, &QPushButton::clicked, this, &TFormCardNum::ButtonOKClick);
+  connect(SpeedButton1_, &QPushButton::clicked, this, &CardNumbersDialog::SpeedButton1Click);
+  connect(SpeedButton2_, &QPushButton::clicked, this, &CardNumbersDialog::SpeedButton2Click);
+  connect(ButtonOK_, &QPushButton::clicked, this, &CardNumbersDialog::ButtonOKClick);
 }
 
-std::variant<TCardNum, QString> TFormCardNum::Collect() const {
+std::variant<TCardNum, QString> CardNumbersDialog::Collect() const {
   const std::optional<std::int32_t> changeNum = OneDigit(*CardChangeNum_);
   if (!changeNum) return QString("每次换卡数量请填写一位数字。");
   const std::optional<std::int32_t> cardMax = OneDigit(*CardMax_);
@@ -127,11 +127,11 @@ std::variant<TCardNum, QString> TFormCardNum::Collect() const {
   return record;
 }
 
-void TFormCardNum::ButtonOKClick() {
+void CardNumbersDialog::ButtonOKClick() {
   if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }
 
-void TFormCardNum::SpeedButton1Click() {
+void CardNumbersDialog::SpeedButton1Click() {
   const QString current = CardMusic_->text();
   auto* chooser = new QFileDialog(this, "请选择魔卡声音",
                                   current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
@@ -144,7 +144,7 @@ void TFormCardNum::SpeedButton1Click() {
   chooser->open();
 }
 
-void TFormCardNum::SpeedButton2Click() {
+void CardNumbersDialog::SpeedButton2Click() {
   if (play_) play_(CardMusic_->text());
 }
 

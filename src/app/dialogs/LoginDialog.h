@@ -18,12 +18,12 @@ namespace vandri::app {
 // The login dialog "QQ魔法Vandri - 用户登录". Its exchanges run on workers; the button that
 // started one shows that it is busy, and the dialog stays responsive. Accepted, it hands the
 // QQ number, the session cookie string and the chosen games to the window.
-class TFormLogin : public QDialog {
+class LoginDialog : public QDialog {
   Q_OBJECT
  public:
-  TFormLogin(std::shared_ptr<LoginService> service, const std::vector<std::string>& offered,
+  LoginDialog(std::shared_ptr<LoginService> service, const std::vector<std::string>& offered,
              const QString& accountsNote, QWidget* parent);
-  ~TFormLogin() override;
+  ~LoginDialog() override;
 
   std::string Qq() const;
   const std::string& Cookie() const { return cookie_; }

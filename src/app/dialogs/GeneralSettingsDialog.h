@@ -17,7 +17,7 @@ namespace vandri::app {
 
 // The general dialog "Vandri设置": what the verification prompt does while unanswered, the boss
 // key, the scheduled close and how often the log is emptied.
-class TFormConfig : public QDialog {
+class GeneralSettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // Saves the confirmed record; false (after its own message) keeps the dialog open.
@@ -25,7 +25,7 @@ class TFormConfig : public QDialog {
   // Arms the boss key; false after the window's message when it could not.
   using ArmBossKey = std::function<bool(QKeyCombination)>;
 
-  TFormConfig(QWidget* parent, const TConfig& record, Confirm confirm, ArmBossKey armBossKey);
+  GeneralSettingsDialog(QWidget* parent, const TConfig& record, Confirm confirm, ArmBossKey armBossKey);
 
   TConfig Collect() const;
 

@@ -9,23 +9,23 @@
 #include "app/main/CardPages.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/platform/SoundPlayer.h"
-#include "app/main/TFormCard.h"
-#include "app/dialogs/TFormCardNum.h"
-#include "app/dialogs/TFormCardSet.h"
-#include "app/dialogs/TFormConfig.h"
+#include "app/main/MainWindow.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/CardSetDialog.h"
+#include "app/dialogs/GeneralSettingsDialog.h"
 #include "core/session/DateTime.h"
 
 namespace vandri::app {
 
-PowerService* TFormCard::Power() const {
+PowerService* MainWindow::Power() const {
   return context_.power;
 }
 
-void TFormCard::AddSystemLog(const QString& text) {
+void MainWindow::AddSystemLog(const QString& text) {
   AddLog(QString::fromStdString(FormatStamp(context_.clock->BeijingNow())) + " " + text);
 }
 
-void TFormCard::PlaySound(const QString& path) {
+void MainWindow::PlaySound(const QString& path) {
   sound_->Play(path);
 }
 
@@ -64,7 +64,7 @@ bool SaveRecord(QWidget* window, EngineSession* engine, const SettingsFiles& fil
 
 }  // namespace
 
-bool TFormCard::RaiseSettingsDialog() {
+bool MainWindow::RaiseSettingsDialog() {
   // A dialog just closed is still there until its deferred release.
   if (!settingsDialog_ || !settingsDialog_->isVisible()) return false;
   settingsDialog_->raise();
@@ -72,40 +72,40 @@ bool TFormCard::RaiseSettingsDialog() {
   return true;
 }
 
-void TFormCard::MenuCardSetClick() {
+void MainWindow::MenuCardSetClick() {
   if (!LoggedIn_ || RaiseSettingsDialog()) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return;
   const bool redVip = pages_.player.UserRedVip->text() == "1";
-  auto* dialog = new TFormCardSet(this, cardSet_, snapshot_, redVip,
+  auto* dialog = new CardSetDialog(this, cardSet_, snapshot_, redVip,
                                   [this](const TCardSet& record) { return SaveCardSet(record); });
   settingsDialog_ = dialog;
   dialog->open();
 }
 
-void TFormCard::MenuCardNumClick() {
+void MainWindow::MenuCardNumClick() {
   if (!LoggedIn_ || RaiseSettingsDialog()) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return;
-  auto* dialog = new TFormCardNum(
+  auto* dialog = new CardNumbersDialog(
       this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
       [this](const QString& path) { PlaySound(path); });
   settingsDialog_ = dialog;
   dialog->open();
 }
 
-void TFormCard::VdSetClick() {
+void MainWindow::VdSetClick() {
   const std::string qq = pages_.UserQQ->text().toStdString();
   if (qq.empty() || RaiseSettingsDialog()) return;
   if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, config_); })) return;
-  auto* dialog = new TFormConfig(
+  auto* dialog = new GeneralSettingsDialog(
       this, config_, [this](const TConfig& record) { return SaveConfig(record); },
       [this](QKeyCombination key) { return ArmBossKey(key); });
   settingsDialog_ = dialog;
   dialog->open();
 }
 
-bool TFormCard::SaveCardSet(const TCardSet& record) {
+bool MainWindow::SaveCardSet(const TCardSet& record) {
   if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),
                   &SettingsStore::SaveCardSet, &SettingsFiles::SaveCardSet, record)) {
     return false;
@@ -115,7 +115,7 @@ bool TFormCard::SaveCardSet(const TCardSet& record) {
   return true;
 }
 
-bool TFormCard::SaveCardNum(const TCardNum& record) {
+bool MainWindow::SaveCardNum(const TCardNum& record) {
   if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),
                   &SettingsStore::SaveCardNum, &SettingsFiles::SaveCardNum, record)) {
     return false;
@@ -124,7 +124,7 @@ bool TFormCard::SaveCardNum(const TCardNum& record) {
   return true;
 }
 
-bool TFormCard::SaveConfig(const TConfig& record) {
+bool MainWindow::SaveConfig(const TConfig& record) {
   if (!SaveRecord(this, engine_.get(), files_, pages_.UserQQ->text().toStdString(),
                   &SettingsStore::SaveConfig, &SettingsFiles::SaveConfig, record)) {
     return false;

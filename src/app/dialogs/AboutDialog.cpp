@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormVersion.h"
+#include "app/dialogs/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,12 +14,12 @@
 
 namespace vandri::app {
 
-TFormVersion::TFormVersion(const HostAddresses& maker, UrlOpener openUrl, QWidget* parent)
+AboutDialog::AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       SoftVersion_(new QLabel(QString::fromUtf8(kCurrentVersion))),
       SoftEmail_(new LinkLabel(QString::fromStdString(maker.makerEmail))),
       SoftWebSite_(new LinkLabel(QString::fromStdString(maker.makerSite))) {
-  setObjectName("TFormVersion");
+  setObjectName("AboutDialog");
   setWindowTitle("软件版本");
   setFixedSize(360, 270);
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/TFormRemote.h"
+#include "app/dialogs/RemoteDialog.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -67,7 +67,7 @@ QLineEdit* Line(const char* name, const QString& placeholder = {}) {
 
 }  // namespace
 
-TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial sendTrial,
+RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial sendTrial,
                          QWidget* parent)
     : QDialog(parent),
       file_(dataFolder),
@@ -92,7 +92,7 @@ TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial send
       ButtonOK_(new QPushButton("确定")),
       ButtonCancel_(new QPushButton("取消")),
       Outcome_(new QLabel) {
-  setObjectName("TFormRemote");
+  setObjectName("RemoteDialog");
   setWindowTitle("远程提醒");
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumWidth(520);
@@ -170,7 +170,7 @@ TFormRemote::TFormRemote(const std::filesystem::path& dataFolder, SendTrial send
   connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormRemote::Show(const RemoteSettings& settings) {
+void RemoteDialog::Show(const RemoteSettings& settings) {
   PageEnabled_->setChecked(settings.pageEnabled);
   PageAddress_->setText(Q(settings.page.address));
   PagePort_->setValue(settings.page.port);
@@ -191,7 +191,7 @@ void TFormRemote::Show(const RemoteSettings& settings) {
   SmtpTo_->setText(Joined(mail.to));
 }
 
-RemoteSettings TFormRemote::Edited() const {
+RemoteSettings RemoteDialog::Edited() const {
   RemoteSettings settings = loaded_;
   settings.pageEnabled = PageEnabled_->isChecked();
   settings.page.address = Trimmed(PageAddress_);
@@ -221,7 +221,7 @@ RemoteSettings TFormRemote::Edited() const {
   return settings;
 }
 
-void TFormRemote::ButtonTestClick() {
+void RemoteDialog::ButtonTestClick() {
   RemoteSettings settings = Edited();
   if (!settings.HasChannels()) {
     Outcome_->setText("没有设置任何提醒渠道。");
@@ -250,7 +250,7 @@ void TFormRemote::ButtonTestClick() {
 
 // Every fault of the file or of its secrets' key is one error here: the dialog stays open with
 // what was typed, and the program goes on.
-void TFormRemote::ButtonOKClick() {
+void RemoteDialog::ButtonOKClick() {
   std::string note;
   try {
     note = file_.Save(Edited());
