@@ -21,9 +21,9 @@ TEST_F(CardButtons, TheBoxAndRefreshButtonsEachSendTheirCommandAndReturn) {
   OpenLogin();
   SignIn("10001", "vandri01");
   const CardPages& pages = window->Pages();
-  QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
-  QTest::mouseClick(pages.SpeedButton2, Qt::LeftButton);
-  QTest::mouseClick(pages.Button5, Qt::LeftButton);
+  QTest::mouseClick(pages.storeButton, Qt::LeftButton);
+  QTest::mouseClick(pages.takeButton, Qt::LeftButton);
+  QTest::mouseClick(pages.refreshButton, Qt::LeftButton);
   const auto& posted = engines.back()->posted;
   ASSERT_EQ(posted.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<commands::StoreTicked>(posted[0]));
@@ -34,10 +34,10 @@ TEST_F(CardButtons, TheBoxAndRefreshButtonsEachSendTheirCommandAndReturn) {
 TEST_F(CardButtons, SettingsAndNumbersOpenWhatTheirMenuOpens) {
   MakeWindow();
   const CardPages& pages = window->Pages();
-  QSignalSpy cardSet(window->Menu().MenuCardSet, &QAction::triggered);
-  QSignalSpy cardNum(window->Menu().MenuCardNum, &QAction::triggered);
-  QTest::mouseClick(pages.Button2, Qt::LeftButton);
-  QTest::mouseClick(pages.Button3, Qt::LeftButton);
+  QSignalSpy cardSet(window->Menu().cardSetAction, &QAction::triggered);
+  QSignalSpy cardNum(window->Menu().cardNumbersAction, &QAction::triggered);
+  QTest::mouseClick(pages.cardSetButton, Qt::LeftButton);
+  QTest::mouseClick(pages.cardNumbersButton, Qt::LeftButton);
   EXPECT_EQ(cardSet.count(), 1);
   EXPECT_EQ(cardNum.count(), 1);
 }
@@ -47,8 +47,9 @@ TEST_F(CardButtons, TheButtonsOfALaterVersionSaySoAndDoNothingElse) {
   SignIn("10001", "vandri01");
   const CardPages& pages = window->Pages();
   const std::pair<QPushButton*, QString> later[] = {
-      {pages.Button1, "使用"}, {pages.Button4, "金币"}, {pages.Button6, "金币"},
-      {pages.Button8, "魔力"}, {pages.Button7, "魔力"}, {pages.Button9, "升级炼炉"}};
+      {pages.usePropButton, "使用"},     {pages.exchangeBoxCoinButton, "金币"},
+      {pages.safeBoxCoinButton, "金币"}, {pages.exchangeBoxManaButton, "魔力"},
+      {pages.safeBoxManaButton, "魔力"}, {pages.upgradeStoveButton, "升级炼炉"}};
   for (const auto& [button, caption] : later) {
     SCOPED_TRACE(button->objectName().toStdString());
     EXPECT_EQ(button->text(), caption);
@@ -122,7 +123,7 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
     changebox.setData(changebox.index(row, 0), Qt::Checked, Qt::CheckStateRole);
   const int movesBefore = Requests("card_user_storage_exchange");
   const QString moving = Cell(pages.changebox, 0, 1);
-  QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(pages.storeButton, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor(
       [&, emptySlot = emptySlot] {
         return Cell(pages.storebox, emptySlot, 1) == moving &&
@@ -148,7 +149,7 @@ TEST_F(CardButtonsWithEngine, RefreshReadsTheMainPageAgain) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pages.player.UserNick->text().isEmpty(); }, kWaitMs));
   const int before = Requests("card_user_mainpage");
   ASSERT_GE(before, 1);
-  QTest::mouseClick(pages.Button5, Qt::LeftButton);
+  QTest::mouseClick(pages.refreshButton, Qt::LeftButton);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Requests("card_user_mainpage") == before + 1; }, kWaitMs));
 }

@@ -10,8 +10,8 @@
 
 #include "WindowFixture.h"
 #include "app/main/CardEngine.h"
-#include "app/views/GameViews.h"
 #include "app/main/QtHost.h"
+#include "app/views/GameViews.h"
 #include "core/data/CardViews.h"
 #include "core/session/DateTime.h"
 #include "core/settings/SettingsFiles.h"
@@ -29,13 +29,13 @@ TEST_F(CardViewsWindow, PlayerLabelsStartWithTheirCaptionsAndMoneyAndExperienceA
   EXPECT_EQ(labels.UserNick->text(), "");
   EXPECT_EQ(labels.UserQQ, window->Pages().UserQQ);
   QStringList captions;
-  for (const QLabel* label : window->Pages().CardPage->widget(0)->findChildren<QLabel*>()) {
+  for (const QLabel* label : window->Pages().playerTabs->widget(0)->findChildren<QLabel*>()) {
     if (label->objectName().isEmpty()) captions << label->text();
   }
   EXPECT_EQ(captions, QStringList({"用户昵称：", "用户帐号：", "用户财产：", "用户经验：",
                                    "用户魔力：", "用户等级：", "随机取卡：", "上次取卡：",
                                    "红钻会员：", "上次领奖：", "红钻年会："}));
-  EXPECT_FALSE(labels.SpeedButton8->isEnabled());
+  EXPECT_FALSE(labels.drawButton->isEnabled());
 }
 
 TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
@@ -71,15 +71,15 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
   EXPECT_EQ(pages.UserProps->currentText(), "加速卡");
 
   // "取" beside the chances asks for a card only while the label reads a number above 0.
-  ASSERT_TRUE(pages.player.SpeedButton8->isEnabled());
-  QTest::mouseClick(pages.player.SpeedButton8, Qt::LeftButton);
+  ASSERT_TRUE(pages.player.drawButton->isEnabled());
+  QTest::mouseClick(pages.player.drawButton, Qt::LeftButton);
   ASSERT_EQ(engines.back()->posted.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<commands::Draw>(engines.back()->posted.front()));
   for (const char* chances : {"0", "abc", ""}) {
     auto next = std::make_shared<EngineSnapshot>(*snapshot);
     next->player.UserRandChance = chances;
     window->ShowSnapshot(next);
-    EXPECT_FALSE(pages.player.SpeedButton8->isEnabled()) << chances;
+    EXPECT_FALSE(pages.player.drawButton->isEnabled()) << chances;
   }
 }
 
@@ -219,24 +219,24 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   int snapshots = 0;
   QObject::connect(&dynamic_cast<CardEngine*>(window->Engine())->Host(), &QtHost::SnapshotArrived,
                    [&] { ++snapshots; });
-  QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
+  QTest::mouseClick(pages.startButton, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return pages.ShopCard1->model()->rowCount() > 0 && snapshots >= 10; }, kWaitMs));
-  QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
+  QTest::mouseClick(pages.startButton, Qt::LeftButton);
   const QModelIndexList selected = pages.storebox->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected.front().row(), 3);
   SaveScreenshot(*window, "main-window-stoves");
-  pages.PageCard->setCurrentIndex(1);
+  pages.activityTabs->setCurrentIndex(1);
   SaveScreenshot(*window, "main-window-market");
-  pages.PageCard->setCurrentIndex(2);
+  pages.activityTabs->setCurrentIndex(2);
   SaveScreenshot(*window, "main-window-progress");
-  auto* progressTabs = pages.PageCard->widget(2)->findChild<QTabWidget*>("PageProgress");
+  auto* progressTabs = pages.activityTabs->widget(2)->findChild<QTabWidget*>("PageProgress");
   ASSERT_NE(progressTabs, nullptr);
   progressTabs->setCurrentIndex(1);
   SaveScreenshot(*window, "main-window-progress-second");
-  pages.PageCard->setCurrentIndex(3);
-  EXPECT_FALSE(pages.CardLog->toPlainText().isEmpty());
+  pages.activityTabs->setCurrentIndex(3);
+  EXPECT_FALSE(pages.logView->toPlainText().isEmpty());
   SaveScreenshot(*window, "main-window-log");
 }
 

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "app/dialogs/VerificationPrompt.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
-#include "app/dialogs/VerificationPrompt.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -19,7 +19,7 @@ class EngineHandOver : public WindowFixture {
   EngineHandOver() { realEngine = true; }
   CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(window->Engine()); }
   bool LogHas(const QString& text) const {
-    return window->Pages().CardLog->toPlainText().contains(text);
+    return window->Pages().logView->toPlainText().contains(text);
   }
 };
 
@@ -31,11 +31,11 @@ TEST_F(EngineHandOver, ALoginOf10001MakesAPausedEngineWhoseFirstReadsArriveInThe
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
   EXPECT_TRUE(LogHas("[魔卡]用户信息获取成功。"));
   EXPECT_TRUE(window->Engine()->IsPaused());
-  EXPECT_EQ(window->Pages().ButtonCardStart->text(), "开始");
+  EXPECT_EQ(window->Pages().startButton->text(), "开始");
   for (const auto& entry : server->Journal()) {
     EXPECT_EQ(entry.path.find("card_stove_refine"), std::string::npos);  // nothing played yet
   }
-  window->Pages().PageCard->setCurrentIndex(3);  // "统计&&日志"
+  window->Pages().activityTabs->setCurrentIndex(3);  // "统计&&日志"
   SaveScreenshot(*window, "main-window-signed-in");
 }
 
@@ -70,11 +70,11 @@ TEST_F(EngineHandOver, StartAndStopDriveTheEngineAndClosingWaitsForItToStop) {
   bool paused = true;
   QObject::connect(&Engine().Host(), &QtHost::PauseChanged, [&](bool p) { paused = p; });
 
-  QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
-  EXPECT_EQ(window->Pages().ButtonCardStart->text(), "停止");
+  QTest::mouseClick(window->Pages().startButton, Qt::LeftButton);
+  EXPECT_EQ(window->Pages().startButton->text(), "停止");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !paused; }, kWaitMs));
-  QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
-  EXPECT_EQ(window->Pages().ButtonCardStart->text(), "开始");
+  QTest::mouseClick(window->Pages().startButton, Qt::LeftButton);
+  EXPECT_EQ(window->Pages().startButton->text(), "开始");
   ASSERT_TRUE(QTest::qWaitFor([&] { return paused; }, kWaitMs));
 
   window->close();

@@ -202,7 +202,7 @@ TEST_F(LoginDialogTest, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesT
   EXPECT_EQ(*saved->digest, QQPassDigest("vandri01"));
 
   // The next dialog lists the account and puts its digest back; the digest signs in as it is.
-  window->UserLoginClick();
+  window->OpenLogin();
   auto* again = window->findChild<LoginDialog*>();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->QQUser()->itemText(0), "10001");
@@ -235,7 +235,7 @@ TEST_F(LoginDialogTest, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUn
     SCOPED_TRACE(finish);
     handedOver.clear();
     if (dialog != nullptr) {  // the second time: the dialog of the menu's "用户登录"
-      window->UserLoginClick();
+      window->OpenLogin();
       dialog = window->findChild<LoginDialog*>();
       ASSERT_NE(dialog, nullptr);
     }
@@ -258,7 +258,7 @@ TEST_F(LoginDialogTest, WithoutTheCardGameNoEngineIsMade) {
   SignIn("10001", "vandri01");
   EXPECT_TRUE(window->LoggedIn());
   EXPECT_TRUE(engines.empty());
-  EXPECT_FALSE(window->Pages().SysPage->isTabVisible(0));
+  EXPECT_FALSE(window->Pages().gameTabs->isTabVisible(0));
 }
 
 TEST_F(LoginDialogTest, CancelChangesNothingAndTheTimerDoesNotFireAgain) {

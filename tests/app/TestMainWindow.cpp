@@ -10,15 +10,15 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/widgets/LinkLabel.h"
+#include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/CardNumbersDialog.h"
 #include "app/dialogs/CardSetDialog.h"
 #include "app/dialogs/LoginDialog.h"
-#include "app/dialogs/AboutDialog.h"
-#include "app/widgets/WebPane.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/WebPane.h"
 #include "core/session/AtomicFile.h"
 
 namespace vandri::app::test {
@@ -34,7 +34,7 @@ class MainWindowTest : public WindowFixture {
     if (numXml) WriteFileAtomically(files.CardNumPath("10001"), "<num/>");
     SignIn("10001", "vandri01");
   }
-  QPushButton* Start() const { return window->Pages().ButtonCardStart; }
+  QPushButton* Start() const { return window->Pages().startButton; }
   void Press() { QTest::mouseClick(Start(), Qt::LeftButton); }
 };
 
@@ -44,26 +44,26 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   EXPECT_EQ(window->size(), QSize(880, 660));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-  const QTabWidget* sys = window->Pages().SysPage;
+  const QTabWidget* sys = window->Pages().gameTabs;
   ASSERT_EQ(sys->count(), 3);
   const std::tuple<const QTabWidget*, int, const char*, bool> tabs[] = {
       {sys, 0, "魔法卡片", true},
       {sys, 1, "抢车位", false},
       {sys, 2, "服装店", false},
-      {window->Pages().CardPage, 0, "个人信息", true},
-      {window->Pages().CardPage, 1, "卡片", false},
-      {window->Pages().CardPage, 7, "风格礼物", false},
-      {window->Pages().PageCard, 0, "炼卡炉", true},
-      {window->Pages().PageCard, 1, "商品卡片", true},
-      {window->Pages().PageCard, 2, "炼卡进度", true},
-      {window->Pages().PageCard, 3, "统计&&日志", true},
-      {window->Pages().PageCard, 4, "好友保险箱&&换卡箱", false},
+      {window->Pages().playerTabs, 0, "个人信息", true},
+      {window->Pages().playerTabs, 1, "卡片", false},
+      {window->Pages().playerTabs, 7, "风格礼物", false},
+      {window->Pages().activityTabs, 0, "炼卡炉", true},
+      {window->Pages().activityTabs, 1, "商品卡片", true},
+      {window->Pages().activityTabs, 2, "炼卡进度", true},
+      {window->Pages().activityTabs, 3, "统计&&日志", true},
+      {window->Pages().activityTabs, 4, "好友保险箱&&换卡箱", false},
   };
   for (const auto& [pages, index, caption, shown] : tabs) {
     EXPECT_EQ(pages->tabText(index), QString(caption));
     EXPECT_EQ(pages->isTabVisible(index), shown) << caption;
   }
-  EXPECT_EQ(window->Pages().CardPage->height(), 257);
+  EXPECT_EQ(window->Pages().playerTabs->height(), 257);
 
   QStringList menus;
   for (QAction* top : window->menuBar()->actions()) {
@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
                                 "软件设置:Vandri设置,魔卡设置,魔卡数控,远程提醒",
                                 "帮助中心:软件版本,检测更新,访问网站"}));
   EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), window->Menu().rightEnd);
-  EXPECT_EQ(window->Menu().OtherSoft->text(), "其他软件");
-  EXPECT_EQ(window->Menu().FarmSoft->text(), "QQ农牧Vandri");
+  EXPECT_EQ(window->Menu().otherSoftwareLabel->text(), "其他软件");
+  EXPECT_EQ(window->Menu().farmButton->text(), "QQ农牧Vandri");
 
   const int widths[] = {200, 200, 200, 200, 50};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
 
 TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
   StartUp();
-  QPlainTextEdit* log = window->Pages().CardLog;
+  QPlainTextEdit* log = window->Pages().logView;
   EXPECT_TRUE(log->isReadOnly());
   EXPECT_EQ(log->palette().color(QPalette::Base), log->palette().color(QPalette::ToolTipBase));
   window->AddLog("2023/11/15 06:13:20 [魔卡]读取主人信息完毕。");
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog
   EXPECT_EQ(window->Pages().UserQQ->text(), "10002");
   ASSERT_EQ(engines.size(), 2u);
   EXPECT_EQ(window->Engine(), engines.back());
-  EXPECT_TRUE(window->Pages().CardLog->toPlainText().contains("a line of the first session"));
+  EXPECT_TRUE(window->Pages().logView->toPlainText().contains("a line of the first session"));
 
   RecordingEngine& second = *engines.back();
   EXPECT_EQ(Start()->text(), "停止");  // the caption is kept
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog
 TEST_F(MainWindowTest, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
   StartUp();
   Press();
-  window->Menu().MenuCardSet->trigger();
+  window->Menu().cardSetAction->trigger();
   QCoreApplication::processEvents();
   EXPECT_EQ(window->findChild<CardSetDialog*>(), nullptr);
   EXPECT_EQ(Start()->text(), "开始");
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   context.hosts.makerEmail = "maker@example.org";
   context.hosts.makerSite = "https://maker.example.org/";
   StartUp();
-  window->Menu().SoftVersion->trigger();
+  window->Menu().aboutAction->trigger();
   auto* about = window->findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
 
   QTest::mouseClick(mail, Qt::LeftButton);
   QTest::mouseClick(about->SoftWebSite(), Qt::LeftButton);
-  window->Menu().SoftWeb->trigger();
+  window->Menu().websiteAction->trigger();
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0], QUrl("mailto:maker@example.org"));
   EXPECT_EQ(opened[1], QUrl("https://maker.example.org/"));
@@ -205,9 +205,9 @@ TEST_F(MainWindowTest, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
       "/card.html",
       "<html><body><p>魔卡广告</p><script>document.write('x')</script></body></html>");
   StartUp();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().CardWeb->IsLoading(); }, kWaitMs));
-  EXPECT_TRUE(window->Pages().CardWeb->toPlainText().contains("魔卡广告"));
-  EXPECT_FALSE(window->Pages().CardWeb->toPlainText().contains("document.write"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().advertPane->IsLoading(); }, kWaitMs));
+  EXPECT_TRUE(window->Pages().advertPane->toPlainText().contains("魔卡广告"));
+  EXPECT_FALSE(window->Pages().advertPane->toPlainText().contains("document.write"));
 }
 
 TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {

@@ -10,9 +10,9 @@
 #include <regex>
 
 #include "WindowFixture.h"
-#include "app/main/CardEngine.h"
-#include "app/dialogs/VerificationPrompt.h"
 #include "app/dialogs/RemoteDialog.h"
+#include "app/dialogs/VerificationPrompt.h"
+#include "app/main/CardEngine.h"
 #include "core/remote/RemoteSettings.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"
@@ -117,10 +117,10 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   ASSERT_NE(firstPort, 0);
   EXPECT_TRUE(Engine().Remote().AwaitsRemoteAnswer(1));
 
-  auto* settingsMenu = window->Menu().RemoteSet->associatedObjects().value(0);
+  auto* settingsMenu = window->Menu().remoteAction->associatedObjects().value(0);
   ASSERT_NE(qobject_cast<QMenu*>(settingsMenu), nullptr);
   EXPECT_EQ(qobject_cast<QMenu*>(settingsMenu)->title(), "软件设置");
-  window->Menu().RemoteSet->trigger();
+  window->Menu().remoteAction->trigger();
   RemoteDialog* dialog = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

@@ -14,12 +14,12 @@
 
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
-#include "app/main/CardEngine.h"
-#include "app/widgets/ChoiceBox.h"
-#include "app/main/ScheduledClose.h"
 #include "app/dialogs/CardNumbersDialog.h"
 #include "app/dialogs/CardSetDialog.h"
 #include "app/dialogs/GeneralSettingsDialog.h"
+#include "app/main/CardEngine.h"
+#include "app/main/ScheduledClose.h"
+#include "app/widgets/ChoiceBox.h"
 #include "core/session/AtomicFile.h"
 
 namespace vandri::app::test {
@@ -58,9 +58,13 @@ class SettingsDialogs : public WindowFixture {
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
-  CardSetDialog& CardSet() { return Opened<CardSetDialog>(window->Menu().MenuCardSet); }
-  CardNumbersDialog& CardNum() { return Opened<CardNumbersDialog>(window->Menu().MenuCardNum); }
-  GeneralSettingsDialog& Config() { return Opened<GeneralSettingsDialog>(window->Menu().VdSet); }
+  CardSetDialog& CardSet() { return Opened<CardSetDialog>(window->Menu().cardSetAction); }
+  CardNumbersDialog& CardNum() {
+    return Opened<CardNumbersDialog>(window->Menu().cardNumbersAction);
+  }
+  GeneralSettingsDialog& Config() {
+    return Opened<GeneralSettingsDialog>(window->Menu().generalSettingsAction);
+  }
   // Gone after its confirm or cancel (it is released when closed).
   template <class Dialog>
   bool Closed() {
@@ -152,7 +156,7 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   SignedIn(false);
   CardSetDialog& dialog = CardSet();
   EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
-  window->Menu().MenuCardNum->trigger();  // one settings dialog at a time: this one comes up
+  window->Menu().cardNumbersAction->trigger();  // one settings dialog at a time: this one comes up
   EXPECT_EQ(window->findChild<CardNumbersDialog*>(), nullptr);
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
@@ -281,11 +285,11 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
 TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
   std::vector<QString> played;
   CardNumbersDialog dialog(nullptr, NewCardNum(), {},
-                      [&](const QString& path) { played.push_back(path); });
+                           [&](const QString& path) { played.push_back(path); });
   dialog.show();
   const std::filesystem::path wav = data.path() / "提示.wav";
   WriteFileAtomically(wav, "RIFF");
-  QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
+  QTest::mouseClick(dialog.ChooseSoundButton(), Qt::LeftButton);
   auto* chooser = dialog.findChild<QFileDialog*>("SoundChooser");
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->windowTitle(), "请选择魔卡声音");
@@ -293,7 +297,7 @@ TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
   chooser->fileSelected(QString::fromStdString(wav.string()));
   EXPECT_EQ(dialog.CardMusic()->text(), QString::fromStdString(wav.string()));
   chooser->reject();
-  QTest::mouseClick(dialog.SpeedButton2(), Qt::LeftButton);
+  QTest::mouseClick(dialog.PlaySoundButton(), Qt::LeftButton);
   EXPECT_EQ(played, std::vector<QString>({QString::fromStdString(wav.string())}));
 }
 
@@ -402,8 +406,8 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
 
 TEST_F(SettingsDialogs, TheDialogsOpenOnlyForAnAccount) {
   StartUp();
-  for (QAction* action :
-       {window->Menu().MenuCardSet, window->Menu().MenuCardNum, window->Menu().VdSet}) {
+  for (QAction* action : {window->Menu().cardSetAction, window->Menu().cardNumbersAction,
+                          window->Menu().generalSettingsAction}) {
     action->trigger();
   }
   EXPECT_EQ(window->findChild<QDialog*>("CardSetDialog"), nullptr);
@@ -430,16 +434,16 @@ TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours
   EXPECT_EQ(schedule->Timer()->interval(), 60000);
   window->AddLog("2023/11/15 06:13:21 [魔卡]读取主人信息完毕。");
   PassMinutes(239);
-  EXPECT_FALSE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_FALSE(window->Pages().logView->toPlainText().isEmpty());
   PassMinutes(1);
-  EXPECT_TRUE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_TRUE(window->Pages().logView->toPlainText().isEmpty());
   window->AddLog("2023/11/15 10:14:00 [魔卡]读取主人信息完毕。");
   SignIn("10002", "vandri02");  // no second schedule, and this one goes on
   EXPECT_EQ(window->findChildren<ScheduledClose*>().size(), 1);
   PassMinutes(239);
-  EXPECT_FALSE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_FALSE(window->Pages().logView->toPlainText().isEmpty());
   PassMinutes(1);
-  EXPECT_TRUE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_TRUE(window->Pages().logView->toPlainText().isEmpty());
 }
 
 TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {

@@ -49,7 +49,7 @@ TEST_F(EngineSound, TheEnginesSoundIsPlayedByTheWindow) {
   const std::string missing = (data.path() / "没有.wav").string();
   engine->Host().PlaySound(missing);
   const QString line = "[系统]魔卡声音无法播放：" + QString::fromStdString(missing);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->Pages().CardLog->toPlainText().contains(line); },
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->Pages().logView->toPlainText().contains(line); },
                               kWaitMs));
 }
 

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "sim/Catalogue.h"
 #include "WindowFixture.h"
+#include "app/dialogs/LoginDialog.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
-#include "app/dialogs/LoginDialog.h"
 #include "core/settings/SettingsFiles.h"
+#include "sim/Catalogue.h"
 
 namespace vandri::app::test {
 namespace {
@@ -94,8 +94,8 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, [&] {
     QtHost& host = dynamic_cast<CardEngine&>(*window->Engine()).Host();
     QObject::connect(&host, &QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
-      if (snapshot->catalogue && window->Pages().ButtonCardStart->text() == "开始") {
-        QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
+      if (snapshot->catalogue && window->Pages().startButton->text() == "开始") {
+        QTest::mouseClick(window->Pages().startButton, Qt::LeftButton);
       }
     });
     QObject::connect(&host, &QtHost::CycleEnded, &loop, [&] {
@@ -114,7 +114,7 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   EXPECT_GE(total.elapsed(), 8900);  // the three delays were really there
   EXPECT_GE(window->Pages().card->model()->rowCount(), kBigCatalogue);
   EXPECT_GT(window->Pages().ShopCard1->model()->rowCount(), 0)
-      << window->Pages().CardLog->toPlainText().toStdString();
+      << window->Pages().logView->toPlainText().toStdString();
   EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";
   RecordProperty("longest_stall_ms", static_cast<int>(longest));
   std::printf("longest GUI stall during a cycle with %d cards: %lld ms\n", kBigCatalogue,

@@ -28,7 +28,7 @@ using StartUpCheck = WindowFixture;
 
 TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLater) {
   MakeWindow();
-  window->FormCreate();
+  window->StartUp();
   EXPECT_FALSE(window->isVisible());  // not before the check has passed
   QWidget* busy = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -57,18 +57,18 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
   QTest::mouseClick(first.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() == nullptr; }, kWaitMs));
-  window->Menu().SoftUpdate->trigger();
+  window->Menu().updateAction->trigger();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
 
   SignIn("10001", "vandri01");
-  window->Menu().SoftUpdate->trigger();
+  window->Menu().updateAction->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsCheckingUpdate(); }, kWaitMs));
   EXPECT_FALSE(window->LoginTimer()->isActive());
 
   // A version published meanwhile ends the running program through the update dialog.
   ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
-  window->Menu().SoftUpdate->trigger();
+  window->Menu().updateAction->trigger();
   UpdateDialog* update = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (update = window->findChild<UpdateDialog*>()) != nullptr; }, kWaitMs));
@@ -87,7 +87,7 @@ TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
     ServeManifest(body);
     ended = false;
     MakeWindow();
-    window->FormCreate();
+    window->StartUp();
     Dismiss(kUnreadable);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(window->isVisible());
@@ -98,7 +98,7 @@ TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
 TEST_F(StartUpCheck, AnUnreachableMakerEndsTheProgramToo) {
   server->Stop();
   MakeWindow();
-  window->FormCreate();
+  window->StartUp();
   Dismiss(kUnreadable);
   EXPECT_TRUE(ended);
   EXPECT_FALSE(window->isVisible());
@@ -139,8 +139,8 @@ TEST_F(StartUpCheck, FileOtherShowsOrHidesTheSiblingEntriesAndANestedVersionIsRe
     StartUp();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->Menu().rightEnd->isVisible(), shown);
-    EXPECT_EQ(window->Menu().OtherSoft->isVisible(), shown);
-    EXPECT_FALSE(window->Menu().OtherSoft->isEnabled());
+    EXPECT_EQ(window->Menu().otherSoftwareLabel->isVisible(), shown);
+    EXPECT_FALSE(window->Menu().otherSoftwareLabel->isEnabled());
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
 TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
   StartUp();
   const auto offer = [&](const QString& expected) {
-    window->Farm()->FarmSoftClick();
+    window->Farm()->Offer();
     Dismiss(expected);
   };
   server->ServeFile("/vd/farm.xml",
@@ -203,7 +203,7 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
                     "<soft><FileVer>2.0.1</FileVer><FileUrl>x/f.zip</FileUrl>"
                     "<FileStatus>1</FileStatus></soft>");
   server->ServeFile("/vd/x/f.zip", "farm");
-  window->Farm()->FarmSoftClick();
+  window->Farm()->Offer();
   QMessageBox* ask = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
@@ -214,7 +214,7 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
 
   std::filesystem::remove(program.path() / "f.zip");
   server->AddFault("/vd/x/f.zip", sim::Fault(sim::FaultKind::kDrop));
-  window->Farm()->FarmSoftClick();
+  window->Farm()->Offer();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
       kWaitMs));

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/main/CardEngine.h"
 #include "app/dialogs/LoginDialog.h"
+#include "app/main/CardEngine.h"
 
 namespace vandri::app::test {
 
@@ -64,7 +64,7 @@ MainWindow& WindowFixture::MakeWindow() {
 
 void WindowFixture::StartUp() {
   MakeWindow();
-  window->FormCreate();
+  window->StartUp();
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window->IsCheckingUpdate(); }, kWaitMs));
 }
 
@@ -73,7 +73,9 @@ LoginDialog& WindowFixture::OpenLogin() {
   EXPECT_TRUE(window->isVisible());
   LoginDialog* dialog = nullptr;
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return (dialog = window->findChild<LoginDialog*>()) != nullptr && dialog->isVisible(); },
+      [&] {
+        return (dialog = window->findChild<LoginDialog*>()) != nullptr && dialog->isVisible();
+      },
       kWaitMs));
   return *dialog;
 }
@@ -81,7 +83,7 @@ LoginDialog& WindowFixture::OpenLogin() {
 void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
   LoginDialog* dialog = window->findChild<LoginDialog*>();
   if (dialog == nullptr) {
-    window->UserLoginClick();
+    window->OpenLogin();
     dialog = window->findChild<LoginDialog*>();
   }
   ASSERT_NE(dialog, nullptr);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "FakePower.h"
-#include "sim/SimServer.h"
 #include "app/main/AppContext.h"
 #include "app/main/MainWindow.h"
 #include "core/session/Clock.h"
+#include "sim/SimServer.h"
 #include "support/TempFolder.h"
 
 namespace vandri::app::test {
@@ -52,9 +52,9 @@ class WindowFixture : public ::testing::Test {
   explicit WindowFixture(const std::function<void(sim::SimOptions&)>& serve = {});
   ~WindowFixture() override;
 
-  // Builds the window (not yet FormCreate), with engines that record unless `realEngine`.
+  // Builds the window (not yet StartUp), with engines that record unless `realEngine`.
   MainWindow& MakeWindow();
-  // FormCreate, and waits until the update check has ended.
+  // StartUp, and waits until the update check has ended.
   void StartUp();
   // Start-up through to an open login dialog.
   LoginDialog& OpenLogin();

@@ -44,7 +44,8 @@ std::optional<std::int32_t> OneDigit(const QLineEdit& edit) {
 
 }  // namespace
 
-CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Confirm confirm, Play play)
+CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Confirm confirm,
+                                     Play play)
     : QDialog(parent, SettingsDialogFlags(false)),
       record_(record),
       confirm_(std::move(confirm)),
@@ -58,8 +59,8 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
       CardChangeNum_(OneCharacter("CardChangeNum", record.CardChangeNum)),
       CardMax_(OneCharacter("CardMax", record.CardMax)),
       CardMusic_(new QLineEdit(QString::fromStdString(record.CardMusic))),
-      SpeedButton1_(new QPushButton("C")),
-      SpeedButton2_(new QPushButton("P")) {
+      chooseSoundButton_(new QPushButton("C")),
+      playSoundButton_(new QPushButton("P")) {
   SetUpSettingsDialog(*this, "CardNumbersDialog", "魔法卡片数字控制");
 
   auto* draw = new QGroupBox("随机取卡");
@@ -90,23 +91,23 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
   auto* soundRow = new QHBoxLayout(sound);
   CardMusic_->setObjectName("CardMusic");
   CardMusic_->setReadOnly(true);
-  SpeedButton1_->setObjectName("SpeedButton1");
-  SpeedButton2_->setObjectName("SpeedButton2");
-  for (QPushButton* button : {SpeedButton1_, SpeedButton2_}) {
+  chooseSoundButton_->setObjectName("ChooseSoundButton");
+  playSoundButton_->setObjectName("PlaySoundButton");
+  for (QPushButton* button : {chooseSoundButton_, playSoundButton_}) {
     button->setFixedWidth(28);
     button->setAutoDefault(false);
   }
   soundRow->addWidget(new QLabel("魔卡声音："));
   soundRow->addWidget(CardMusic_, 1);
-  soundRow->addWidget(SpeedButton1_);
-  soundRow->addWidget(SpeedButton2_);
+  soundRow->addWidget(chooseSoundButton_);
+  soundRow->addWidget(playSoundButton_);
 
   const DialogButtons buttons = LayOutSettingsDialog(*this, {draw, exchange, sound}, "确认");
   ButtonOK_ = buttons.ok;
   ButtonCancel_ = buttons.cancel;
 
-  connect(SpeedButton1_, &QPushButton::clicked, this, &CardNumbersDialog::SpeedButton1Click);
-  connect(SpeedButton2_, &QPushButton::clicked, this, &CardNumbersDialog::SpeedButton2Click);
+  connect(chooseSoundButton_, &QPushButton::clicked, this, &CardNumbersDialog::OnChooseSound);
+  connect(playSoundButton_, &QPushButton::clicked, this, &CardNumbersDialog::OnPlaySound);
   connect(ButtonOK_, &QPushButton::clicked, this, &CardNumbersDialog::ButtonOKClick);
 }
 
@@ -131,7 +132,7 @@ void CardNumbersDialog::ButtonOKClick() {
   if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }
 
-void CardNumbersDialog::SpeedButton1Click() {
+void CardNumbersDialog::OnChooseSound() {
   const QString current = CardMusic_->text();
   auto* chooser = new QFileDialog(this, "请选择魔卡声音",
                                   current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
@@ -144,7 +145,7 @@ void CardNumbersDialog::SpeedButton1Click() {
   chooser->open();
 }
 
-void CardNumbersDialog::SpeedButton2Click() {
+void CardNumbersDialog::OnPlaySound() {
   if (play_) play_(CardMusic_->text());
 }
 

@@ -29,8 +29,8 @@ class CardNumbersDialog : public QDialog {
   std::variant<TCardNum, QString> Collect() const;
 
   void ButtonOKClick();
-  void SpeedButton1Click();  // "C": choose the sound file
-  void SpeedButton2Click();  // "P": play it
+  void OnChooseSound();  // "C": choose the sound file
+  void OnPlaySound();    // "P": play it
 
   QRadioButton* CardGetType(int index) const { return CardGetType_[index]; }
   QSpinBox* CardNumMin() const { return CardNumMin_; }
@@ -40,8 +40,8 @@ class CardNumbersDialog : public QDialog {
   QLineEdit* CardChangeNum() const { return CardChangeNum_; }
   QLineEdit* CardMax() const { return CardMax_; }
   QLineEdit* CardMusic() const { return CardMusic_; }
-  QPushButton* SpeedButton1() const { return SpeedButton1_; }
-  QPushButton* SpeedButton2() const { return SpeedButton2_; }
+  QPushButton* ChooseSoundButton() const { return chooseSoundButton_; }
+  QPushButton* PlaySoundButton() const { return playSoundButton_; }
   QPushButton* ButtonOK() const { return ButtonOK_; }
   QPushButton* ButtonCancel() const { return ButtonCancel_; }
 
@@ -57,8 +57,8 @@ class CardNumbersDialog : public QDialog {
   QLineEdit* CardChangeNum_;
   QLineEdit* CardMax_;
   QLineEdit* CardMusic_;
-  QPushButton* SpeedButton1_;
-  QPushButton* SpeedButton2_;
+  QPushButton* chooseSoundButton_;
+  QPushButton* playSoundButton_;
   QPushButton* ButtonOK_;
   QPushButton* ButtonCancel_;
 };

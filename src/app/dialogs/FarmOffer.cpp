@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+#include "app/dialogs/MessageBoxes.h"
 #include "app/main/AppContext.h"
 #include "app/main/DownloadJob.h"
-#include "app/dialogs/MessageBoxes.h"
 #include "app/main/UpdateCheck.h"
 #include "core/update/MakerFiles.h"
 
@@ -13,7 +13,7 @@ namespace vandri::app {
 FarmOffer::FarmOffer(AppContext& context, QWidget* window)
     : QObject(window), context_(context), window_(window) {}
 
-void FarmOffer::FarmSoftClick() {
+void FarmOffer::Offer() {
   if (busy_) return;
   busy_ = true;
   FetchFarmManifest(this, context_, [this](const ManifestOutcome<FarmManifest>& outcome) {

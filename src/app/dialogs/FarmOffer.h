@@ -17,7 +17,7 @@ class FarmOffer : public QObject {
  public:
   FarmOffer(AppContext& context, QWidget* window);
 
-  void FarmSoftClick();
+  void Offer();
   bool IsBusy() const { return busy_; }
 
  signals:

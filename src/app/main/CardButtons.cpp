@@ -24,17 +24,20 @@ void ConnectCardButtons(QWidget* window, const CardPages& pages, const MainMenu&
       if (post) post(command);
     });
   };
-  sends(pages.SpeedButton1, commands::StoreTicked{});
-  sends(pages.SpeedButton2, commands::TakeTicked{});
-  sends(pages.Button5, commands::Refresh{});
-  QObject::connect(pages.player.SpeedButton8, &QPushButton::clicked, window,
+  sends(pages.storeButton, commands::StoreTicked{});
+  sends(pages.takeButton, commands::TakeTicked{});
+  sends(pages.refreshButton, commands::Refresh{});
+  QObject::connect(pages.player.drawButton, &QPushButton::clicked, window,
                    [post, chances = pages.player.UserRandChance] {
                      if (post && Chances(chances->text()) > 0) post(commands::Draw{});
                    });
-  QObject::connect(pages.Button2, &QPushButton::clicked, menu.MenuCardSet, &QAction::trigger);
-  QObject::connect(pages.Button3, &QPushButton::clicked, menu.MenuCardNum, &QAction::trigger);
+  QObject::connect(pages.cardSetButton, &QPushButton::clicked, menu.cardSetAction,
+                   &QAction::trigger);
+  QObject::connect(pages.cardNumbersButton, &QPushButton::clicked, menu.cardNumbersAction,
+                   &QAction::trigger);
   for (QPushButton* later :
-       {pages.Button1, pages.Button4, pages.Button6, pages.Button8, pages.Button7, pages.Button9}) {
+       {pages.usePropButton, pages.exchangeBoxCoinButton, pages.safeBoxCoinButton,
+        pages.exchangeBoxManaButton, pages.safeBoxManaButton, pages.upgradeStoveButton}) {
     QObject::connect(later, &QPushButton::clicked, window,
                      [window] { OpenMessage(window, kCaptionFriendly, "1.0.1版本中实现。"); });
   }

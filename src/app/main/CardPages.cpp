@@ -47,11 +47,11 @@ QGroupBox* ViewGroup(const char* objectName, const QString& caption, QTableView*
 QWidget* RightColumn(CardPages& pages) {
   auto* column = new QWidget;
   column->setFixedWidth(kRightColumnWidth);
-  pages.CardPage = new QTabWidget;
-  pages.CardPage->setObjectName("CardPage");
-  pages.CardPage->setFixedHeight(kCardPageHeight);
+  pages.playerTabs = new QTabWidget;
+  pages.playerTabs->setObjectName("PlayerTabs");
+  pages.playerTabs->setFixedHeight(kCardPageHeight);
 
-  pages.player = BuildPlayerLabels(Page(pages.CardPage, "TabUserInfo", "个人信息", true));
+  pages.player = BuildPlayerLabels(Page(pages.playerTabs, "TabUserInfo", "个人信息", true));
   pages.UserQQ = pages.player.UserQQ;
   const struct {
     const char* page;
@@ -69,17 +69,17 @@ QWidget* RightColumn(CardPages& pages) {
   };
   for (const auto& [name, caption, view, field] : hidden) {
     pages.*field = View(view);
-    auto* layout = new QVBoxLayout(Page(pages.CardPage, name, caption, false));
+    auto* layout = new QVBoxLayout(Page(pages.playerTabs, name, caption, false));
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pages.*field);
   }
 
-  pages.CardWeb = new WebPane;
-  pages.CardWeb->setObjectName("CardWeb");
+  pages.advertPane = new WebPane;
+  pages.advertPane->setObjectName("AdvertPane");
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(pages.CardPage);
-  layout->addWidget(pages.CardWeb, 1);
+  layout->addWidget(pages.playerTabs);
+  layout->addWidget(pages.advertPane, 1);
   return column;
 }
 
@@ -87,15 +87,15 @@ QWidget* Boxes(CardPages& pages) {
   auto* row = new QWidget;
   pages.changebox = View("changebox");
   pages.storebox = View("storebox");
-  pages.SpeedButton1 = new QPushButton("存");
-  pages.SpeedButton1->setObjectName("SpeedButton1");
-  pages.SpeedButton2 = new QPushButton("取");
-  pages.SpeedButton2->setObjectName("SpeedButton2");
-  for (QPushButton* small : {pages.SpeedButton1, pages.SpeedButton2}) small->setFixedWidth(28);
+  pages.storeButton = new QPushButton("存");
+  pages.storeButton->setObjectName("StoreButton");
+  pages.takeButton = new QPushButton("取");
+  pages.takeButton->setObjectName("TakeButton");
+  for (QPushButton* small : {pages.storeButton, pages.takeButton}) small->setFixedWidth(28);
   auto* middle = new QVBoxLayout;
   middle->addStretch();
-  middle->addWidget(pages.SpeedButton1);
-  middle->addWidget(pages.SpeedButton2);
+  middle->addWidget(pages.storeButton);
+  middle->addWidget(pages.takeButton);
   middle->addStretch();
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -185,31 +185,31 @@ void FillFriendBoxesPage(QWidget* page) {
 
 QWidget* LeftArea(CardPages& pages) {
   auto* area = new QWidget;
-  pages.PageCard = new QTabWidget;
-  pages.PageCard->setObjectName("PageCard");
-  FillStovePage(Page(pages.PageCard, "TabStove", "炼卡炉", true), pages);
-  FillMarketPage(Page(pages.PageCard, "TabMarket", "商品卡片", true), pages);
-  FillProgressPage(Page(pages.PageCard, "TabProgress", "炼卡进度", true), pages);
-  QWidget* logPage = Page(pages.PageCard, "TabLog", "统计&&日志", true);
-  FillFriendBoxesPage(Page(pages.PageCard, "TabFriendBoxes", "好友保险箱&&换卡箱", false));
+  pages.activityTabs = new QTabWidget;
+  pages.activityTabs->setObjectName("ActivityTabs");
+  FillStovePage(Page(pages.activityTabs, "TabStove", "炼卡炉", true), pages);
+  FillMarketPage(Page(pages.activityTabs, "TabMarket", "商品卡片", true), pages);
+  FillProgressPage(Page(pages.activityTabs, "TabProgress", "炼卡进度", true), pages);
+  QWidget* logPage = Page(pages.activityTabs, "TabLog", "统计&&日志", true);
+  FillFriendBoxesPage(Page(pages.activityTabs, "TabFriendBoxes", "好友保险箱&&换卡箱", false));
 
-  pages.CardLog = new QPlainTextEdit;
-  pages.CardLog->setObjectName("CardLog");
-  pages.CardLog->setReadOnly(true);
-  pages.CardLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  pages.CardLog->setContextMenuPolicy(Qt::CustomContextMenu);
-  QPalette tip = pages.CardLog->palette();
+  pages.logView = new QPlainTextEdit;
+  pages.logView->setObjectName("LogView");
+  pages.logView->setReadOnly(true);
+  pages.logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pages.logView->setContextMenuPolicy(Qt::CustomContextMenu);
+  QPalette tip = pages.logView->palette();
   tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
   tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-  pages.CardLog->setPalette(tip);
+  pages.logView->setPalette(tip);
   auto* logLayout = new QVBoxLayout(logPage);
   logLayout->setContentsMargins(2, 2, 2, 2);
-  logLayout->addWidget(pages.CardLog);
+  logLayout->addWidget(pages.logView);
 
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Boxes(pages), 1);
-  layout->addWidget(pages.PageCard, 1);
+  layout->addWidget(pages.activityTabs, 1);
   return area;
 }
 
@@ -217,13 +217,13 @@ QWidget* LeftArea(CardPages& pages) {
 
 CardPages BuildCardPages(QWidget* parent) {
   CardPages pages;
-  pages.SysPage = new QTabWidget(parent);
-  pages.SysPage->setObjectName("SysPage");
-  pages.TabCard = Page(pages.SysPage, "TabCard", "魔法卡片", true);
-  Page(pages.SysPage, "TabCar", "抢车位", false);
-  Page(pages.SysPage, "TabClothe", "服装店", false);
+  pages.gameTabs = new QTabWidget(parent);
+  pages.gameTabs->setObjectName("GameTabs");
+  pages.cardPage = Page(pages.gameTabs, "playerTabs", "魔法卡片", true);
+  Page(pages.gameTabs, "TabCar", "抢车位", false);
+  Page(pages.gameTabs, "TabClothe", "服装店", false);
 
-  auto* layout = new QHBoxLayout(pages.TabCard);
+  auto* layout = new QHBoxLayout(pages.cardPage);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(LeftArea(pages), 1);
   layout->addWidget(RightColumn(pages));

@@ -17,25 +17,25 @@ class WebPane;
 
 // The controls of the main window's page layout that other parts address by name.
 struct CardPages {
-  QTabWidget* SysPage = nullptr;
-  QWidget* TabCard = nullptr;
-  QTabWidget* CardPage = nullptr;
-  QTabWidget* PageCard = nullptr;
-  WebPane* CardWeb = nullptr;
-  QPlainTextEdit* CardLog = nullptr;
-  QPushButton* ButtonCardStart = nullptr;
-  QPushButton* SpeedButton1 = nullptr;  // "存": ticked exchange-box cards into the safe box
-  QPushButton* SpeedButton2 = nullptr;  // "取": ticked safe-box cards into the exchange box
-  QPushButton* Button5 = nullptr;       // "刷新"
-  QPushButton* Button2 = nullptr;       // "设置"
-  QPushButton* Button3 = nullptr;       // "数控"
+  QTabWidget* gameTabs = nullptr;
+  QWidget* cardPage = nullptr;
+  QTabWidget* playerTabs = nullptr;
+  QTabWidget* activityTabs = nullptr;
+  WebPane* advertPane = nullptr;
+  QPlainTextEdit* logView = nullptr;
+  QPushButton* startButton = nullptr;
+  QPushButton* storeButton = nullptr;        // "存": ticked exchange-box cards into the safe box
+  QPushButton* takeButton = nullptr;         // "取": ticked safe-box cards into the exchange box
+  QPushButton* refreshButton = nullptr;      // "刷新"
+  QPushButton* cardSetButton = nullptr;      // "设置"
+  QPushButton* cardNumbersButton = nullptr;  // "数控"
   // Offered later: "使用", "金币" and "魔力" of both boxes, "升级炼炉".
-  QPushButton* Button1 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QPushButton* Button6 = nullptr;
-  QPushButton* Button8 = nullptr;
-  QPushButton* Button7 = nullptr;
-  QPushButton* Button9 = nullptr;
+  QPushButton* usePropButton = nullptr;
+  QPushButton* exchangeBoxCoinButton = nullptr;
+  QPushButton* safeBoxCoinButton = nullptr;
+  QPushButton* exchangeBoxManaButton = nullptr;
+  QPushButton* safeBoxManaButton = nullptr;
+  QPushButton* upgradeStoveButton = nullptr;
   PlayerLabels player;
   QLabel* UserQQ = nullptr;  // the same label as player.UserQQ
   QComboBox* UserProps = nullptr;
@@ -62,7 +62,7 @@ struct CardPages {
 // The stove page "炼卡炉": the stoves, the group "炼卡炉状态" with its buttons and the sprite.
 void FillStovePage(QWidget* page, CardPages& pages);
 
-// Builds the pages of `SysPage` with their captions; hidden pages are present and hidden.
+// Builds the pages of `gameTabs` with their captions; hidden pages are present and hidden.
 CardPages BuildCardPages(QWidget* parent);
 
 }  // namespace vandri::app

@@ -14,23 +14,23 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/main/AppContext.h"
-#include "app/widgets/BusyWindow.h"
-#include "app/main/CardButtons.h"
+#include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/CoreLoginService.h"
 #include "app/dialogs/FarmOffer.h"
-#include "app/views/GameViews.h"
-#include "app/dialogs/MessageBoxes.h"
-#include "app/main/ScheduledClose.h"
-#include "app/platform/SoundPlayer.h"
 #include "app/dialogs/LoginDialog.h"
+#include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/RemoteDialog.h"
 #include "app/dialogs/UpdateDialog.h"
-#include "app/dialogs/AboutDialog.h"
-#include "app/widgets/WebPane.h"
+#include "app/main/AppContext.h"
+#include "app/main/CardButtons.h"
+#include "app/main/ScheduledClose.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
+#include "app/platform/SoundPlayer.h"
 #include "app/platform/TrayIcon.h"
+#include "app/views/GameViews.h"
+#include "app/widgets/BusyWindow.h"
+#include "app/widgets/WebPane.h"
 #include "core/update/MakerFiles.h"
 
 namespace vandri::app {
@@ -50,7 +50,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
       context_(context),
       makeEngine_(std::move(makeEngine)),
       files_(context.dataFolder),
-      LoginTimer_(new QTimer(this)),
+      loginTimer_(new QTimer(this)),
       schedulePower_(
           context.power,
           [this](const std::string& what) {
@@ -62,7 +62,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   setFixedSize(880, 660);
 
   pages_ = BuildCardPages(this);
-  setCentralWidget(pages_.SysPage);
+  setCentralWidget(pages_.gameTabs);
   const CommandPoster post = [this](EngineCommand command) {
     if (engine_) engine_->Post(std::move(command));
   };
@@ -82,25 +82,25 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   }
 
   notice_ = new InWindowNotice(this);
-  SysTray_ = new TrayIcon(this, notice_);
+  tray_ = new TrayIcon(this, notice_);
   bossKey_ = new BossKey(this);
   farm_ = new FarmOffer(context_, this);
   sound_ = new SoundPlayer([this](const QString& text) { AddSystemLog(text); }, this);
   schedule_ = new ScheduledClose(
-      *context_.clock, {[this] { return config_; }, [this] { N1Click(); }, &schedulePower_}, this);
+      *context_.clock, {[this] { return config_; }, [this] { ClearLog(); }, &schedulePower_}, this);
 
-  LoginTimer_->setSingleShot(true);
-  LoginTimer_->setInterval(kLoginDelayMs);
-  connect(LoginTimer_, &QTimer::timeout, this, &MainWindow::UserLoginClick);
-  connect(pages_.ButtonCardStart, &QPushButton::clicked, this, &MainWindow::ButtonCardStartClick);
+  loginTimer_->setSingleShot(true);
+  loginTimer_->setInterval(kLoginDelayMs);
+  connect(loginTimer_, &QTimer::timeout, this, &MainWindow::OpenLogin);
+  connect(pages_.startButton, &QPushButton::clicked, this, &MainWindow::OnStartClicked);
   logMenu_ = new QMenu(this);
-  logMenu_->setObjectName("CardLogMenu");
-  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::N1Click);
-  connect(pages_.CardLog, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { logMenu_->popup(pages_.CardLog->mapToGlobal(at)); });
-  connect(SysTray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
+  logMenu_->setObjectName("LogMenu");
+  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearLog);
+  connect(pages_.logView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { logMenu_->popup(pages_.logView->mapToGlobal(at)); });
+  connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
-    SysTray_->SetShown(true);
+    tray_->SetShown(true);
     showNormal();
     activateWindow();
   });
@@ -111,31 +111,31 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
 MainWindow::~MainWindow() = default;
 
 void MainWindow::ConnectMenu() {
-  connect(menu_.UserLogin, &QAction::triggered, this, &MainWindow::UserLoginClick);
-  connect(menu_.CloseSystem, &QAction::triggered, this, &QWidget::close);
-  connect(menu_.VdSet, &QAction::triggered, this, &MainWindow::VdSetClick);
-  connect(menu_.MenuCardSet, &QAction::triggered, this, &MainWindow::MenuCardSetClick);
-  connect(menu_.MenuCardNum, &QAction::triggered, this, &MainWindow::MenuCardNumClick);
-  connect(menu_.RemoteSet, &QAction::triggered, this, [this] {
+  connect(menu_.loginAction, &QAction::triggered, this, &MainWindow::OpenLogin);
+  connect(menu_.closeAction, &QAction::triggered, this, &QWidget::close);
+  connect(menu_.generalSettingsAction, &QAction::triggered, this, &MainWindow::OpenGeneralSettings);
+  connect(menu_.cardSetAction, &QAction::triggered, this, &MainWindow::OpenCardSet);
+  connect(menu_.cardNumbersAction, &QAction::triggered, this, &MainWindow::OpenCardNumbers);
+  connect(menu_.remoteAction, &QAction::triggered, this, [this] {
     auto* remote = new RemoteDialog(context_.dataFolder, nullptr, this);
     connect(remote, &RemoteDialog::Saved, this, [this] {
       if (engine_) engine_->RemoteSettingsChanged();
     });
     remote->open();
   });
-  connect(menu_.SoftVersion, &QAction::triggered, this, [this] {
+  connect(menu_.aboutAction, &QAction::triggered, this, [this] {
     auto* about = new AboutDialog(context_.hosts, context_.openUrl, this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
   });
-  connect(menu_.SoftUpdate, &QAction::triggered, this, &MainWindow::CheckUpdate);
-  connect(menu_.SoftWeb, &QAction::triggered, this,
+  connect(menu_.updateAction, &QAction::triggered, this, &MainWindow::CheckUpdate);
+  connect(menu_.websiteAction, &QAction::triggered, this,
           [this] { context_.openUrl(QUrl(QString::fromStdString(context_.hosts.makerSite))); });
-  connect(menu_.FarmSoft, &QToolButton::clicked, farm_, &FarmOffer::FarmSoftClick);
+  connect(menu_.farmButton, &QToolButton::clicked, farm_, &FarmOffer::Offer);
 }
 
-void MainWindow::FormCreate() {
-  pages_.CardWeb->Open(AdvertPageUrl(context_.hosts), &context_.closing);
+void MainWindow::StartUp() {
+  pages_.advertPane->Open(AdvertPageUrl(context_.hosts), &context_.closing);
   CheckUpdate();
 }
 
@@ -171,7 +171,7 @@ void MainWindow::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
     return;
   }
   menu_.rightEnd->setVisible(manifest.ShowsOtherSoftware());
-  if (!LoggedIn_) LoginTimer_->start();
+  if (!loggedIn_) loginTimer_->start();
   ShowFirstTime();
 }
 
@@ -183,7 +183,7 @@ void MainWindow::ShowFirstTime() {
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
   show();
-  SysTray_->SetShown(true);
+  tray_->SetShown(true);
 }
 
 void MainWindow::EndProgram() {
@@ -191,8 +191,8 @@ void MainWindow::EndProgram() {
   emit EndRequested();
 }
 
-void MainWindow::UserLoginClick() {
-  LoginTimer_->stop();
+void MainWindow::OpenLogin() {
+  loginTimer_->stop();
   if (login_ != nullptr) {
     login_->raise();
     login_->activateWindow();
@@ -202,7 +202,7 @@ void MainWindow::UserLoginClick() {
       std::make_shared<CoreLoginService>(context_.dataFolder, context_.Channel(), *context_.clock);
   std::vector<std::string> offered = context_.offeredAccounts;
   login_ = new LoginDialog(std::move(service), offered,
-                          QString::fromStdString(context_.accountsNote), this);
+                           QString::fromStdString(context_.accountsNote), this);
   login_->setAttribute(Qt::WA_DeleteOnClose);
   connect(login_, &QDialog::accepted, this, [this] { OnLoginConfirmed(*login_); });
   connect(login_, &QObject::destroyed, this, [this] { login_ = nullptr; });
@@ -210,17 +210,17 @@ void MainWindow::UserLoginClick() {
 }
 
 void MainWindow::OnLoginConfirmed(const LoginDialog& dialog) {
-  LoggedIn_ = true;
+  loggedIn_ = true;
   const std::string qq = dialog.Qq();
   pages_.UserQQ->setText(QString::fromStdString(qq));
   LoadConfig();
   schedule_->Start();
-  pages_.SysPage->setTabVisible(0, dialog.PlayCard());
+  pages_.gameTabs->setTabVisible(0, dialog.PlayCard());
   if (!dialog.PlayCard()) {
     emit LoginHandedOver();
     return;
   }
-  pages_.SysPage->setCurrentIndex(0);
+  pages_.gameTabs->setCurrentIndex(0);
   try {
     files_.LoadCardSet(qq, cardSet_);
     files_.LoadCardNum(qq, cardNum_);
@@ -274,33 +274,33 @@ void MainWindow::LoadConfig() {
   }
 }
 
-void MainWindow::ButtonCardStartClick() {
-  if (!LoggedIn_ || !engine_) return;
+void MainWindow::OnStartClicked() {
+  if (!loggedIn_ || !engine_) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   std::error_code ec;
   if (!std::filesystem::exists(files_.CardSetPath(qq), ec)) {
-    MenuCardSetClick();
+    OpenCardSet();
     return;
   }
   if (!std::filesystem::exists(files_.CardNumPath(qq), ec)) {
-    MenuCardNumClick();
+    OpenCardNumbers();
     return;
   }
-  if (pages_.ButtonCardStart->text() != kStart) {
+  if (pages_.startButton->text() != kStart) {
     if (!engine_->IsPaused()) engine_->Stop();
-    pages_.ButtonCardStart->setText(kStart);
+    pages_.startButton->setText(kStart);
   } else {
-    pages_.ButtonCardStart->setText(kStop);
+    pages_.startButton->setText(kStop);
     engine_->Start();
   }
 }
 
-void MainWindow::N1Click() {
-  pages_.CardLog->clear();
+void MainWindow::ClearLog() {
+  pages_.logView->clear();
 }
 
 void MainWindow::AddLog(const QString& line) {
-  pages_.CardLog->appendPlainText(line);
+  pages_.logView->appendPlainText(line);
 }
 
 void MainWindow::ShowStatus(const QString& text) {
@@ -308,7 +308,7 @@ void MainWindow::ShowStatus(const QString& text) {
 }
 
 void MainWindow::ShowTrayTip(const QString& title, const QString& text) {
-  SysTray_->ShowBalloon(title, text);
+  tray_->ShowBalloon(title, text);
 }
 
 void MainWindow::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
@@ -328,7 +328,7 @@ bool MainWindow::ArmBossKey(QKeyCombination key) {
     case BossKey::Outcome::kArmed:
       break;
   }
-  SysTray_->SetShown(false);
+  tray_->SetShown(false);
   hide();
   return true;
 }
@@ -337,15 +337,15 @@ bool MainWindow::ArmBossKey(QKeyCombination key) {
 // there, so that it can always be reached.
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !SysTray_->InTray()) return;
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !tray_->InTray()) return;
   QTimer::singleShot(0, this, [this] {
     hide();
-    SysTray_->ShowBalloon("Vandri提示", "QQ魔法Vandri正在运行中，点击此处恢复界面。");
+    tray_->ShowBalloon("Vandri提示", "QQ魔法Vandri正在运行中，点击此处恢复界面。");
   });
 }
 
 void MainWindow::RestoreFromTray() {
-  if (!SysTray_->IsShown()) return;
+  if (!tray_->IsShown()) return;
   showNormal();
   raise();
   activateWindow();
@@ -356,7 +356,7 @@ void MainWindow::RestoreFromTray() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   context_.closing = true;
   bossKey_->Disarm();
-  SysTray_->SetShown(false);
+  tray_->SetShown(false);
   if (engine_ && !quitting_) {
     quitting_ = true;
     event->ignore();

@@ -44,7 +44,7 @@ class MainWindow : public QMainWindow {
 
   // The start-up: the advert page and the update check. The window shows itself once the
   // check has passed.
-  void FormCreate();
+  void StartUp();
 
   // What the engine's host hands over, on the GUI thread.
   void AddLog(const QString& line);
@@ -56,22 +56,22 @@ class MainWindow : public QMainWindow {
   // dialog then closes as if confirmed).
   bool ArmBossKey(QKeyCombination key);
 
-  void UserLoginClick();
-  void ButtonCardStartClick();
+  void OpenLogin();
+  void OnStartClicked();
   void CheckUpdate();
-  void N1Click();  // "清理日志"
+  void ClearLog();  // "清理日志"
   // A line of the program's own (not the engine's), with the time stamp.
   void AddSystemLog(const QString& text);
   void PlaySound(const QString& path);
 
-  bool LoggedIn() const { return LoggedIn_; }
+  bool LoggedIn() const { return loggedIn_; }
   const CardPages& Pages() const { return pages_; }
   GameViews& Views() const { return *views_; }
   const MainMenu& Menu() const { return menu_; }
   QLabel* StatusPanel(int index) const { return status_[index]; }
-  QTimer* LoginTimer() const { return LoginTimer_; }
+  QTimer* LoginTimer() const { return loginTimer_; }
   QMenu* LogMenu() const { return logMenu_; }
-  TrayIcon* SysTray() const { return SysTray_; }
+  TrayIcon* SysTray() const { return tray_; }
   InWindowNotice* Notice() const { return notice_; }
   BossKey* HotKey() const { return bossKey_; }
   FarmOffer* Farm() const { return farm_; }
@@ -83,9 +83,9 @@ class MainWindow : public QMainWindow {
 
  public slots:
   // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
-  void VdSetClick();
-  void MenuCardSetClick();
-  void MenuCardNumClick();
+  void OpenGeneralSettings();
+  void OpenCardSet();
+  void OpenCardNumbers();
 
  signals:
   // The program is to end (an unreadable manifest, a forced update, "关闭软件").
@@ -123,17 +123,17 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<EngineSession> engine_;
   std::optional<std::pair<std::string, std::string>> pendingLogin_;  // qq, cookie
   bool quitting_ = false;
-  bool LoggedIn_ = false;
+  bool loggedIn_ = false;
   bool shownOnce_ = false;
   bool checkingUpdate_ = false;
   CardPages pages_;
   MainMenu menu_;
   GameViews* views_;
   QLabel* status_[5] = {};
-  QTimer* LoginTimer_;
+  QTimer* loginTimer_;
   QMenu* logMenu_;
   InWindowNotice* notice_;
-  TrayIcon* SysTray_;
+  TrayIcon* tray_;
   BossKey* bossKey_;
   FarmOffer* farm_;
   BusyWindow* busy_ = nullptr;

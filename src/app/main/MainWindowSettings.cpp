@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <functional>
 
-#include "app/main/AppContext.h"
-#include "app/main/CardPages.h"
-#include "app/dialogs/MessageBoxes.h"
-#include "app/platform/SoundPlayer.h"
-#include "app/main/MainWindow.h"
 #include "app/dialogs/CardNumbersDialog.h"
 #include "app/dialogs/CardSetDialog.h"
 #include "app/dialogs/GeneralSettingsDialog.h"
+#include "app/dialogs/MessageBoxes.h"
+#include "app/main/AppContext.h"
+#include "app/main/CardPages.h"
+#include "app/main/MainWindow.h"
+#include "app/platform/SoundPlayer.h"
 #include "core/session/DateTime.h"
 
 namespace vandri::app {
@@ -72,19 +72,19 @@ bool MainWindow::RaiseSettingsDialog() {
   return true;
 }
 
-void MainWindow::MenuCardSetClick() {
-  if (!LoggedIn_ || RaiseSettingsDialog()) return;
+void MainWindow::OpenCardSet() {
+  if (!loggedIn_ || RaiseSettingsDialog()) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return;
   const bool redVip = pages_.player.UserRedVip->text() == "1";
   auto* dialog = new CardSetDialog(this, cardSet_, snapshot_, redVip,
-                                  [this](const TCardSet& record) { return SaveCardSet(record); });
+                                   [this](const TCardSet& record) { return SaveCardSet(record); });
   settingsDialog_ = dialog;
   dialog->open();
 }
 
-void MainWindow::MenuCardNumClick() {
-  if (!LoggedIn_ || RaiseSettingsDialog()) return;
+void MainWindow::OpenCardNumbers() {
+  if (!loggedIn_ || RaiseSettingsDialog()) return;
   const std::string qq = pages_.UserQQ->text().toStdString();
   if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return;
   auto* dialog = new CardNumbersDialog(
@@ -94,7 +94,7 @@ void MainWindow::MenuCardNumClick() {
   dialog->open();
 }
 
-void MainWindow::VdSetClick() {
+void MainWindow::OpenGeneralSettings() {
   const std::string qq = pages_.UserQQ->text().toStdString();
   if (qq.empty() || RaiseSettingsDialog()) return;
   if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, config_); })) return;

@@ -40,10 +40,10 @@ PlayerLabels BuildPlayerLabels(QWidget* page) {
   l.UserMana = AddLabel(grid, "UserMana", "用户魔力：");
   l.UserLv = AddLabel(grid, "UserLv", "用户等级：");
   l.UserRandChance = AddLabel(grid, "UserRandChance", "随机取卡：");
-  l.SpeedButton8 = new QPushButton("取");
-  l.SpeedButton8->setObjectName("SpeedButton8");
-  l.SpeedButton8->setFixedSize(28, l.UserRandChance->sizeHint().height() + 4);
-  grid->addWidget(l.SpeedButton8, grid->rowCount() - 1, 2);
+  l.drawButton = new QPushButton("取");
+  l.drawButton->setObjectName("DrawButton");
+  l.drawButton->setFixedSize(28, l.UserRandChance->sizeHint().height() + 4);
+  grid->addWidget(l.drawButton, grid->rowCount() - 1, 2);
   l.UserLastRandti = AddLabel(grid, "UserLastRandti", "上次取卡：");
   l.UserRedVip = AddLabel(grid, "UserRedVip", "红钻会员：");
   l.UserLastGetMoneytTi = AddLabel(grid, "UserLastGetMoneytTi", "上次领奖：");

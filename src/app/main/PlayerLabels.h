@@ -19,7 +19,7 @@ struct PlayerLabels {
   QLabel* UserMana = nullptr;
   QLabel* UserLv = nullptr;
   QLabel* UserRandChance = nullptr;
-  QPushButton* SpeedButton8 = nullptr;  // "取" beside the chances
+  QPushButton* drawButton = nullptr;  // "取" beside the chances
   QLabel* UserLastRandti = nullptr;
   QLabel* UserRedVip = nullptr;
   QLabel* UserLastGetMoneytTi = nullptr;

@@ -6,14 +6,14 @@
 #include <QUrl>
 #include <iostream>
 
-#include "sim/SimServer.h"
 #include "app/main/AppFont.h"
 #include "app/main/CardEngine.h"
-#include "app/main/ProgramIcon.h"
 #include "app/main/MainWindow.h"
+#include "app/main/ProgramIcon.h"
 #include "app/platform/SystemPower.h"
 #include "core/settings/DataFolder.h"
 #include "core/update/UpdateManifest.h"
+#include "sim/SimServer.h"
 
 namespace vandri::app {
 
@@ -38,7 +38,7 @@ Program::Program(QApplication& app, const AppOptions& options) {
       });
   QObject::connect(window_.get(), &MainWindow::EndRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  window_->FormCreate();
+  window_->StartUp();
 }
 
 Program::~Program() {

@@ -36,36 +36,36 @@ QGroupBox* StoveStatus(CardPages& pages) {
   // Room for a whole stamp, so that the expiry is never cut.
   pages.propsexpire->setMinimumWidth(
       pages.propsexpire->fontMetrics().horizontalAdvance("2000/00/00 00:00:00") + 4);
-  pages.Button1 = Button("Button1", "使用");
-  pages.Button4 = Button("Button4", "金币");
-  pages.Button8 = Button("Button8", "魔力");
-  pages.Button6 = Button("Button6", "金币");
-  pages.Button7 = Button("Button7", "魔力");
-  pages.Button9 = Button("Button9", "升级炼炉");
-  pages.Button5 = Button("Button5", "刷新");
-  pages.Button3 = Button("Button3", "数控");
-  pages.ButtonCardStart = Button("ButtonCardStart", "开始");
-  pages.Button2 = Button("Button2", "设置");
+  pages.usePropButton = Button("UsePropButton", "使用");
+  pages.exchangeBoxCoinButton = Button("ExchangeBoxCoinButton", "金币");
+  pages.exchangeBoxManaButton = Button("ExchangeBoxManaButton", "魔力");
+  pages.safeBoxCoinButton = Button("SafeBoxCoinButton", "金币");
+  pages.safeBoxManaButton = Button("SafeBoxManaButton", "魔力");
+  pages.upgradeStoveButton = Button("UpgradeStoveButton", "升级炼炉");
+  pages.refreshButton = Button("RefreshButton", "刷新");
+  pages.cardNumbersButton = Button("CardNumbersButton", "数控");
+  pages.startButton = Button("StartButton", "开始");
+  pages.cardSetButton = Button("CardSetButton", "设置");
 
   auto* first = new QHBoxLayout;
   first->setSpacing(2);
   first->addWidget(new QLabel("魔符使用："));
   first->addWidget(pages.UserProps, 1);
-  first->addWidget(pages.Button1);
+  first->addWidget(pages.usePropButton);
   first->addSpacing(4);
   first->addWidget(new QLabel("到期时间："));
   first->addWidget(pages.propsexpire);
   auto* second = new QHBoxLayout;
   second->setSpacing(2);
   second->addWidget(new QLabel("开换卡箱"));
-  second->addWidget(pages.Button4);
-  second->addWidget(pages.Button8);
+  second->addWidget(pages.exchangeBoxCoinButton);
+  second->addWidget(pages.exchangeBoxManaButton);
   second->addSpacing(4);
   second->addWidget(new QLabel("开保险箱"));
-  second->addWidget(pages.Button6);
-  second->addWidget(pages.Button7);
+  second->addWidget(pages.safeBoxCoinButton);
+  second->addWidget(pages.safeBoxManaButton);
   second->addSpacing(4);
-  second->addWidget(pages.Button9);
+  second->addWidget(pages.upgradeStoveButton);
   second->addStretch();
   auto* rows = new QVBoxLayout;
   rows->setSpacing(2);
@@ -74,12 +74,12 @@ QGroupBox* StoveStatus(CardPages& pages) {
 
   auto* engine = new QGridLayout;
   engine->setSpacing(2);
-  engine->addWidget(pages.Button5, 0, 0);
-  engine->addWidget(pages.Button3, 0, 1);
-  engine->addWidget(pages.ButtonCardStart, 1, 0);
-  engine->addWidget(pages.Button2, 1, 1);
+  engine->addWidget(pages.refreshButton, 0, 0);
+  engine->addWidget(pages.cardNumbersButton, 0, 1);
+  engine->addWidget(pages.startButton, 1, 0);
+  engine->addWidget(pages.cardSetButton, 1, 1);
   // "开始" and "停止" take the same room.
-  pages.ButtonCardStart->setFixedWidth(std::max(pages.ButtonCardStart->width(), 44));
+  pages.startButton->setFixedWidth(std::max(pages.startButton->width(), 44));
 
   auto* layout = new QHBoxLayout(status);
   layout->setContentsMargins(4, 2, 4, 4);

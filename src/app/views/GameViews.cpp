@@ -46,7 +46,7 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, const Clock* cl
   ShowCardModel(pages.User, &User_, User_.Columns());
   ShowCardModel(pages.gift, &gift_, gift_.Columns());
   ShowCardModel(pages.theme_gift, &theme_gift_, theme_gift_.Columns());
-  pages.player.SpeedButton8->setEnabled(false);
+  pages.player.drawButton->setEnabled(false);
 }
 
 void GameViews::Show(const EngineSnapshot& s) {
@@ -125,7 +125,7 @@ void GameViews::ShowProps(const DropDown& props) {
 }
 
 void GameViews::ShowChances(const std::string& chances) {
-  pages_.player.SpeedButton8->setEnabled(Chances(QString::fromStdString(chances)) > 0);
+  pages_.player.drawButton->setEnabled(Chances(QString::fromStdString(chances)) > 0);
 }
 
 void GameViews::ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list) {
