@@ -176,7 +176,7 @@ TEST_F(LoginDialogTest, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) 
   EXPECT_EQ(Dialog().ButtonLogin()->text(), "登录");
   EXPECT_TRUE(Dialog().ButtonLogin()->isEnabled());
   EXPECT_TRUE(Dialog().isVisible());
-  EXPECT_FALSE(window->LoggedIn());
+  EXPECT_FALSE(LoggedIn());
   EXPECT_TRUE(handedOver.empty());
 }
 
@@ -185,8 +185,8 @@ TEST_F(LoginDialogTest, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesT
   Dialog().CheckUser()->setChecked(true);
   Dialog().CheckPass()->setChecked(true);
   SignIn("10001", "vandri01");
-  EXPECT_TRUE(window->LoggedIn());
-  EXPECT_EQ(window->Pages().UserQQ->text(), "10001");
+  EXPECT_TRUE(LoggedIn());
+  EXPECT_EQ(Part<QLabel>("UserQQ")->text(), "10001");
   ASSERT_EQ(handedOver.size(), 1u);
   EXPECT_EQ(handedOver[0].first, "10001");
   EXPECT_NE(handedOver[0].second.find("skey="), std::string::npos);
@@ -256,17 +256,17 @@ TEST_F(LoginDialogTest, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUn
 TEST_F(LoginDialogTest, WithoutTheCardGameNoEngineIsMade) {
   Dialog().CheckCard()->setChecked(false);
   SignIn("10001", "vandri01");
-  EXPECT_TRUE(window->LoggedIn());
+  EXPECT_TRUE(LoggedIn());
   EXPECT_TRUE(engines.empty());
-  EXPECT_FALSE(window->Pages().gameTabs->isTabVisible(0));
+  EXPECT_FALSE(Part<QTabWidget>("GameTabs")->isTabVisible(0));
 }
 
 TEST_F(LoginDialogTest, CancelChangesNothingAndTheTimerDoesNotFireAgain) {
   QTest::mouseClick(Dialog().findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   QCoreApplication::processEvents();
   EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
-  EXPECT_FALSE(window->LoggedIn());
-  EXPECT_FALSE(window->LoginTimer()->isActive());
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());
 }
 
 TEST_F(LoginDialogTest, ThePracticeModeListsItsAccountsWithALineOfPasswords) {

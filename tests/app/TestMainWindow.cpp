@@ -34,7 +34,7 @@ class MainWindowTest : public WindowFixture {
     if (numXml) WriteFileAtomically(files.CardNumPath("10001"), "<num/>");
     SignIn("10001", "vandri01");
   }
-  QPushButton* Start() const { return window->Pages().startButton; }
+  QPushButton* Start() const { return Part<QPushButton>("StartButton"); }
   void Press() { QTest::mouseClick(Start(), Qt::LeftButton); }
 };
 
@@ -44,26 +44,26 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   EXPECT_EQ(window->size(), QSize(880, 660));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-  const QTabWidget* sys = window->Pages().gameTabs;
+  const QTabWidget* sys = Part<QTabWidget>("GameTabs");
   ASSERT_EQ(sys->count(), 3);
   const std::tuple<const QTabWidget*, int, const char*, bool> tabs[] = {
       {sys, 0, "魔法卡片", true},
       {sys, 1, "抢车位", false},
       {sys, 2, "服装店", false},
-      {window->Pages().playerTabs, 0, "个人信息", true},
-      {window->Pages().playerTabs, 1, "卡片", false},
-      {window->Pages().playerTabs, 7, "风格礼物", false},
-      {window->Pages().activityTabs, 0, "炼卡炉", true},
-      {window->Pages().activityTabs, 1, "商品卡片", true},
-      {window->Pages().activityTabs, 2, "炼卡进度", true},
-      {window->Pages().activityTabs, 3, "统计&&日志", true},
-      {window->Pages().activityTabs, 4, "好友保险箱&&换卡箱", false},
+      {Part<QTabWidget>("PlayerTabs"), 0, "个人信息", true},
+      {Part<QTabWidget>("PlayerTabs"), 1, "卡片", false},
+      {Part<QTabWidget>("PlayerTabs"), 7, "风格礼物", false},
+      {Part<QTabWidget>("ActivityTabs"), 0, "炼卡炉", true},
+      {Part<QTabWidget>("ActivityTabs"), 1, "商品卡片", true},
+      {Part<QTabWidget>("ActivityTabs"), 2, "炼卡进度", true},
+      {Part<QTabWidget>("ActivityTabs"), 3, "统计&&日志", true},
+      {Part<QTabWidget>("ActivityTabs"), 4, "好友保险箱&&换卡箱", false},
   };
   for (const auto& [pages, index, caption, shown] : tabs) {
     EXPECT_EQ(pages->tabText(index), QString(caption));
     EXPECT_EQ(pages->isTabVisible(index), shown) << caption;
   }
-  EXPECT_EQ(window->Pages().playerTabs->height(), 257);
+  EXPECT_EQ(Part<QTabWidget>("PlayerTabs")->height(), 257);
 
   QStringList menus;
   for (QAction* top : window->menuBar()->actions()) {
@@ -75,26 +75,28 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   EXPECT_EQ(menus, QStringList({"QQVandri:用户登录,-,关闭软件",
                                 "软件设置:Vandri设置,魔卡设置,魔卡数控,远程提醒",
                                 "帮助中心:软件版本,检测更新,访问网站"}));
-  EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), window->Menu().rightEnd);
-  EXPECT_EQ(window->Menu().otherSoftwareLabel->text(), "其他软件");
-  EXPECT_EQ(window->Menu().farmButton->text(), "QQ农牧Vandri");
+  EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), Part<QWidget>("MenuRightEnd"));
+  EXPECT_EQ(Part<QLabel>("OtherSoftwareLabel")->text(), "其他软件");
+  EXPECT_EQ(Part<QToolButton>("FarmButton")->text(), "QQ农牧Vandri");
 
   const int widths[] = {200, 200, 200, 200, 50};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Part<QLabel>(QString("SysStatusPanel%1").arg(i))->width(), widths[i]);
   window->ShowStatus("读取主人信息中...");
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->text().isEmpty(), i != 1) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Part<QLabel>(QString("SysStatusPanel%1").arg(i))->text().isEmpty(), i != 1) << i;
 }
 
 TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
   StartUp();
-  QPlainTextEdit* log = window->Pages().logView;
+  QPlainTextEdit* log = Part<QPlainTextEdit>("LogView");
   EXPECT_TRUE(log->isReadOnly());
   EXPECT_EQ(log->palette().color(QPalette::Base), log->palette().color(QPalette::ToolTipBase));
   window->AddLog("2023/11/15 06:13:20 [魔卡]读取主人信息完毕。");
   window->AddLog("2023/11/15 06:13:21 [系统]没有开启自动炼卡。");
   EXPECT_EQ(log->blockCount(), 2);
-  ASSERT_EQ(window->LogMenu()->actions().size(), 1);
-  QAction* clean = window->LogMenu()->actions().first();
+  ASSERT_EQ(Part<QMenu>("LogMenu")->actions().size(), 1);
+  QAction* clean = Part<QMenu>("LogMenu")->actions().first();
   EXPECT_EQ(clean->text(), "清理日志");
   clean->trigger();
   EXPECT_TRUE(log->toPlainText().isEmpty());
@@ -143,10 +145,11 @@ TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog
   WriteFileAtomically(files.CardSetPath("10002"), "<card/>");
   WriteFileAtomically(files.CardNumPath("10002"), "<num/>");
   SignIn("10002", "vandri02");
-  EXPECT_EQ(window->Pages().UserQQ->text(), "10002");
+  EXPECT_EQ(Part<QLabel>("UserQQ")->text(), "10002");
   ASSERT_EQ(engines.size(), 2u);
-  EXPECT_EQ(window->Engine(), engines.back());
-  EXPECT_TRUE(window->Pages().logView->toPlainText().contains("a line of the first session"));
+  EXPECT_EQ(LiveEngine(), engines.back());
+  EXPECT_TRUE(
+      Part<QPlainTextEdit>("LogView")->toPlainText().contains("a line of the first session"));
 
   RecordingEngine& second = *engines.back();
   EXPECT_EQ(Start()->text(), "停止");  // the caption is kept
@@ -160,7 +163,7 @@ TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog
 TEST_F(MainWindowTest, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
   StartUp();
   Press();
-  window->Menu().cardSetAction->trigger();
+  Action("CardSetAction")->trigger();
   QCoreApplication::processEvents();
   EXPECT_EQ(window->findChild<CardSetDialog*>(), nullptr);
   EXPECT_EQ(Start()->text(), "开始");
@@ -171,7 +174,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   context.hosts.makerEmail = "maker@example.org";
   context.hosts.makerSite = "https://maker.example.org/";
   StartUp();
-  window->Menu().aboutAction->trigger();
+  Action("AboutAction")->trigger();
   auto* about = window->findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
@@ -193,7 +196,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
 
   QTest::mouseClick(mail, Qt::LeftButton);
   QTest::mouseClick(about->SoftWebSite(), Qt::LeftButton);
-  window->Menu().websiteAction->trigger();
+  Action("WebsiteAction")->trigger();
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0], QUrl("mailto:maker@example.org"));
   EXPECT_EQ(opened[1], QUrl("https://maker.example.org/"));
@@ -205,23 +208,23 @@ TEST_F(MainWindowTest, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
       "/card.html",
       "<html><body><p>魔卡广告</p><script>document.write('x')</script></body></html>");
   StartUp();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().advertPane->IsLoading(); }, kWaitMs));
-  EXPECT_TRUE(window->Pages().advertPane->toPlainText().contains("魔卡广告"));
-  EXPECT_FALSE(window->Pages().advertPane->toPlainText().contains("document.write"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Part<WebPane>("AdvertPane")->IsLoading(); }, kWaitMs));
+  EXPECT_TRUE(Part<WebPane>("AdvertPane")->toPlainText().contains("魔卡广告"));
+  EXPECT_FALSE(Part<WebPane>("AdvertPane")->toPlainText().contains("document.write"));
 }
 
 TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {
   StartUp();
-  ASSERT_FALSE(window->SysTray()->InTray());  // the offscreen desktop has none
+  ASSERT_FALSE(Only<TrayIcon>()->InTray());  // the offscreen desktop has none
   window->showMinimized();
   QCoreApplication::processEvents();
   EXPECT_TRUE(window->isVisible());
   window->showNormal();
   window->ShowTrayTip("Vandri提示", "[魔卡]需要输入验证码。");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Notice()->isVisible(); }, kWaitMs));
-  EXPECT_EQ(window->SysTray()->LastRoute(), TrayIcon::Route::kWindow);
-  EXPECT_EQ(window->Notice()->Title(), "Vandri提示");
-  EXPECT_EQ(window->Notice()->Text(), "[魔卡]需要输入验证码。");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Only<InWindowNotice>()->isVisible(); }, kWaitMs));
+  EXPECT_EQ(Only<TrayIcon>()->LastRoute(), TrayIcon::Route::kWindow);
+  EXPECT_EQ(Only<InWindowNotice>()->Title(), "Vandri提示");
+  EXPECT_EQ(Only<InWindowNotice>()->Text(), "[魔卡]需要输入验证码。");
 }
 
 TEST_F(MainWindowTest, ABossKeyWithoutGlobalKeysOrWithoutAKeyFailsWithItsMessage) {

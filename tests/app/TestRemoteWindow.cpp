@@ -32,7 +32,7 @@ class RemoteWindow : public WindowFixture {
     RemoteSettingsFile(data.path()).Save(settings);
     server->SetVerifyPolicy(sim::VerifyPolicy{1});
   }
-  CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(window->Engine()); }
+  CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(LiveEngine()); }
   VerificationPrompt* PromptFor(int question) {
     VerificationPrompt* prompt = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -117,10 +117,10 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   ASSERT_NE(firstPort, 0);
   EXPECT_TRUE(Engine().Remote().AwaitsRemoteAnswer(1));
 
-  auto* settingsMenu = window->Menu().remoteAction->associatedObjects().value(0);
+  auto* settingsMenu = Action("RemoteAction")->associatedObjects().value(0);
   ASSERT_NE(qobject_cast<QMenu*>(settingsMenu), nullptr);
   EXPECT_EQ(qobject_cast<QMenu*>(settingsMenu)->title(), "软件设置");
-  window->Menu().remoteAction->trigger();
+  Action("RemoteAction")->trigger();
   RemoteDialog* dialog = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

@@ -33,14 +33,14 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   EXPECT_TRUE(RendersChinese(*window));
   window->AddLog("2023/11/15 06:13:20 [魔卡]读取主人信息完毕。");
   window->ShowStatus("读取主人信息完毕.");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().advertPane->IsLoading(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Part<WebPane>("AdvertPane")->IsLoading(); }, kWaitMs));
   SaveScreenshot(*window, "main-window");
   login.QQUser()->setEditText("10002");
   login.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !login.IsChecking(); }, kWaitMs));
   SaveScreenshot(login, "login-dialog");
 
-  window->Menu().aboutAction->trigger();
+  Action("AboutAction")->trigger();
   auto* about = window->findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   SaveScreenshot(*about, "about-box");
@@ -78,13 +78,11 @@ TEST_F(Screenshots, TheThreeSettingsDialogs) {
     dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   };
-  shoot(window->Menu().cardSetAction, "CardSetDialog", "card-set-dialog", {});
-  shoot(window->Menu().cardNumbersAction, "CardNumbersDialog", "card-num-dialog",
-        [](QDialog& dialog) {
-          static_cast<CardNumbersDialog&>(dialog).CardMusic()->setText(
-              "/home/vandri/声音/魔卡提示.wav");
-        });
-  shoot(window->Menu().generalSettingsAction, "GeneralSettingsDialog", "config-dialog", {});
+  shoot(Action("CardSetAction"), "CardSetDialog", "card-set-dialog", {});
+  shoot(Action("CardNumbersAction"), "CardNumbersDialog", "card-num-dialog", [](QDialog& dialog) {
+    static_cast<CardNumbersDialog&>(dialog).CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
+  });
+  shoot(Action("GeneralSettingsAction"), "GeneralSettingsDialog", "config-dialog", {});
 }
 
 }  // namespace

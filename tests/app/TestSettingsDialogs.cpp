@@ -58,12 +58,10 @@ class SettingsDialogs : public WindowFixture {
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
-  CardSetDialog& CardSet() { return Opened<CardSetDialog>(window->Menu().cardSetAction); }
-  CardNumbersDialog& CardNum() {
-    return Opened<CardNumbersDialog>(window->Menu().cardNumbersAction);
-  }
+  CardSetDialog& CardSet() { return Opened<CardSetDialog>(Action("CardSetAction")); }
+  CardNumbersDialog& CardNum() { return Opened<CardNumbersDialog>(Action("CardNumbersAction")); }
   GeneralSettingsDialog& Config() {
-    return Opened<GeneralSettingsDialog>(window->Menu().generalSettingsAction);
+    return Opened<GeneralSettingsDialog>(Action("GeneralSettingsAction"));
   }
   // Gone after its confirm or cancel (it is released when closed).
   template <class Dialog>
@@ -156,7 +154,7 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   SignedIn(false);
   CardSetDialog& dialog = CardSet();
   EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
-  window->Menu().cardNumbersAction->trigger();  // one settings dialog at a time: this one comes up
+  Action("CardNumbersAction")->trigger();  // one settings dialog at a time: this one comes up
   EXPECT_EQ(window->findChild<CardNumbersDialog*>(), nullptr);
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
@@ -373,7 +371,7 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
   realEngine = true;
   OpenLogin();
   SignIn("10001", "vandri01");
-  auto* engine = dynamic_cast<CardEngine*>(window->Engine());
+  auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
   ASSERT_NE(engine, nullptr);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -406,8 +404,8 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
 
 TEST_F(SettingsDialogs, TheDialogsOpenOnlyForAnAccount) {
   StartUp();
-  for (QAction* action : {window->Menu().cardSetAction, window->Menu().cardNumbersAction,
-                          window->Menu().generalSettingsAction}) {
+  for (QAction* action :
+       {Action("CardSetAction"), Action("CardNumbersAction"), Action("GeneralSettingsAction")}) {
     action->trigger();
   }
   EXPECT_EQ(window->findChild<QDialog*>("CardSetDialog"), nullptr);
@@ -422,28 +420,28 @@ class Housekeeping : public SettingsDialogs {
   void PassMinutes(int minutes) {
     for (int i = 0; i < minutes; ++i) {
       clock.Advance(std::chrono::minutes(1));
-      window->Schedule()->Pass();
+      Only<ScheduledClose>()->Pass();
     }
   }
 };
 
 TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours) {
   SignedIn();
-  ScheduledClose* schedule = window->Schedule();
+  ScheduledClose* schedule = Only<ScheduledClose>();
   ASSERT_TRUE(schedule->IsStarted());
   EXPECT_EQ(schedule->Timer()->interval(), 60000);
   window->AddLog("2023/11/15 06:13:21 [魔卡]读取主人信息完毕。");
   PassMinutes(239);
-  EXPECT_FALSE(window->Pages().logView->toPlainText().isEmpty());
+  EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   PassMinutes(1);
-  EXPECT_TRUE(window->Pages().logView->toPlainText().isEmpty());
+  EXPECT_TRUE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   window->AddLog("2023/11/15 10:14:00 [魔卡]读取主人信息完毕。");
   SignIn("10002", "vandri02");  // no second schedule, and this one goes on
   EXPECT_EQ(window->findChildren<ScheduledClose*>().size(), 1);
   PassMinutes(239);
-  EXPECT_FALSE(window->Pages().logView->toPlainText().isEmpty());
+  EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   PassMinutes(1);
-  EXPECT_TRUE(window->Pages().logView->toPlainText().isEmpty());
+  EXPECT_TRUE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
 }
 
 TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {

@@ -92,10 +92,10 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   QEventLoop loop;
   bool cycled = false;
   QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, [&] {
-    QtHost& host = dynamic_cast<CardEngine&>(*window->Engine()).Host();
+    QtHost& host = dynamic_cast<CardEngine&>(*LiveEngine()).Host();
     QObject::connect(&host, &QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
-      if (snapshot->catalogue && window->Pages().startButton->text() == "开始") {
-        QTest::mouseClick(window->Pages().startButton, Qt::LeftButton);
+      if (snapshot->catalogue && Part<QPushButton>("StartButton")->text() == "开始") {
+        QTest::mouseClick(Part<QPushButton>("StartButton"), Qt::LeftButton);
       }
     });
     QObject::connect(&host, &QtHost::CycleEnded, &loop, [&] {
@@ -112,9 +112,9 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   const qint64 longest = probe.Longest();
   ASSERT_TRUE(cycled);
   EXPECT_GE(total.elapsed(), 8900);  // the three delays were really there
-  EXPECT_GE(window->Pages().card->model()->rowCount(), kBigCatalogue);
-  EXPECT_GT(window->Pages().ShopCard1->model()->rowCount(), 0)
-      << window->Pages().logView->toPlainText().toStdString();
+  EXPECT_GE(Part<QTableView>("card")->model()->rowCount(), kBigCatalogue);
+  EXPECT_GT(Part<QTableView>("ShopCard1")->model()->rowCount(), 0)
+      << Part<QPlainTextEdit>("LogView")->toPlainText().toStdString();
   EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";
   RecordProperty("longest_stall_ms", static_cast<int>(longest));
   std::printf("longest GUI stall during a cycle with %d cards: %lld ms\n", kBigCatalogue,

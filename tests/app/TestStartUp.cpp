@@ -38,15 +38,15 @@ TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLate
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, kWaitMs));
   QElapsedTimer shown;
   shown.start();
-  EXPECT_TRUE(window->LoginTimer()->isActive());
-  EXPECT_TRUE(window->LoginTimer()->isSingleShot());
-  EXPECT_EQ(window->LoginTimer()->interval(), 500);
+  EXPECT_TRUE(Part<QTimer>("LoginTimer")->isActive());
+  EXPECT_TRUE(Part<QTimer>("LoginTimer")->isSingleShot());
+  EXPECT_EQ(Part<QTimer>("LoginTimer")->interval(), 500);
   EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
 
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
   EXPECT_GE(shown.elapsed(), 400);
-  EXPECT_FALSE(window->LoginTimer()->isActive());  // it fired once and is gone
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());  // it fired once and is gone
   EXPECT_EQ(window->findChildren<LoginDialog*>().size(), 1);
   EXPECT_TRUE(window->findChild<LoginDialog*>()->isVisible());
   EXPECT_FALSE(ended);
@@ -57,18 +57,18 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
   QTest::mouseClick(first.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() == nullptr; }, kWaitMs));
-  window->Menu().updateAction->trigger();
+  Action("UpdateAction")->trigger();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
 
   SignIn("10001", "vandri01");
-  window->Menu().updateAction->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsCheckingUpdate(); }, kWaitMs));
-  EXPECT_FALSE(window->LoginTimer()->isActive());
+  Action("UpdateAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !CheckingUpdate(); }, kWaitMs));
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());
 
   // A version published meanwhile ends the running program through the update dialog.
   ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
-  window->Menu().updateAction->trigger();
+  Action("UpdateAction")->trigger();
   UpdateDialog* update = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (update = window->findChild<UpdateDialog*>()) != nullptr; }, kWaitMs));
@@ -138,9 +138,9 @@ TEST_F(StartUpCheck, FileOtherShowsOrHidesTheSiblingEntriesAndANestedVersionIsRe
     ServeManifest(body);
     StartUp();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Menu().rightEnd->isVisible(), shown);
-    EXPECT_EQ(window->Menu().otherSoftwareLabel->isVisible(), shown);
-    EXPECT_FALSE(window->Menu().otherSoftwareLabel->isEnabled());
+    EXPECT_EQ(Part<QWidget>("MenuRightEnd")->isVisible(), shown);
+    EXPECT_EQ(Part<QLabel>("OtherSoftwareLabel")->isVisible(), shown);
+    EXPECT_FALSE(Part<QLabel>("OtherSoftwareLabel")->isEnabled());
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
 TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
   StartUp();
   const auto offer = [&](const QString& expected) {
-    window->Farm()->Offer();
+    Only<FarmOffer>()->Offer();
     Dismiss(expected);
   };
   server->ServeFile("/vd/farm.xml",
@@ -203,7 +203,7 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
                     "<soft><FileVer>2.0.1</FileVer><FileUrl>x/f.zip</FileUrl>"
                     "<FileStatus>1</FileStatus></soft>");
   server->ServeFile("/vd/x/f.zip", "farm");
-  window->Farm()->Offer();
+  Only<FarmOffer>()->Offer();
   QMessageBox* ask = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
@@ -214,7 +214,7 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
 
   std::filesystem::remove(program.path() / "f.zip");
   server->AddFault("/vd/x/f.zip", sim::Fault(sim::FaultKind::kDrop));
-  window->Farm()->Offer();
+  Only<FarmOffer>()->Offer();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
       kWaitMs));

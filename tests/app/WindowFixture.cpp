@@ -65,7 +65,7 @@ MainWindow& WindowFixture::MakeWindow() {
 void WindowFixture::StartUp() {
   MakeWindow();
   window->StartUp();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !window->IsCheckingUpdate(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !CheckingUpdate(); }, kWaitMs));
 }
 
 LoginDialog& WindowFixture::OpenLogin() {

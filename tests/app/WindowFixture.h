@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTimer>
@@ -17,6 +18,17 @@
 #include "core/session/Clock.h"
 #include "sim/SimServer.h"
 #include "support/TempFolder.h"
+
+namespace vandri::app {
+
+// What the window's tests look at beyond its widgets.
+struct MainWindowProbe {
+  static EngineSession* Engine(const MainWindow& window) { return window.engine_.get(); }
+  static bool LoggedIn(const MainWindow& window) { return window.loggedIn_; }
+  static bool IsCheckingUpdate(const MainWindow& window) { return window.checkingUpdate_; }
+};
+
+}  // namespace vandri::app
 
 namespace vandri::app::test {
 
@@ -66,6 +78,25 @@ class WindowFixture : public ::testing::Test {
   // Waits for it (5 s) and closes it with its first button.
   void Dismiss(const QString& text);
   std::vector<std::string> JournalPaths() const;
+
+  // The window's part with this object name, or the only one of its type; the test fails
+  // when there is none.
+  template <class T>
+  T* Part(const QString& name) const {
+    T* part = window->findChild<T*>(name);
+    EXPECT_NE(part, nullptr) << name.toStdString();
+    return part;
+  }
+  template <class T>
+  T* Only() const {
+    const QList<T*> parts = window->findChildren<T*>();
+    EXPECT_EQ(parts.size(), 1);
+    return parts.value(0);
+  }
+  QAction* Action(const char* name) const { return Part<QAction>(name); }
+  EngineSession* LiveEngine() const { return MainWindowProbe::Engine(*window); }
+  bool LoggedIn() const { return MainWindowProbe::LoggedIn(*window); }
+  bool CheckingUpdate() const { return MainWindowProbe::IsCheckingUpdate(*window); }
   void ServeManifest(const std::string& body);
 
   VirtualClock clock{1'700'000'000'000};

@@ -38,10 +38,10 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
   menu.rightEnd = new QWidget(bar);
   menu.rightEnd->setObjectName("MenuRightEnd");
   menu.otherSoftwareLabel = new QLabel("其他软件");
-  menu.otherSoftwareLabel->setObjectName("otherSoftwareLabel");
+  menu.otherSoftwareLabel->setObjectName("OtherSoftwareLabel");
   menu.otherSoftwareLabel->setEnabled(false);
   menu.farmButton = new QToolButton;
-  menu.farmButton->setObjectName("farmButton");
+  menu.farmButton->setObjectName("FarmButton");
   menu.farmButton->setText("QQ农牧Vandri");
   menu.farmButton->setAutoRaise(true);
   auto* layout = new QHBoxLayout(menu.rightEnd);

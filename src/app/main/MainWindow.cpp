@@ -13,17 +13,23 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <functional>
 
 #include "app/dialogs/AboutDialog.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/CardSetDialog.h"
 #include "app/dialogs/CoreLoginService.h"
 #include "app/dialogs/FarmOffer.h"
+#include "app/dialogs/GeneralSettingsDialog.h"
 #include "app/dialogs/LoginDialog.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/RemoteDialog.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/main/AppContext.h"
-#include "app/main/CardButtons.h"
+#include "app/main/CardPage.h"
+#include "app/main/PlayerLabels.h"
 #include "app/main/ScheduledClose.h"
+#include "app/main/StoveGroup.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
 #include "app/platform/SoundPlayer.h"
@@ -31,6 +37,7 @@
 #include "app/views/GameViews.h"
 #include "app/widgets/BusyWindow.h"
 #include "app/widgets/WebPane.h"
+#include "core/session/DateTime.h"
 #include "core/update/MakerFiles.h"
 
 namespace vandri::app {
@@ -38,8 +45,37 @@ namespace {
 
 constexpr int kStatusWidths[5] = {200, 200, 200, 200, 50};
 constexpr int kLoginDelayMs = 500;
-const QString kStart = QStringLiteral("开始");
-const QString kStop = QStringLiteral("停止");
+
+// Runs `work` on a settings file; false after a message when the file could not be read or
+// written.
+bool WithSettingsMessage(QWidget* window, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const SettingsError& e) {
+    OpenMessage(window, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    return false;
+  }
+}
+
+// Saves through the store of the account's engine when there is one (an engine still ending
+// after a new sign-in belongs to another account), else into the file; false after a message
+// when the file could not be written.
+template <class Record>
+bool SaveRecord(QWidget* window, EngineSession* engine, const SettingsFiles& files,
+                const std::string& qq, void (SettingsStore::*storeSave)(const Record&),
+                void (SettingsFiles::*fileSave)(std::string_view, const Record&) const,
+                const Record& record) {
+  SettingsStore* store = engine != nullptr ? engine->Settings() : nullptr;
+  if (store != nullptr && store->Qq() != qq) store = nullptr;
+  return WithSettingsMessage(window, [&] {
+    if (store != nullptr) {
+      (store->*storeSave)(record);
+    } else {
+      (files.*fileSave)(qq, record);
+    }
+  });
+}
 
 }  // namespace
 
@@ -61,12 +97,20 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   setWindowTitle("QQ魔法Vandri");
   setFixedSize(880, 660);
 
-  pages_ = BuildCardPages(this);
-  setCentralWidget(pages_.gameTabs);
+  gameTabs_ = new QTabWidget(this);
+  gameTabs_->setObjectName("GameTabs");
+  cardPage_ = new CardPage;
+  gameTabs_->addTab(cardPage_, "魔法卡片");
+  for (const auto& [name, caption] : {std::pair{"TabCar", "抢车位"}, {"TabClothe", "服装店"}}) {
+    auto* hidden = new QWidget;
+    hidden->setObjectName(name);
+    gameTabs_->setTabVisible(gameTabs_->addTab(hidden, caption), false);
+  }
+  setCentralWidget(gameTabs_);
   const CommandPoster post = [this](EngineCommand command) {
     if (engine_) engine_->Post(std::move(command));
   };
-  views_ = new GameViews(pages_, post, context.clock, this);
+  views_ = new GameViews(*cardPage_, post, context.clock, this);
   menu_ = BuildMainMenu(menuBar());
   menu_.rightEnd->hide();  // until the manifest says whether the sibling is offered
 
@@ -89,15 +133,15 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   schedule_ = new ScheduledClose(
       *context_.clock, {[this] { return config_; }, [this] { ClearLog(); }, &schedulePower_}, this);
 
+  loginTimer_->setObjectName("LoginTimer");
   loginTimer_->setSingleShot(true);
   loginTimer_->setInterval(kLoginDelayMs);
   connect(loginTimer_, &QTimer::timeout, this, &MainWindow::OpenLogin);
-  connect(pages_.startButton, &QPushButton::clicked, this, &MainWindow::OnStartClicked);
   logMenu_ = new QMenu(this);
   logMenu_->setObjectName("LogMenu");
   connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearLog);
-  connect(pages_.logView, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { logMenu_->popup(pages_.logView->mapToGlobal(at)); });
+  connect(&cardPage_->Log(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { logMenu_->popup(cardPage_->Log().mapToGlobal(at)); });
   connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     tray_->SetShown(true);
@@ -105,7 +149,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
     activateWindow();
   });
   ConnectMenu();
-  ConnectCardButtons(this, pages_, menu_, post);
+  ConnectCardPage();
 }
 
 MainWindow::~MainWindow() = default;
@@ -134,8 +178,27 @@ void MainWindow::ConnectMenu() {
   connect(menu_.farmButton, &QToolButton::clicked, farm_, &FarmOffer::Offer);
 }
 
+// Each button of the card page only sends a command to the engine (or opens what its menu
+// opens) and returns at once; the outcome arrives with the engine's log and snapshot. Without an
+// engine the commands go nowhere.
+void MainWindow::ConnectCardPage() {
+  const auto sends = [this](auto* sender, auto signal, auto command) {
+    connect(sender, signal, this, [this, command] {
+      if (engine_) engine_->Post(command);
+    });
+  };
+  sends(cardPage_, &CardPage::StoreClicked, commands::StoreTicked{});
+  sends(cardPage_, &CardPage::TakeClicked, commands::TakeTicked{});
+  StoveGroup* stove = &cardPage_->Stove();
+  sends(stove, &StoveGroup::RefreshClicked, commands::Refresh{});
+  sends(&cardPage_->Player(), &PlayerLabels::DrawRequested, commands::Draw{});
+  connect(stove, &StoveGroup::StartClicked, this, &MainWindow::OnStartClicked);
+  connect(stove, &StoveGroup::CardSetClicked, menu_.cardSetAction, &QAction::trigger);
+  connect(stove, &StoveGroup::CardNumbersClicked, menu_.cardNumbersAction, &QAction::trigger);
+}
+
 void MainWindow::StartUp() {
-  pages_.advertPane->Open(AdvertPageUrl(context_.hosts), &context_.closing);
+  cardPage_->Advert().Open(AdvertPageUrl(context_.hosts), &context_.closing);
   CheckUpdate();
 }
 
@@ -212,15 +275,15 @@ void MainWindow::OpenLogin() {
 void MainWindow::OnLoginConfirmed(const LoginDialog& dialog) {
   loggedIn_ = true;
   const std::string qq = dialog.Qq();
-  pages_.UserQQ->setText(QString::fromStdString(qq));
+  cardPage_->Player().ShowQq(QString::fromStdString(qq));
   LoadConfig();
   schedule_->Start();
-  pages_.gameTabs->setTabVisible(0, dialog.PlayCard());
+  gameTabs_->setTabVisible(0, dialog.PlayCard());
   if (!dialog.PlayCard()) {
     emit LoginHandedOver();
     return;
   }
-  pages_.gameTabs->setCurrentIndex(0);
+  gameTabs_->setCurrentIndex(0);
   try {
     files_.LoadCardSet(qq, cardSet_);
     files_.LoadCardNum(qq, cardNum_);
@@ -268,7 +331,7 @@ void MainWindow::CreateEngine(const std::string& qq, const std::string& cookie) 
 
 void MainWindow::LoadConfig() {
   try {
-    files_.LoadConfig(pages_.UserQQ->text().toStdString(), config_);
+    files_.LoadConfig(cardPage_->Player().Qq(), config_);
   } catch (const SettingsError& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
@@ -276,7 +339,7 @@ void MainWindow::LoadConfig() {
 
 void MainWindow::OnStartClicked() {
   if (!loggedIn_ || !engine_) return;
-  const std::string qq = pages_.UserQQ->text().toStdString();
+  const std::string qq = cardPage_->Player().Qq();
   std::error_code ec;
   if (!std::filesystem::exists(files_.CardSetPath(qq), ec)) {
     OpenCardSet();
@@ -286,21 +349,22 @@ void MainWindow::OnStartClicked() {
     OpenCardNumbers();
     return;
   }
-  if (pages_.startButton->text() != kStart) {
+  StoveGroup& stove = cardPage_->Stove();
+  if (stove.ShowsRunning()) {
     if (!engine_->IsPaused()) engine_->Stop();
-    pages_.startButton->setText(kStart);
+    stove.ShowRunning(false);
   } else {
-    pages_.startButton->setText(kStop);
+    stove.ShowRunning(true);
     engine_->Start();
   }
 }
 
 void MainWindow::ClearLog() {
-  pages_.logView->clear();
+  cardPage_->Log().clear();
 }
 
 void MainWindow::AddLog(const QString& line) {
-  pages_.logView->appendPlainText(line);
+  cardPage_->Log().appendPlainText(line);
 }
 
 void MainWindow::ShowStatus(const QString& text) {
@@ -378,6 +442,91 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit EndRequested();
+}
+
+// The window's side of the settings dialogs and of its own log lines: each dialog opens on
+// its record as the file has it now and, when confirmed, saves through the engine's settings
+// store, so that the engine works with the new values from its next step on.
+
+PowerService* MainWindow::Power() const {
+  return context_.power;
+}
+
+void MainWindow::AddSystemLog(const QString& text) {
+  AddLog(QString::fromStdString(FormatStamp(context_.clock->BeijingNow())) + " " + text);
+}
+
+void MainWindow::PlaySound(const QString& path) {
+  sound_->Play(path);
+}
+
+bool MainWindow::RaiseSettingsDialog() {
+  // A dialog just closed is still there until its deferred release.
+  if (!settingsDialog_ || !settingsDialog_->isVisible()) return false;
+  settingsDialog_->raise();
+  settingsDialog_->activateWindow();
+  return true;
+}
+
+void MainWindow::OpenCardSet() {
+  if (!loggedIn_ || RaiseSettingsDialog()) return;
+  const std::string qq = cardPage_->Player().Qq();
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return;
+  const bool redVip = cardPage_->Player().IsRedVip();
+  auto* dialog = new CardSetDialog(this, cardSet_, snapshot_, redVip,
+                                   [this](const TCardSet& record) { return SaveCardSet(record); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+void MainWindow::OpenCardNumbers() {
+  if (!loggedIn_ || RaiseSettingsDialog()) return;
+  const std::string qq = cardPage_->Player().Qq();
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return;
+  auto* dialog = new CardNumbersDialog(
+      this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
+      [this](const QString& path) { PlaySound(path); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+void MainWindow::OpenGeneralSettings() {
+  const std::string qq = cardPage_->Player().Qq();
+  if (qq.empty() || RaiseSettingsDialog()) return;
+  if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, config_); })) return;
+  auto* dialog = new GeneralSettingsDialog(
+      this, config_, [this](const TConfig& record) { return SaveConfig(record); },
+      [this](QKeyCombination key) { return ArmBossKey(key); });
+  settingsDialog_ = dialog;
+  dialog->open();
+}
+
+bool MainWindow::SaveCardSet(const TCardSet& record) {
+  if (!SaveRecord(this, engine_.get(), files_, cardPage_->Player().Qq(),
+                  &SettingsStore::SaveCardSet, &SettingsFiles::SaveCardSet, record)) {
+    return false;
+  }
+  cardSet_ = record;
+  if (engine_) engine_->Post(commands::SettingsChanged{});
+  return true;
+}
+
+bool MainWindow::SaveCardNum(const TCardNum& record) {
+  if (!SaveRecord(this, engine_.get(), files_, cardPage_->Player().Qq(),
+                  &SettingsStore::SaveCardNum, &SettingsFiles::SaveCardNum, record)) {
+    return false;
+  }
+  cardNum_ = record;
+  return true;
+}
+
+bool MainWindow::SaveConfig(const TConfig& record) {
+  if (!SaveRecord(this, engine_.get(), files_, cardPage_->Player().Qq(), &SettingsStore::SaveConfig,
+                  &SettingsFiles::SaveConfig, record)) {
+    return false;
+  }
+  config_ = record;  // the scheduled close reads it at its next pass
+  return true;
 }
 
 }  // namespace vandri::app

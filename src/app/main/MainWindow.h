@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/main/AnnouncedPower.h"
-#include "app/main/CardPages.h"
 #include "app/main/EngineSession.h"
 #include "app/main/MainMenu.h"
 #include "app/main/UpdateCheck.h"
@@ -19,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QTabWidget;
 class QTimer;
 
 namespace vandri::app {
@@ -26,6 +26,7 @@ namespace vandri::app {
 struct AppContext;
 class BossKey;
 class BusyWindow;
+class CardPage;
 class FarmOffer;
 class GameViews;
 class InWindowNotice;
@@ -64,22 +65,8 @@ class MainWindow : public QMainWindow {
   void AddSystemLog(const QString& text);
   void PlaySound(const QString& path);
 
-  bool LoggedIn() const { return loggedIn_; }
-  const CardPages& Pages() const { return pages_; }
-  GameViews& Views() const { return *views_; }
-  const MainMenu& Menu() const { return menu_; }
-  QLabel* StatusPanel(int index) const { return status_[index]; }
-  QTimer* LoginTimer() const { return loginTimer_; }
-  QMenu* LogMenu() const { return logMenu_; }
-  TrayIcon* SysTray() const { return tray_; }
-  InWindowNotice* Notice() const { return notice_; }
-  BossKey* HotKey() const { return bossKey_; }
-  FarmOffer* Farm() const { return farm_; }
-  EngineSession* Engine() const { return engine_.get(); }
   // Closing the program and powering off, for the prompt and the scheduled close; may be null.
   PowerService* Power() const;
-  ScheduledClose* Schedule() const { return schedule_; }
-  bool IsCheckingUpdate() const { return checkingUpdate_; }
 
  public slots:
   // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
@@ -98,6 +85,7 @@ class MainWindow : public QMainWindow {
 
  private:
   void ConnectMenu();
+  void ConnectCardPage();
   void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
   void ShowFirstTime();
   void OnLoginConfirmed(const LoginDialog& dialog);
@@ -126,7 +114,8 @@ class MainWindow : public QMainWindow {
   bool loggedIn_ = false;
   bool shownOnce_ = false;
   bool checkingUpdate_ = false;
-  CardPages pages_;
+  QTabWidget* gameTabs_;
+  CardPage* cardPage_;
   MainMenu menu_;
   GameViews* views_;
   QLabel* status_[5] = {};
@@ -144,6 +133,9 @@ class MainWindow : public QMainWindow {
   ScheduledClose* schedule_;
   SoundPlayer* sound_;
   QPointer<QDialog> settingsDialog_;
+
+  // What the window's tests look at beyond its widgets.
+  friend struct MainWindowProbe;
 };
 
 }  // namespace vandri::app

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <charconv>
 #include <string>
 
 #include "core/data/Records.h"
@@ -28,42 +29,66 @@ void SetText(QLabel* label, const std::string& text) {
 
 }  // namespace
 
-PlayerLabels BuildPlayerLabels(QWidget* page) {
-  auto* grid = new QGridLayout(page);
-  grid->setContentsMargins(8, 4, 8, 4);
-  grid->setVerticalSpacing(1);
-  PlayerLabels l;
-  l.UserNick = AddLabel(grid, "UserNick", "用户昵称：");
-  l.UserQQ = AddLabel(grid, "UserQQ", "用户帐号：");
-  l.UserMoney = AddLabel(grid, "UserMoney", "用户财产：", "0");
-  l.UserExp = AddLabel(grid, "UserExp", "用户经验：", "0");
-  l.UserMana = AddLabel(grid, "UserMana", "用户魔力：");
-  l.UserLv = AddLabel(grid, "UserLv", "用户等级：");
-  l.UserRandChance = AddLabel(grid, "UserRandChance", "随机取卡：");
-  l.drawButton = new QPushButton("取");
-  l.drawButton->setObjectName("DrawButton");
-  l.drawButton->setFixedSize(28, l.UserRandChance->sizeHint().height() + 4);
-  grid->addWidget(l.drawButton, grid->rowCount() - 1, 2);
-  l.UserLastRandti = AddLabel(grid, "UserLastRandti", "上次取卡：");
-  l.UserRedVip = AddLabel(grid, "UserRedVip", "红钻会员：");
-  l.UserLastGetMoneytTi = AddLabel(grid, "UserLastGetMoneytTi", "上次领奖：");
-  l.UserYearVip = AddLabel(grid, "UserYearVip", "红钻年会：");
-  grid->setColumnStretch(1, 1);
-  grid->setRowStretch(grid->rowCount(), 1);
-  return l;
+int Chances(const QString& text) {
+  const std::string digits = text.toStdString();
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
 }
 
-void ShowPlayer(const PlayerLabels& l, const PlayerValues& v) {
-  SetText(l.UserNick, v.UserNick);
-  SetText(l.UserMoney, v.UserMoney);
-  SetText(l.UserExp, v.UserExp);
-  SetText(l.UserMana, v.UserMana);
-  SetText(l.UserLv, v.UserLv);
-  SetText(l.UserRandChance, v.UserRandChance);
-  SetText(l.UserLastRandti, v.UserLastRandti);
-  SetText(l.UserRedVip, v.UserRedVip);
-  SetText(l.UserLastGetMoneytTi, v.UserLastGetMoneytTi);
-  SetText(l.UserYearVip, v.UserYearVip);
+PlayerLabels::PlayerLabels(QWidget* parent) : QWidget(parent) {
+  setObjectName("TabUserInfo");
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 4, 8, 4);
+  grid->setVerticalSpacing(1);
+  nick_ = AddLabel(grid, "UserNick", "用户昵称：");
+  qq_ = AddLabel(grid, "UserQQ", "用户帐号：");
+  money_ = AddLabel(grid, "UserMoney", "用户财产：", "0");
+  experience_ = AddLabel(grid, "UserExp", "用户经验：", "0");
+  mana_ = AddLabel(grid, "UserMana", "用户魔力：");
+  level_ = AddLabel(grid, "UserLv", "用户等级：");
+  chances_ = AddLabel(grid, "UserRandChance", "随机取卡：");
+  drawButton_ = new QPushButton("取");
+  drawButton_->setObjectName("DrawButton");
+  drawButton_->setFixedSize(28, chances_->sizeHint().height() + 4);
+  drawButton_->setEnabled(false);  // until a snapshot brings chances
+  grid->addWidget(drawButton_, grid->rowCount() - 1, 2);
+  lastDraw_ = AddLabel(grid, "UserLastRandti", "上次取卡：");
+  redVip_ = AddLabel(grid, "UserRedVip", "红钻会员：");
+  lastReward_ = AddLabel(grid, "UserLastGetMoneytTi", "上次领奖：");
+  yearVip_ = AddLabel(grid, "UserYearVip", "红钻年会：");
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(grid->rowCount(), 1);
+  // The label is read again at the click: a snapshot may have used the last chance meanwhile.
+  connect(drawButton_, &QPushButton::clicked, this, [this] {
+    if (Chances(chances_->text()) > 0) emit DrawRequested();
+  });
+}
+
+void PlayerLabels::Show(const PlayerValues& v) {
+  SetText(nick_, v.UserNick);
+  SetText(money_, v.UserMoney);
+  SetText(experience_, v.UserExp);
+  SetText(mana_, v.UserMana);
+  SetText(level_, v.UserLv);
+  SetText(chances_, v.UserRandChance);
+  SetText(lastDraw_, v.UserLastRandti);
+  SetText(redVip_, v.UserRedVip);
+  SetText(lastReward_, v.UserLastGetMoneytTi);
+  SetText(yearVip_, v.UserYearVip);
+  drawButton_->setEnabled(Chances(QString::fromStdString(v.UserRandChance)) > 0);
+}
+
+void PlayerLabels::ShowQq(const QString& qq) {
+  qq_->setText(qq);
+}
+
+std::string PlayerLabels::Qq() const {
+  return qq_->text().toStdString();
+}
+
+bool PlayerLabels::IsRedVip() const {
+  return redVip_->text() == "1";
 }
 
 }  // namespace vandri::app

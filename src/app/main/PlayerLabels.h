@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QWidget>
+#include <string>
+
 class QLabel;
 class QPushButton;
-class QWidget;
 
 namespace vandri {
 struct PlayerValues;
@@ -10,25 +12,40 @@ struct PlayerValues;
 
 namespace vandri::app {
 
-// The player's values on the page "个人信息", each behind its caption.
-struct PlayerLabels {
-  QLabel* UserNick = nullptr;
-  QLabel* UserQQ = nullptr;
-  QLabel* UserMoney = nullptr;
-  QLabel* UserExp = nullptr;
-  QLabel* UserMana = nullptr;
-  QLabel* UserLv = nullptr;
-  QLabel* UserRandChance = nullptr;
-  QPushButton* drawButton = nullptr;  // "取" beside the chances
-  QLabel* UserLastRandti = nullptr;
-  QLabel* UserRedVip = nullptr;
-  QLabel* UserLastGetMoneytTi = nullptr;
-  QLabel* UserYearVip = nullptr;
+// The page "个人信息": the player's values, each behind its caption, and "取" beside the
+// random-card chances, offered only while there are some.
+class PlayerLabels : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PlayerLabels(QWidget* parent = nullptr);
+
+  // Every label but the QQ number, which the sign-in writes; money and experience start at "0".
+  void Show(const PlayerValues& values);
+  void ShowQq(const QString& qq);
+  // The signed-in account as its label shows it; empty before the first sign-in.
+  std::string Qq() const;
+  bool IsRedVip() const;
+
+ signals:
+  // "取" while the chances label holds a number above zero.
+  void DrawRequested();
+
+ private:
+  QLabel* nick_;
+  QLabel* qq_;
+  QLabel* money_;
+  QLabel* experience_;
+  QLabel* mana_;
+  QLabel* level_;
+  QLabel* chances_;
+  QPushButton* drawButton_;
+  QLabel* lastDraw_;
+  QLabel* redVip_;
+  QLabel* lastReward_;
+  QLabel* yearVip_;
 };
 
-// Lays the labels out on `page`; money and experience start at "0".
-PlayerLabels BuildPlayerLabels(QWidget* page);
-// Every label but the QQ number, which the sign-in writes.
-void ShowPlayer(const PlayerLabels& labels, const PlayerValues& values);
+// The random-card chances as the label reads them; anything but a plain number counts as none.
+int Chances(const QString& text);
 
 }  // namespace vandri::app

@@ -1,23 +1,21 @@
 #include "app/views/GameViews.h"
 
-#include <QComboBox>
-#include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTableView>
 #include <type_traits>
 
-#include "app/main/CardButtons.h"
+#include "app/main/CardPage.h"
+#include "app/main/PlayerLabels.h"
+#include "app/main/StoveGroup.h"
 #include "app/views/CardColumns.h"
 #include "app/widgets/CardTableView.h"
 #include "core/engine/EngineSnapshot.h"
 #include "core/engine/ProgressLists.h"
 
 namespace vandri::app {
-GameViews::GameViews(const CardPages& pages, CommandPoster post, const Clock* clock,
-                     QObject* parent)
+GameViews::GameViews(const CardPage& page, CommandPoster post, const Clock* clock, QObject* parent)
     : QObject(parent),
-      pages_(pages),
+      page_(page),
       changebox_(0, "换卡箱", post, this),
       storebox_(1, "保险箱", post, this),
       stovebox_(clock, this),
@@ -32,21 +30,21 @@ GameViews::GameViews(const CardPages& pages, CommandPoster post, const Clock* cl
       User_({{"QQ", 100}, {"用户昵称", 100}}, false, this),
       gift_({{"礼物", 50}}, false, this),
       theme_gift_({{"风格", 50}, {"礼物", 50}}, false, this) {
-  ShowCardModel(pages.changebox, &changebox_, changebox_.Columns());
-  ShowCardModel(pages.storebox, &storebox_, storebox_.Columns());
-  ShowCardModel(pages.stovebox, &stovebox_, stovebox_.Columns());
-  ShowCardModel(pages.ShopCard1, &ShopCard1_, ShopCard1_.Columns());
-  ShowCardModel(pages.ShopCard2, &ShopCard2_, ShopCard2_.Columns());
-  ShowCardModel(pages.Card_1, &Card_1_, Card_1_.Columns());
-  ShowCardModel(pages.Card_2, &Card_2_, Card_2_.Columns());
-  ShowCardModel(pages.card, &card_, card_.Columns());
-  ShowCardModel(pages.theme, &theme_, theme_.Columns());
-  ShowCardModel(pages.Comb, &Comb_, Comb_.Columns());
-  ShowCardModel(pages.props, &props_, props_.Columns());
-  ShowCardModel(pages.User, &User_, User_.Columns());
-  ShowCardModel(pages.gift, &gift_, gift_.Columns());
-  ShowCardModel(pages.theme_gift, &theme_gift_, theme_gift_.Columns());
-  pages.player.drawButton->setEnabled(false);
+  const CardLists& lists = page.Lists();
+  ShowCardModel(lists.changebox, &changebox_, changebox_.Columns());
+  ShowCardModel(lists.storebox, &storebox_, storebox_.Columns());
+  ShowCardModel(lists.stovebox, &stovebox_, stovebox_.Columns());
+  ShowCardModel(lists.ShopCard1, &ShopCard1_, ShopCard1_.Columns());
+  ShowCardModel(lists.ShopCard2, &ShopCard2_, ShopCard2_.Columns());
+  ShowCardModel(lists.Card_1, &Card_1_, Card_1_.Columns());
+  ShowCardModel(lists.Card_2, &Card_2_, Card_2_.Columns());
+  ShowCardModel(lists.card, &card_, card_.Columns());
+  ShowCardModel(lists.theme, &theme_, theme_.Columns());
+  ShowCardModel(lists.Comb, &Comb_, Comb_.Columns());
+  ShowCardModel(lists.props, &props_, props_.Columns());
+  ShowCardModel(lists.User, &User_, User_.Columns());
+  ShowCardModel(lists.gift, &gift_, gift_.Columns());
+  ShowCardModel(lists.theme_gift, &theme_gift_, theme_gift_.Columns());
 }
 
 void GameViews::Show(const EngineSnapshot& s) {
@@ -61,15 +59,12 @@ void GameViews::Show(const EngineSnapshot& s) {
   ShopCard2_.Show(s.ShopCard2, t0, t1);
   Card_1_.Show(s.Card_1, t0, t1);
   Card_2_.Show(s.Card_2, t0, t1);
-  ShowHeld(pages_.Progress_1, s.Card_1);
-  ShowHeld(pages_.Progress_2, s.Card_2);
+  ShowHeld(page_.Lists().Progress_1, s.Card_1);
+  ShowHeld(page_.Lists().Progress_2, s.Card_2);
   User_.Show(s.User, t0, t1);
   ShowCatalogue(s);
-  ShowPlayer(pages_.player, s.player);
-  ShowChances(s.player.UserRandChance);
-  const QString expire = QString::fromStdString(s.player.propsexpire);
-  if (pages_.propsexpire->text() != expire) pages_.propsexpire->setText(expire);
-  ShowProps(s.UserProps);
+  page_.Player().Show(s.player);
+  page_.Stove().ShowProps(s.UserProps, s.player.propsexpire);
 }
 
 void GameViews::Clear() {
@@ -104,28 +99,6 @@ void GameViews::ShowCatalogue(const EngineSnapshot& s) {
   props_.Show(part(c.props), 0, 0);
   gift_.Show(part(c.gift), 0, 0);
   theme_gift_.Show(part(c.theme_gift), 0, 0);
-}
-
-// The list is refilled only when its entries changed, and its selection set only when the
-// engine's moved (the main page names the active prop after the props were read), so that a
-// choice made in it survives the snapshots that leave both alone.
-void GameViews::ShowProps(const DropDown& props) {
-  QComboBox* list = pages_.UserProps;
-  if (props.items != shownProps_.items || props.values != shownProps_.values) {
-    list->clear();
-    for (std::size_t i = 0; i < props.items.size(); ++i) {
-      const QString value = i < props.values.size() ? QString::fromStdString(props.values[i]) : "";
-      list->addItem(QString::fromStdString(props.items[i]), value);
-    }
-  } else if (props.selected == shownProps_.selected) {
-    return;
-  }
-  shownProps_ = props;
-  list->setCurrentIndex(props.selected < list->count() ? props.selected : -1);
-}
-
-void GameViews::ShowChances(const std::string& chances) {
-  pages_.player.drawButton->setEnabled(Chances(QString::fromStdString(chances)) > 0);
 }
 
 void GameViews::ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list) {

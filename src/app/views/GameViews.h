@@ -3,12 +3,15 @@
 #include <QObject>
 
 #include "app/views/BoxModel.h"
-#include "app/main/CardPages.h"
 #include "app/views/StoveModel.h"
 #include "core/data/Table.h"
 #include "core/engine/EngineSnapshot.h"
 
 class QProgressBar;
+
+namespace vandri::app {
+class CardPage;
+}
 
 namespace vandri {
 class Clock;
@@ -19,8 +22,9 @@ namespace vandri::app {
 // The card page's lists and player labels over the engine's snapshots, on the GUI thread. Each
 // snapshot redraws only the tables whose generation moved since the one before.
 class GameViews : public QObject {
+  Q_OBJECT
  public:
-  GameViews(const CardPages& pages, CommandPoster post, const Clock* clock,
+  GameViews(const CardPage& page, CommandPoster post, const Clock* clock,
             QObject* parent = nullptr);
 
   void Show(const EngineSnapshot& snapshot);
@@ -40,11 +44,9 @@ class GameViews : public QObject {
 
  private:
   void ShowCatalogue(const EngineSnapshot& snapshot);
-  void ShowProps(const DropDown& props);
-  void ShowChances(const std::string& chances);
   void ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list);
 
-  const CardPages& pages_;
+  const CardPage& page_;
   BoxModel changebox_;
   BoxModel storebox_;
   StoveModel stovebox_;
@@ -59,7 +61,6 @@ class GameViews : public QObject {
   CardTableModel<NoRecord> User_;
   CatalogueModel<TGiftInfo> gift_;
   CatalogueModel<TThemeGift> theme_gift_;
-  DropDown shownProps_;
 };
 
 }  // namespace vandri::app
