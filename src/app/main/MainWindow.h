@@ -57,22 +57,14 @@ class MainWindow : public QMainWindow {
   // dialog then closes as if confirmed).
   bool ArmBossKey(QKeyCombination key);
 
+  // "用户登录": the login dialog, or the open one to the front.
   void OpenLogin();
-  void OnStartClicked();
-  void CheckUpdate();
-  void ClearLog();  // "清理日志"
   // A line of the program's own (not the engine's), with the time stamp.
   void AddSystemLog(const QString& text);
   void PlaySound(const QString& path);
 
   // Closing the program and powering off, for the prompt and the scheduled close; may be null.
   PowerService* Power() const;
-
- public slots:
-  // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
-  void OpenGeneralSettings();
-  void OpenCardSet();
-  void OpenCardNumbers();
 
  signals:
   // The program is to end (an unreadable manifest, a forced update, "关闭软件").
@@ -84,6 +76,14 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
+  void OpenGeneralSettings();
+  void OpenCardSet();
+  void OpenCardNumbers();
+  // "开始" and "停止"; without the card settings their dialog opens first.
+  void OnStartClicked();
+  void CheckUpdate();
+  void ClearLog();  // "清理日志"
   void ConnectMenu();
   void ConnectCardPage();
   void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
