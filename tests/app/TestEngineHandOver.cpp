@@ -53,8 +53,8 @@ TEST_F(EngineHandOver, TheEnginesQuestionsOpenThePromptAndTheTypedCodesAreSent) 
         },
         kWaitMs))
         << "no prompt for question " << question;
-    QTest::keyClicks(prompt->RandomCode(), QString::fromStdString(server->LastCaptchaCode()));
-    QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+    QTest::keyClicks(prompt->CodeEdit(), QString::fromStdString(server->LastCaptchaCode()));
+    QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
   EXPECT_TRUE(LogHas("[魔卡]获取主人信息需要输入验证码。"));

@@ -181,11 +181,11 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   EXPECT_EQ(about->windowTitle(), "软件版本");
   EXPECT_EQ(about->size(), QSize(360, 270));
   EXPECT_TRUE(about->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(about->SoftVersion()->text(), "1.0.0");
+  EXPECT_EQ(about->CurrentVersion()->text(), "1.0.0");
   EXPECT_EQ(about->findChild<QLabel*>("SoftAuthor")->text(), "魔卡作者");
   EXPECT_FALSE(about->findChild<QLabel*>("SoftIcon")->pixmap().isNull());
 
-  LinkLabel* mail = about->SoftEmail();
+  LinkLabel* mail = about->Email();
   EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(Qt::black));
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(mail, &enter);
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(Qt::black));
 
   QTest::mouseClick(mail, Qt::LeftButton);
-  QTest::mouseClick(about->SoftWebSite(), Qt::LeftButton);
+  QTest::mouseClick(about->Website(), Qt::LeftButton);
   Action("WebsiteAction")->trigger();
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0], QUrl("mailto:maker@example.org"));

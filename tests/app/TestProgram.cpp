@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "app/dialogs/LoginDialog.h"
 #include "app/main/AppOptions.h"
 #include "app/main/Program.h"
-#include "app/dialogs/LoginDialog.h"
 
 namespace vandri::app::test {
 namespace {
@@ -40,7 +40,7 @@ TEST(PracticeMode, TheProgramPlaysItsOwnPracticeServerAndOffersItsAccounts) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (login = program.Window().findChild<LoginDialog*>()) != nullptr; }, kWaitMs));
   EXPECT_TRUE(program.Window().isVisible());
-  EXPECT_EQ(login->QQUser()->count(), 2);
+  EXPECT_EQ(login->QqBox()->count(), 2);
   const auto* note = login->findChild<QLabel*>("AccountsNote");
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->text().contains("10001 / vandri01"));

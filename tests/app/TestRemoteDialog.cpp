@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/widgets/SecretEdit.h"
 #include "app/dialogs/RemoteDialog.h"
+#include "app/widgets/SecretEdit.h"
 #include "core/remote/NoticeTrial.h"
 #include "core/session/AtomicFile.h"
 #include "remote/FakeServices.h"
@@ -93,7 +93,7 @@ TEST_F(RemoteDialogTest, SaveWritesTheFormAndKeepsWhatTheFormDoesNotShow) {
   dialog->WebhookUrl()->setText("https://hook.example/new");
   dialog->WebhookTemplate()->setPlainText("{\"msg\":\"{text}\"}");
   dialog->SmtpUrl()->clear();  // no mail any more
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   EXPECT_EQ(saved.count(), 1);
   EXPECT_FALSE(dialog && dialog->isVisible());
 
@@ -118,18 +118,18 @@ TEST_F(RemoteDialogTest, TheTestNoticeGoesOutOffTheGuiThreadAndEachFailureIsShow
   dialog->NtfyUrl()->setText(QString::fromStdString(push.Url("/topic")));
   dialog->WebhookUrl()->setText(QString::fromStdString(push.Url("/fail")));
   QSignalSpy done(dialog.data(), &RemoteDialog::TrialDone);
-  QTest::mouseClick(dialog->ButtonTest(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TestButton(), Qt::LeftButton);
   // The click returned before anything was sent.
-  EXPECT_FALSE(dialog->ButtonTest()->isEnabled());
+  EXPECT_FALSE(dialog->TestButton()->isEnabled());
   EXPECT_EQ(dialog->Outcome()->text(), "正在发送测试提醒……");
   ASSERT_TRUE(done.count() == 1 || done.wait(test::kWaitMs));
-  EXPECT_TRUE(dialog->ButtonTest()->isEnabled());
+  EXPECT_TRUE(dialog->TestButton()->isEnabled());
   EXPECT_EQ(dialog->Outcome()->text(), "[系统]远程提醒（webhook）发送失败：HTTP 500");
   EXPECT_EQ(push.ReceivedOn("/topic").size(), 1u);
   test::SaveScreenshot(*dialog, "remote-settings-test-failed");
 
   dialog->WebhookUrl()->clear();
-  QTest::mouseClick(dialog->ButtonTest(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TestButton(), Qt::LeftButton);
   ASSERT_TRUE(done.count() == 2 || done.wait(test::kWaitMs));
   EXPECT_EQ(dialog->Outcome()->text(), "测试提醒已发出，请查看手机。");
   EXPECT_EQ(push.ReceivedOn("/topic").size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(RemoteDialogTest, ADamagedKeyIsShownAndNothingEnds) {
   QSignalSpy saved(dialog.data(), &RemoteDialog::Saved);
   dialog->NtfyUrl()->setText("https://ntfy.example/other");
   QTest::keyClicks(dialog->NtfyToken()->Edit(), "tk_to_seal");  // a secret needs the key
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   auto* message = dialog->findChild<QMessageBox*>();
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(message->text().startsWith("远程提醒的设置未能保存："))
@@ -163,7 +163,7 @@ TEST_F(RemoteDialogTest, AWildcardAddressWithoutALinkHostIsToldOnSave) {
   dialog->PageEnabled()->setChecked(true);
   dialog->PageAddress()->setText("0.0.0.0");
   dialog->PageLinkHost()->clear();
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   QMessageBox* note = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) note = box;

@@ -101,8 +101,8 @@ TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOth
   ASSERT_FALSE(secondLink.empty());
   EXPECT_NE(secondLink, first);
   EXPECT_EQ(phone.Get(PathOf(secondLink).c_str())->status, 200);
-  QTest::keyClicks(second->RandomCode(), QString::fromStdString(server->LastCaptchaCode()));
-  QTest::mouseClick(second->ButtonOK(), Qt::LeftButton);
+  QTest::keyClicks(second->CodeEdit(), QString::fromStdString(server->LastCaptchaCode()));
+  QTest::mouseClick(second->OkButton(), Qt::LeftButton);
   // The engine closes the question once it has the code; the page's link then opens nothing.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Engine().Remote().AwaitsRemoteAnswer(2); }, kWaitMs));
   EXPECT_EQ(phone.Get(PathOf(secondLink).c_str())->status, 403);
@@ -130,7 +130,7 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
       kWaitMs));
   EXPECT_EQ(dialog->NtfyUrl()->text().toStdString(), push.Url("/topic"));
   dialog->PageEnabled()->setChecked(false);
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
 
   // The page is gone at once, and the desk's prompt acts on its own again.
   EXPECT_EQ(Engine().Remote().PagePort(), 0);

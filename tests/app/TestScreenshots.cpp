@@ -35,7 +35,7 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   window->ShowStatus("读取主人信息完毕.");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Part<WebPane>("AdvertPane")->IsLoading(); }, kWaitMs));
   SaveScreenshot(*window, "main-window");
-  login.QQUser()->setEditText("10002");
+  login.QqBox()->setEditText("10002");
   login.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !login.IsChecking(); }, kWaitMs));
   SaveScreenshot(login, "login-dialog");
@@ -51,7 +51,7 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   StartUp();
   auto* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !update->UpdateWeb()->IsLoading(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !update->NotesPane()->IsLoading(); }, kWaitMs));
   SaveScreenshot(*update, "update-dialog");
 }
 

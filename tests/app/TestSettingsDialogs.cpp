@@ -127,7 +127,7 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
   EXPECT_TRUE(dialog.Check("CheckSale")->isChecked());
 
   QTest::mouseClick(dialog.Check("CheckSale"), Qt::LeftButton);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   EXPECT_TRUE(Closed<CardSetDialog>());
   TCardSet expected = stored;
   expected.CheckSale = false;
@@ -171,7 +171,7 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
   EXPECT_EQ(dialog.Card_theme_2()->Value(), "15");  // hidden, not changed
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   TCardSet saved;
   files.LoadCardSet("10001", saved);
   EXPECT_TRUE(saved.CheckTwoCard);
@@ -204,13 +204,13 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
     const std::string before = FileBytes(files.CardSetPath("10001"));
     CardSetDialog& dialog = CardSet();
     QTest::mouseClick(dialog.Check("CheckRead"), Qt::LeftButton);
-    QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_NE(Message(c.message), nullptr);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);
     EXPECT_EQ(SettingsChangedPosted(), 0);
     Dismiss(c.message);
-    QTest::mouseClick(dialog.ButtonCancel(), Qt::LeftButton);
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     EXPECT_TRUE(Closed<CardSetDialog>());
     EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);  // cancelling changes nothing
   }
@@ -241,21 +241,21 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   const std::string before = FileBytes(files.CardNumPath("10001"));
   for (const char* typed : {"", "x"}) {
     dialog.CardChangeNum()->setText(typed);
-    QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     Dismiss("每次换卡数量请填写一位数字。");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(FileBytes(files.CardNumPath("10001")), before);
   }
   dialog.CardChangeNum()->setText("3");
   dialog.CardMax()->setText("-");
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   Dismiss("资源卡数量请填写一位数字。");
   EXPECT_EQ(FileBytes(files.CardNumPath("10001")), before);
 
   dialog.CardMax()->setText("5");
   QTest::mouseClick(dialog.CardGetType(1), Qt::LeftButton);
   dialog.CardNumMax()->stepUp();
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   EXPECT_TRUE(Closed<CardNumbersDialog>());
   TCardNum expected = stored;
   expected.GetCardType = 1;
@@ -274,7 +274,7 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   // A stored upper bound of 0 shows and saves as 2.
   stored.CardNumMax = 0;
   files.SaveCardNum("10001", stored);
-  QTest::mouseClick(CardNum().ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(CardNum().OkButton(), Qt::LeftButton);
   TCardNum saved;
   files.LoadCardNum("10001", saved);
   EXPECT_EQ(saved.CardNumMax, 2);
@@ -317,7 +317,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   EXPECT_EQ(first.closeAction()->currentText(), "系统关机");
   EXPECT_EQ(first.LogClean()->text(), "6");
   first.HotKey()->setKeySequence(QKeySequence("Ctrl+F9"));
-  QTest::mouseClick(first.ButtonCancel(), Qt::LeftButton);
+  QTest::mouseClick(first.CancelButton(), Qt::LeftButton);
   ASSERT_TRUE(Closed<GeneralSettingsDialog>());
 
   GeneralSettingsDialog& dialog = Config();
@@ -328,7 +328,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
   EXPECT_EQ(dialog.LogClean()->text(), "1");
   QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   ASSERT_TRUE(Closed<GeneralSettingsDialog>());
   TConfig expected = stored;
   expected.LogClean = 4;  // emptied
@@ -339,7 +339,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
 
   // "隐" without a key: the window's message, and the dialog stays.
   GeneralSettingsDialog& hide = Config();
-  QTest::mouseClick(hide.ButtonHide(), Qt::LeftButton);
+  QTest::mouseClick(hide.HideButton(), Qt::LeftButton);
   Dismiss("QQVandri提示您：请先设置老板键。");
   EXPECT_TRUE(hide.isVisible());
 }
@@ -359,7 +359,7 @@ TEST_F(SettingsDialogs, ArmingTheBossKeyConfirmsTheGeneralDialog) {
       });
   dialog.open();
   dialog.HotKey()->setKeySequence(QKeySequence("Ctrl+Alt+H"));
-  QTest::mouseClick(dialog.ButtonHide(), Qt::LeftButton);
+  QTest::mouseClick(dialog.HideButton(), Qt::LeftButton);
   EXPECT_EQ(armed, std::vector<QKeyCombination>({Qt::CTRL | Qt::ALT | Qt::Key_H}));
   EXPECT_EQ(confirmed.size(), 1u);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -391,7 +391,7 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
   dialog.Check("CheckTwoCard")->setChecked(false);
   const int theme = themes->Value().toInt();
   const int gift = dialog.Card_Gift_1()->Value().toInt();
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   ASSERT_TRUE(Closed<CardSetDialog>());
 
   TCardSet saved;
@@ -451,7 +451,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   dialog.CheckTime()->setChecked(true);
   dialog.CloseTime()->setTime(QTime(6, 20, 0));
   dialog.closeAction()->setCurrentIndex(1);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   PassMinutes(6);  // 06:19:20
   EXPECT_EQ(power.poweredOff, 0);
   PassMinutes(1);
@@ -463,7 +463,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   GeneralSettingsDialog& again = Config();
   again.CloseTime()->setTime(QTime(6, 50, 0));
   again.closeAction()->setCurrentIndex(0);
-  QTest::mouseClick(again.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(again.OkButton(), Qt::LeftButton);
   power.onClose = [this] { window->close(); };
   PassMinutes(9);  // 06:49:20
   EXPECT_EQ(power.closed, 0);

@@ -78,11 +78,11 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   sets.CheckRead = true;
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
-  dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
-  dialog.QQUser()->setEditText("10001");
+  dialog.PasswordEdit()->setFocus();  // the number field left: the click on "登录" runs no check
+  dialog.QqBox()->setEditText("10001");
   dialog.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));
-  dialog.QQPASS()->setText("vandri01");
+  dialog.PasswordEdit()->setText("vandri01");
   // The market's own read gives up sooner than that, as the game's page would.
   for (const char* path :
        {"/card/mk/card_info.xml", "/card/mk/props.xml", "/cgi-bin/card_user_mainpage"}) {
@@ -107,7 +107,7 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   QElapsedTimer total;
   total.start();
   Probe probe;
-  QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);
+  QTest::mouseClick(dialog.LoginButton(), Qt::LeftButton);
   loop.exec();
   const qint64 longest = probe.Longest();
   ASSERT_TRUE(cycled);
@@ -124,11 +124,11 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
 // The login waits 3 s for its answer.
 TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   LoginDialog& dialog = OpenLogin();
-  dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
-  dialog.QQUser()->setEditText("10001");
+  dialog.PasswordEdit()->setFocus();  // the number field left: the click on "登录" runs no check
+  dialog.QqBox()->setEditText("10001");
   dialog.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));
-  dialog.QQPASS()->setText("vandri01");
+  dialog.PasswordEdit()->setText("vandri01");
   server->AddFault("/login", sim::Fault(sim::FaultKind::kDelay, 0, {}, 3000));
 
   QElapsedTimer total;
@@ -137,7 +137,7 @@ TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, &QEventLoop::quit);
   QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
   Probe probe;
-  QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);
+  QTest::mouseClick(dialog.LoginButton(), Qt::LeftButton);
   loop.exec();
   const qint64 longest = probe.Longest();
   ASSERT_EQ(handedOver.size(), 1u);

@@ -72,7 +72,7 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
   UpdateDialog* update = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (update = window->findChild<UpdateDialog*>()) != nullptr; }, kWaitMs));
-  QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+  QTest::mouseClick(update->CancelButton(), Qt::LeftButton);
   EXPECT_TRUE(ended);
 }
 
@@ -115,10 +115,10 @@ TEST_F(StartUpCheck, ANewerOrOtherVersionForcesTheUpdateDialogAndCancelEndsThePr
     EXPECT_TRUE(update->isVisible());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(update->windowTitle(), "软件更新");
-    EXPECT_EQ(update->SoftVersion()->text(), "1.0.0");
-    EXPECT_EQ(update->NewVersion()->text(), QString(version));
-    EXPECT_FALSE(update->DownProgress()->isVisible());
-    QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+    EXPECT_EQ(update->CurrentVersion()->text(), "1.0.0");
+    EXPECT_EQ(update->NewVersionLabel()->text(), QString(version));
+    EXPECT_FALSE(update->DownloadProgress()->isVisible());
+    QTest::mouseClick(update->CancelButton(), Qt::LeftButton);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(std::filesystem::exists(program.path() / "QQVandri_new.zip"));
     EXPECT_FALSE(window->isVisible());
@@ -152,13 +152,13 @@ TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
   StartUp();
   UpdateDialog* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
-  QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
-  EXPECT_FALSE(update->ButtonCancel()->isEnabled());
-  EXPECT_TRUE(update->DownProgress()->isVisible());
+  QTest::mouseClick(update->DownloadButton(), Qt::LeftButton);
+  EXPECT_FALSE(update->CancelButton()->isEnabled());
+  EXPECT_TRUE(update->DownloadProgress()->isVisible());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Message("QQVandri提示:软件更新成功。") != nullptr; }, kWaitMs));
-  EXPECT_GT(update->DownProgress()->maximum(), 0);
-  EXPECT_EQ(update->DownProgress()->value(), update->DownProgress()->maximum());
+  EXPECT_GT(update->DownloadProgress()->maximum(), 0);
+  EXPECT_EQ(update->DownloadProgress()->value(), update->DownloadProgress()->maximum());
   Dismiss("QQVandri提示:软件更新成功。");
   EXPECT_EQ(ReadWholeFile(program.path() / "QQVandri_1.0.1.zip"), payload);
   EXPECT_FALSE(std::filesystem::exists(program.path().parent_path() / "sub"));
@@ -173,7 +173,7 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
   StartUp();
   UpdateDialog* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
-  QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
+  QTest::mouseClick(update->DownloadButton(), Qt::LeftButton);
   QMessageBox* failure = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (failure = Message("QQVandri提示:软件更新源错误，请稍候再试。")) != nullptr; },

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <variant>
 
-#include "sim/Captcha.h"
 #include "FakePower.h"
 #include "WindowFixture.h"
 #include "app/dialogs/VerificationPrompt.h"
 #include "core/remote/RemoteAnswers.h"
+#include "sim/Captcha.h"
 
 namespace vandri::app {
 namespace {
@@ -45,17 +45,17 @@ TEST_F(VerificationPromptTest, ShowsThePictureAndSendsACodeOfFourCharactersOnly)
   EXPECT_EQ(prompt->windowTitle(), "验证码处理");
   EXPECT_EQ(prompt->size(), QSize(300, 200));
   EXPECT_TRUE(prompt->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(prompt->ImageRandom()->pixmap().isNull());
-  EXPECT_EQ(prompt->SysTimer()->interval(), 60000);
-  EXPECT_TRUE(prompt->SysTimer()->isActive());
-  EXPECT_EQ(prompt->focusWidget(), prompt->RandomCode());  // typed into at once
+  EXPECT_FALSE(prompt->CodeImage()->pixmap().isNull());
+  EXPECT_EQ(prompt->Countdown()->interval(), 60000);
+  EXPECT_TRUE(prompt->Countdown()->isActive());
+  EXPECT_EQ(prompt->focusWidget(), prompt->CodeEdit());  // typed into at once
 
-  QTest::keyClicks(prompt->RandomCode(), "AB1");
-  QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  QTest::keyClicks(prompt->CodeEdit(), "AB1");
+  QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
   EXPECT_TRUE(prompt->isVisible());  // three characters: nothing happens
   EXPECT_TRUE(posted.empty());
-  QTest::keyClicks(prompt->RandomCode(), "2");
-  QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  QTest::keyClicks(prompt->CodeEdit(), "2");
+  QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
   ASSERT_EQ(posted.size(), 1u);
   const auto* answer = std::get_if<commands::AnswerCode>(&posted[0]);
   ASSERT_NE(answer, nullptr);
@@ -65,9 +65,10 @@ TEST_F(VerificationPromptTest, ShowsThePictureAndSendsACodeOfFourCharactersOnly)
   EXPECT_FALSE(prompt && prompt->isVisible());
 }
 
-TEST_F(VerificationPromptTest, CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestionClosesSilently) {
+TEST_F(VerificationPromptTest,
+       CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestionClosesSilently) {
   Open();
-  QTest::mouseClick(prompt->ButtonReNew(), Qt::LeftButton);
+  QTest::mouseClick(prompt->NewPictureButton(), Qt::LeftButton);
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(std::get<commands::RefreshCaptcha>(posted[0]).question, 7);
   prompt->ShowPicture({7, "", {sim::CaptchaJpeg("CD34", 2), "verifysession=V2"}});
@@ -79,7 +80,7 @@ TEST_F(VerificationPromptTest, CancelEscapeAndRefreshGoToTheEngineAndAnEndedQues
 
   posted.clear();
   Open();
-  QTest::mouseClick(prompt->ButtonCancel(), Qt::LeftButton);
+  QTest::mouseClick(prompt->CancelButton(), Qt::LeftButton);
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<commands::CancelCode>(posted[0]));
 
@@ -183,7 +184,7 @@ TEST_F(VerificationPromptTest, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanO
 
 TEST_F(VerificationPromptTest, Screenshot) {
   Open();
-  QTest::keyClicks(prompt->RandomCode(), "AB12");
+  QTest::keyClicks(prompt->CodeEdit(), "AB12");
   test::SaveScreenshot(*prompt, "verification-prompt");
 }
 

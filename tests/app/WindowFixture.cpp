@@ -89,18 +89,18 @@ void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
   ASSERT_NE(dialog, nullptr);
   // The focus waits in the password field, so that the click on "登录" leaves no number field
   // and runs no second check.
-  dialog->QQPASS()->setFocus();
-  dialog->QQUser()->setEditText(QString::fromStdString(qq));
+  dialog->PasswordEdit()->setFocus();
+  dialog->QqBox()->setEditText(QString::fromStdString(qq));
   dialog->QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsChecking(); }, kWaitMs));
-  dialog->QQPASS()->setText(QString::fromStdString(password));
-  if (dialog->QQRANDOM()->isEnabled()) {
-    dialog->QQRANDOM()->setText(QString::fromStdString(server->LastCaptchaCode()));
+  dialog->PasswordEdit()->setText(QString::fromStdString(password));
+  if (dialog->CodeEdit()->isEnabled()) {
+    dialog->CodeEdit()->setText(QString::fromStdString(server->LastCaptchaCode()));
   }
   bool handed = false;
   auto connection =
       QObject::connect(window.get(), &MainWindow::LoginHandedOver, [&] { handed = true; });
-  QTest::mouseClick(dialog->ButtonLogin(), Qt::LeftButton);
+  QTest::mouseClick(dialog->LoginButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
   QObject::disconnect(connection);
 }

@@ -16,9 +16,9 @@ namespace vandri::app {
 
 AboutDialog::AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      SoftVersion_(new QLabel(QString::fromUtf8(kCurrentVersion))),
-      SoftEmail_(new LinkLabel(QString::fromStdString(maker.makerEmail))),
-      SoftWebSite_(new LinkLabel(QString::fromStdString(maker.makerSite))) {
+      currentVersion_(new QLabel(QString::fromUtf8(kCurrentVersion))),
+      email_(new LinkLabel(QString::fromStdString(maker.makerEmail))),
+      website_(new LinkLabel(QString::fromStdString(maker.makerSite))) {
   setObjectName("AboutDialog");
   setWindowTitle("软件版本");
   setFixedSize(360, 270);
@@ -31,18 +31,18 @@ AboutDialog::AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget*
 
   auto* SoftName = new QLabel("QQ魔法Vandri");
   SoftName->setObjectName("SoftName");
-  SoftVersion_->setObjectName("SoftVersion");
+  currentVersion_->setObjectName("SoftVersion");
   auto* SoftAuthor = new QLabel(QString::fromStdString(maker.makerName));
   SoftAuthor->setObjectName("SoftAuthor");
-  SoftEmail_->setObjectName("SoftEmail");
-  SoftWebSite_->setObjectName("SoftWebSite");
+  email_->setObjectName("SoftEmail");
+  website_->setObjectName("SoftWebSite");
 
   auto* pairs = new QFormLayout;
   pairs->addRow("软件名称：", SoftName);
-  pairs->addRow("软件版本：", SoftVersion_);
+  pairs->addRow("软件版本：", currentVersion_);
   pairs->addRow("软件作者：", SoftAuthor);
-  pairs->addRow("软件邮箱：", SoftEmail_);
-  pairs->addRow("软件网站：", SoftWebSite_);
+  pairs->addRow("软件邮箱：", email_);
+  pairs->addRow("软件网站：", website_);
   pairs->setVerticalSpacing(12);
 
   auto* top = new QHBoxLayout;
@@ -65,9 +65,9 @@ AboutDialog::AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget*
 
   const QString email = QString::fromStdString(maker.makerEmail);
   const QString site = QString::fromStdString(maker.makerSite);
-  connect(SoftEmail_, &LinkLabel::clicked, this,
+  connect(email_, &LinkLabel::clicked, this,
           [openUrl, email] { openUrl(QUrl("mailto:" + email)); });
-  connect(SoftWebSite_, &LinkLabel::clicked, this, [openUrl, site] { openUrl(QUrl(site)); });
+  connect(website_, &LinkLabel::clicked, this, [openUrl, site] { openUrl(QUrl(site)); });
 }
 
 }  // namespace vandri::app

@@ -17,14 +17,14 @@ class AboutDialog : public QDialog {
   using UrlOpener = std::function<void(const QUrl&)>;
   AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget* parent);
 
-  QLabel* SoftVersion() const { return SoftVersion_; }
-  LinkLabel* SoftEmail() const { return SoftEmail_; }
-  LinkLabel* SoftWebSite() const { return SoftWebSite_; }
+  QLabel* CurrentVersion() const { return currentVersion_; }
+  LinkLabel* Email() const { return email_; }
+  LinkLabel* Website() const { return website_; }
 
  private:
-  QLabel* SoftVersion_;
-  LinkLabel* SoftEmail_;
-  LinkLabel* SoftWebSite_;
+  QLabel* currentVersion_;
+  LinkLabel* email_;
+  LinkLabel* website_;
 };
 
 }  // namespace vandri::app

@@ -103,12 +103,12 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
   soundRow->addWidget(playSoundButton_);
 
   const DialogButtons buttons = LayOutSettingsDialog(*this, {draw, exchange, sound}, "确认");
-  ButtonOK_ = buttons.ok;
-  ButtonCancel_ = buttons.cancel;
+  okButton_ = buttons.ok;
+  cancelButton_ = buttons.cancel;
 
   connect(chooseSoundButton_, &QPushButton::clicked, this, &CardNumbersDialog::OnChooseSound);
   connect(playSoundButton_, &QPushButton::clicked, this, &CardNumbersDialog::OnPlaySound);
-  connect(ButtonOK_, &QPushButton::clicked, this, &CardNumbersDialog::ButtonOKClick);
+  connect(okButton_, &QPushButton::clicked, this, &CardNumbersDialog::OnOkClicked);
 }
 
 std::variant<TCardNum, QString> CardNumbersDialog::Collect() const {
@@ -128,7 +128,7 @@ std::variant<TCardNum, QString> CardNumbersDialog::Collect() const {
   return record;
 }
 
-void CardNumbersDialog::ButtonOKClick() {
+void CardNumbersDialog::OnOkClicked() {
   if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }
 

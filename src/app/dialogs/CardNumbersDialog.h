@@ -28,7 +28,7 @@ class CardNumbersDialog : public QDialog {
 
   std::variant<TCardNum, QString> Collect() const;
 
-  void ButtonOKClick();
+  void OnOkClicked();
   void OnChooseSound();  // "C": choose the sound file
   void OnPlaySound();    // "P": play it
 
@@ -42,8 +42,8 @@ class CardNumbersDialog : public QDialog {
   QLineEdit* CardMusic() const { return CardMusic_; }
   QPushButton* ChooseSoundButton() const { return chooseSoundButton_; }
   QPushButton* PlaySoundButton() const { return playSoundButton_; }
-  QPushButton* ButtonOK() const { return ButtonOK_; }
-  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
 
  private:
   TCardNum record_;
@@ -59,8 +59,8 @@ class CardNumbersDialog : public QDialog {
   QLineEdit* CardMusic_;
   QPushButton* chooseSoundButton_;
   QPushButton* playSoundButton_;
-  QPushButton* ButtonOK_;
-  QPushButton* ButtonCancel_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
 };
 
 }  // namespace vandri::app

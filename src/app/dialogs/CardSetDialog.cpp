@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/widgets/ChoiceBox.h"
-#include "app/main/ProgramIcon.h"
 #include "app/dialogs/SettingsDialogFrame.h"
+#include "app/main/ProgramIcon.h"
+#include "app/widgets/ChoiceBox.h"
 #include "core/data/SettingsChoices.h"
 #include "core/session/Charset.h"
 
@@ -49,8 +49,8 @@ std::int32_t ChoiceId(const ChoiceBox& box) {
 }  // namespace
 
 CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
-                           std::shared_ptr<const EngineSnapshot> snapshot, bool redVip,
-                           Confirm confirm)
+                             std::shared_ptr<const EngineSnapshot> snapshot, bool redVip,
+                             Confirm confirm)
     : QDialog(parent, SettingsDialogFlags(true)),
       record_(record),
       snapshot_(std::move(snapshot)),
@@ -99,8 +99,8 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
   refiningGrid->setColumnStretch(1, 1);
 
   const DialogButtons buttons = LayOutSettingsDialog(*this, {operations, refining}, "确定");
-  ButtonOK_ = buttons.ok;
-  ButtonCancel_ = buttons.cancel;
+  okButton_ = buttons.ok;
+  cancelButton_ = buttons.cancel;
 
   if (snapshot_ && snapshot_->catalogue) {
     const DropDown themes = ThemeChoices(*snapshot_->catalogue);
@@ -131,7 +131,7 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
     connect(theme, &ChoiceBox::ClosedUp, this, refill);
     connect(theme, &ChoiceBox::Left, this, refill);
   }
-  connect(ButtonOK_, &QPushButton::clicked, this, &CardSetDialog::ButtonOKClick);
+  connect(okButton_, &QPushButton::clicked, this, &CardSetDialog::OnOkClicked);
 }
 
 QCheckBox* CardSetDialog::Check(const char* name) const {
@@ -195,7 +195,7 @@ std::variant<TCardSet, QString> CardSetDialog::Collect() const {
   return record;
 }
 
-void CardSetDialog::ButtonOKClick() {
+void CardSetDialog::OnOkClicked() {
   if (!CheckTwoCard_->isChecked()) SecondSetFromFirst();
   if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }

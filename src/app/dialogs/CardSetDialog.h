@@ -26,7 +26,7 @@ class CardSetDialog : public QDialog {
   using Confirm = std::function<bool(const TCardSet&)>;
 
   CardSetDialog(QWidget* parent, const TCardSet& record,
-               std::shared_ptr<const EngineSnapshot> snapshot, bool redVip, Confirm confirm);
+                std::shared_ptr<const EngineSnapshot> snapshot, bool redVip, Confirm confirm);
 
   // The record the controls describe, or the message that names the first control lacking a
   // value.
@@ -35,7 +35,7 @@ class CardSetDialog : public QDialog {
   void CheckTwoCardClick();
   void Card_theme_1CloseUp();
   void Card_theme_2CloseUp();
-  void ButtonOKClick();
+  void OnOkClicked();
 
   QCheckBox* Check(const char* name) const;
   ChoiceBox* Card_theme_1() const { return Card_theme_1_; }
@@ -44,8 +44,8 @@ class CardSetDialog : public QDialog {
   ChoiceBox* Card_Gift_2() const { return Card_Gift_2_; }
   ChoiceBox* FriendList1() const { return FriendList1_; }
   ChoiceBox* FriendList2() const { return FriendList2_; }
-  QPushButton* ButtonOK() const { return ButtonOK_; }
-  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
 
  private:
   // The gift list of a set, after its theme list closed or lost the focus.
@@ -63,8 +63,8 @@ class CardSetDialog : public QDialog {
   ChoiceBox* Card_Gift_2_;
   ChoiceBox* FriendList1_;
   ChoiceBox* FriendList2_;
-  QPushButton* ButtonOK_;
-  QPushButton* ButtonCancel_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
 };
 
 }  // namespace vandri::app

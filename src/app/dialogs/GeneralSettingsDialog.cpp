@@ -37,8 +37,8 @@ QComboBox* Entries(const char* name, const QStringList& entries, std::int32_t in
 
 }  // namespace
 
-GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& record, Confirm confirm,
-                         ArmBossKey armBossKey)
+GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& record,
+                                             Confirm confirm, ArmBossKey armBossKey)
     : QDialog(parent, SettingsDialogFlags(false)),
       record_(record),
       confirm_(std::move(confirm)),
@@ -51,7 +51,7 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
       CheckReplay_(
           Switch("CheckReplay", "如果一分钟不输入验证码，系统重复执行", record.CheckReplay)),
       HotKey_(new QKeySequenceEdit),
-      ButtonHide_(new QPushButton("隐")),
+      hideButton_(new QPushButton("隐")),
       CheckTime_(Switch("CheckTime", QString(), record.CheckTime)),
       CloseTime_(new QTimeEdit(
           QTime(record.CloseTime.hour, record.CloseTime.minute, record.CloseTime.second))),
@@ -73,9 +73,9 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
   otherGrid->setVerticalSpacing(4);
   HotKey_->setObjectName("HotKey");
   if (auto* keyText = HotKey_->findChild<QLineEdit*>()) keyText->setPlaceholderText("请按热键");
-  ButtonHide_->setObjectName("ButtonHide");
-  ButtonHide_->setFixedWidth(28);
-  ButtonHide_->setAutoDefault(false);
+  hideButton_->setObjectName("ButtonHide");
+  hideButton_->setFixedWidth(28);
+  hideButton_->setAutoDefault(false);
   CloseTime_->setObjectName("CloseTime");
   CloseTime_->setDisplayFormat("HH:mm:ss");
   LogClean_->setObjectName("LogClean");
@@ -85,7 +85,7 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
   otherGrid->addWidget(new QLabel("软件热键设置："), 0, 0, 1, 2);
   auto* hotKeyRow = new QHBoxLayout;
   hotKeyRow->addWidget(HotKey_, 1);
-  hotKeyRow->addWidget(ButtonHide_);
+  hotKeyRow->addWidget(hideButton_);
   otherGrid->addLayout(hotKeyRow, 1, 0, 1, 2);
   auto* timeRow = new QHBoxLayout;
   timeRow->addWidget(CheckTime_);
@@ -103,11 +103,11 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
   otherGrid->addLayout(logRow, 2, 0, 1, 3);
 
   const DialogButtons buttons = LayOutSettingsDialog(*this, {prompt, other}, "确认");
-  ButtonOK_ = buttons.ok;
-  ButtonCancel_ = buttons.cancel;
+  okButton_ = buttons.ok;
+  cancelButton_ = buttons.cancel;
 
-  connect(ButtonHide_, &QPushButton::clicked, this, &GeneralSettingsDialog::ButtonHideClick);
-  connect(ButtonOK_, &QPushButton::clicked, this, &GeneralSettingsDialog::ButtonOKClick);
+  connect(hideButton_, &QPushButton::clicked, this, &GeneralSettingsDialog::OnHideClicked);
+  connect(okButton_, &QPushButton::clicked, this, &GeneralSettingsDialog::OnOkClicked);
 }
 
 TConfig GeneralSettingsDialog::Collect() const {
@@ -128,15 +128,15 @@ TConfig GeneralSettingsDialog::Collect() const {
   return record;
 }
 
-void GeneralSettingsDialog::ButtonOKClick() {
+void GeneralSettingsDialog::OnOkClicked() {
   if (confirm_ && !confirm_(Collect())) return;
   accept();
 }
 
-void GeneralSettingsDialog::ButtonHideClick() {
+void GeneralSettingsDialog::OnHideClicked() {
   const QKeySequence sequence = HotKey_->keySequence();
   const QKeyCombination key = sequence.isEmpty() ? QKeyCombination() : sequence[0];
-  if (armBossKey_ && armBossKey_(key)) ButtonOKClick();
+  if (armBossKey_ && armBossKey_(key)) OnOkClicked();
 }
 
 }  // namespace vandri::app

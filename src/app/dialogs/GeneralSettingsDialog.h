@@ -25,12 +25,13 @@ class GeneralSettingsDialog : public QDialog {
   // Arms the boss key; false after the window's message when it could not.
   using ArmBossKey = std::function<bool(QKeyCombination)>;
 
-  GeneralSettingsDialog(QWidget* parent, const TConfig& record, Confirm confirm, ArmBossKey armBossKey);
+  GeneralSettingsDialog(QWidget* parent, const TConfig& record, Confirm confirm,
+                        ArmBossKey armBossKey);
 
   TConfig Collect() const;
 
-  void ButtonOKClick();
-  void ButtonHideClick();  // "隐"
+  void OnOkClicked();
+  void OnHideClicked();  // "隐"
 
   QCheckBox* CheckAction() const { return CheckAction_; }
   QComboBox* Action() const { return Action_; }
@@ -38,13 +39,13 @@ class GeneralSettingsDialog : public QDialog {
   QCheckBox* CheckPopo() const { return CheckPopo_; }
   QCheckBox* CheckReplay() const { return CheckReplay_; }
   QKeySequenceEdit* HotKey() const { return HotKey_; }
-  QPushButton* ButtonHide() const { return ButtonHide_; }
+  QPushButton* HideButton() const { return hideButton_; }
   QCheckBox* CheckTime() const { return CheckTime_; }
   QTimeEdit* CloseTime() const { return CloseTime_; }
   QComboBox* closeAction() const { return closeAction_; }
   QLineEdit* LogClean() const { return LogClean_; }
-  QPushButton* ButtonOK() const { return ButtonOK_; }
-  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
 
  private:
   TConfig record_;
@@ -56,13 +57,13 @@ class GeneralSettingsDialog : public QDialog {
   QCheckBox* CheckPopo_;
   QCheckBox* CheckReplay_;
   QKeySequenceEdit* HotKey_;
-  QPushButton* ButtonHide_;
+  QPushButton* hideButton_;
   QCheckBox* CheckTime_;
   QTimeEdit* CloseTime_;
   QComboBox* closeAction_;
   QLineEdit* LogClean_;
-  QPushButton* ButtonOK_;
-  QPushButton* ButtonCancel_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
 };
 
 }  // namespace vandri::app

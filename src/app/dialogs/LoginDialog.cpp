@@ -27,40 +27,39 @@ QCheckBox* Box(const char* name, const QString& caption) {
 }  // namespace
 
 LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
-                       const std::vector<std::string>& offered, const QString& accountsNote,
-                       QWidget* parent)
+                         const std::vector<std::string>& offered, const QString& accountsNote,
+                         QWidget* parent)
     : QDialog(parent),
       service_(std::move(service)),
-      RandomImage_(new QLabel),
-      QQUser_(new QComboBox),
-      QQPASS_(new QLineEdit),
-      QQRANDOM_(new QLineEdit),
-      CheckUser_(Box("CheckUser", "记住帐号")),
-      CheckPass_(Box("CheckPass", "记住密码")),
-      CheckCard_(Box("CheckCard", "QQ魔法卡片")),
-      CheckCar_(Box("CheckCar", "抢车位")),
-      CheckClothe_(Box("CheckClothe", "QQ服装店")),
-      ButtonLogin_(new QPushButton("登录")),
-      ButtonCancel_(new QPushButton("取消")) {
+      codeImage_(new QLabel),
+      qqBox_(new QComboBox),
+      passwordEdit_(new QLineEdit),
+      codeEdit_(new QLineEdit),
+      rememberQqCheck_(Box("CheckUser", "记住帐号")),
+      rememberPasswordCheck_(Box("CheckPass", "记住密码")),
+      playCardCheck_(Box("CheckCard", "QQ魔法卡片")),
+      parkingCheck_(Box("CheckCar", "抢车位")),
+      clothesCheck_(Box("CheckClothe", "QQ服装店")),
+      loginButton_(new QPushButton("登录")),
+      cancelButton_(new QPushButton("取消")) {
   setObjectName("LoginDialog");
   setWindowTitle("QQ魔法Vandri - 用户登录");
-  RandomImage_->setObjectName("RandomImage");
-  RandomImage_->setFixedSize(120, 60);
-  RandomImage_->setFrameShape(QFrame::StyledPanel);
-  QQUser_->setObjectName("QQUser");
-  QQUser_->setEditable(true);
-  QQUser_->setInsertPolicy(QComboBox::NoInsert);
+  codeImage_->setObjectName("RandomImage");
+  codeImage_->setFixedSize(120, 60);
+  codeImage_->setFrameShape(QFrame::StyledPanel);
+  qqBox_->setObjectName("QQUser");
+  qqBox_->setEditable(true);
+  qqBox_->setInsertPolicy(QComboBox::NoInsert);
   // Whatever reaches the field, typed or pasted, is a QQ number or on the way to one.
-  QQUser_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression("[0-9]{0,11}"), QQUser_));
-  QQPASS_->setObjectName("QQPASS");
-  QQPASS_->setEchoMode(QLineEdit::Password);
-  QQRANDOM_->setObjectName("QQRANDOM");
-  ButtonLogin_->setObjectName("ButtonLogin");
-  ButtonCancel_->setObjectName("ButtonCancel");
-  ButtonLogin_->setDefault(true);
-  CheckCard_->setChecked(true);
-  for (QCheckBox* later : {CheckCar_, CheckClothe_}) {
+  qqBox_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,11}"), qqBox_));
+  passwordEdit_->setObjectName("QQPASS");
+  passwordEdit_->setEchoMode(QLineEdit::Password);
+  codeEdit_->setObjectName("QQRANDOM");
+  loginButton_->setObjectName("ButtonLogin");
+  cancelButton_->setObjectName("ButtonCancel");
+  loginButton_->setDefault(true);
+  playCardCheck_->setChecked(true);
+  for (QCheckBox* later : {parkingCheck_, clothesCheck_}) {
     later->setToolTip("后期开发");
     later->setEnabled(false);
     later->hide();
@@ -69,7 +68,7 @@ LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
   auto* login = new QGroupBox("QQ登录");
   auto* grid = new QGridLayout(login);
   grid->addWidget(new QLabel("QQ帐号："), 0, 0);
-  grid->addWidget(QQUser_, 0, 1);
+  grid->addWidget(qqBox_, 0, 1);
   int row = 1;
   if (!accountsNote.isEmpty()) {
     auto* note = new QLabel(accountsNote);
@@ -78,35 +77,35 @@ LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
     grid->addWidget(note, row++, 1);
   }
   grid->addWidget(new QLabel("QQ密码："), row, 0);
-  grid->addWidget(QQPASS_, row++, 1);
+  grid->addWidget(passwordEdit_, row++, 1);
   grid->addWidget(new QLabel("随机码："), row, 0);
-  grid->addWidget(QQRANDOM_, row++, 1);
-  grid->addWidget(RandomImage_, row++, 1);
+  grid->addWidget(codeEdit_, row++, 1);
+  grid->addWidget(codeImage_, row++, 1);
   auto* remember = new QHBoxLayout;
-  remember->addWidget(CheckUser_);
-  remember->addWidget(CheckPass_);
+  remember->addWidget(rememberQqCheck_);
+  remember->addWidget(rememberPasswordCheck_);
   grid->addLayout(remember, row, 1);
 
   auto* games = new QGroupBox("登录游戏");
   auto* gamesLayout = new QHBoxLayout(games);
-  gamesLayout->addWidget(CheckCard_);
-  gamesLayout->addWidget(CheckCar_);
-  gamesLayout->addWidget(CheckClothe_);
+  gamesLayout->addWidget(playCardCheck_);
+  gamesLayout->addWidget(parkingCheck_);
+  gamesLayout->addWidget(clothesCheck_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(ButtonLogin_);
-  buttons->addWidget(ButtonCancel_);
+  buttons->addWidget(loginButton_);
+  buttons->addWidget(cancelButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(login);
   layout->addWidget(games);
   layout->addLayout(buttons);
-  setTabOrder(QQUser_, QQPASS_);
-  setTabOrder(QQPASS_, QQRANDOM_);
+  setTabOrder(qqBox_, passwordEdit_);
+  setTabOrder(passwordEdit_, codeEdit_);
 
-  connect(ButtonLogin_, &QPushButton::clicked, this, &LoginDialog::ButtonLoginClick);
-  connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(QQUser_, &QComboBox::activated, this, [this] { QQUserExit(); });
+  connect(loginButton_, &QPushButton::clicked, this, &LoginDialog::OnLoginClicked);
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(qqBox_, &QComboBox::activated, this, [this] { QQUserExit(); });
   // The combo box takes the keyboard focus and hands keys and focus to its line edit
   // itself, past any event filter: the application's own account of the focus is the one
   // that sees the field being left.
@@ -114,16 +113,16 @@ LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
 
   try {
     for (const std::string& qq : service_->ListedAccounts())
-      QQUser_->addItem(QString::fromStdString(qq));
+      qqBox_->addItem(QString::fromStdString(qq));
   } catch (const std::exception& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
   for (const std::string& qq : offered) {
-    if (QQUser_->findText(QString::fromStdString(qq)) < 0)
-      QQUser_->addItem(QString::fromStdString(qq));
+    if (qqBox_->findText(QString::fromStdString(qq)) < 0)
+      qqBox_->addItem(QString::fromStdString(qq));
   }
-  QQUser_->setCurrentIndex(-1);
-  QQUser_->clearEditText();
+  qqBox_->setCurrentIndex(-1);
+  qqBox_->clearEditText();
 }
 
 // The controls go before the QObject part of the dialog would drop the connection, and their
@@ -133,10 +132,10 @@ LoginDialog::~LoginDialog() {
 }
 
 std::string LoginDialog::Qq() const {
-  return QQUser_->currentText().toStdString();
+  return qqBox_->currentText().toStdString();
 }
 bool LoginDialog::PlayCard() const {
-  return CheckCard_->isChecked();
+  return playCardCheck_->isChecked();
 }
 
 // Leaving the field, not the window: what counts is where the focus lands inside this dialog.
@@ -144,7 +143,7 @@ bool LoginDialog::PlayCard() const {
 // keeps what was typed; coming back to another control (as after a refusal) has left it.
 void LoginDialog::OnFocusChanged(QWidget*, QWidget* now) {
   if (now == nullptr || now->window() != this) return;
-  const bool inNumberField = now == QQUser_ || now == QQUser_->lineEdit();
+  const bool inNumberField = now == qqBox_ || now == qqBox_->lineEdit();
   const bool left = numberFieldHadFocus_ && !inNumberField;
   numberFieldHadFocus_ = inNumberField;
   if (left) QQUserExit();
@@ -154,20 +153,20 @@ void LoginDialog::QQUserExit() {
   const std::string qq = Qq();
   if (!QQLogin::IsValidNumber(qq)) return;
 
-  QQPASS_->clear();
+  passwordEdit_->clear();
   try {
     if (const auto saved = service_->SavedValues(qq)) {
-      if (saved->digest) QQPASS_->setText(QString::fromStdString(*saved->digest));
-      if (saved->listed) CheckUser_->setChecked(*saved->listed);
-      if (saved->rememberPassword) CheckPass_->setChecked(*saved->rememberPassword);
+      if (saved->digest) passwordEdit_->setText(QString::fromStdString(*saved->digest));
+      if (saved->listed) rememberQqCheck_->setChecked(*saved->listed);
+      if (saved->rememberPassword) rememberPasswordCheck_->setChecked(*saved->rememberPassword);
     }
   } catch (const std::exception& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
 
-  QQRANDOM_->clear();
-  QQRANDOM_->setEnabled(true);
-  RandomImage_->clear();
+  codeEdit_->clear();
+  codeEdit_->setEnabled(true);
+  codeImage_->clear();
   checking_ = true;
   const int serial = ++checkSerial_;
   auto service = service_;
@@ -185,25 +184,25 @@ void LoginDialog::QQUserExit() {
         checking_ = false;
         if (outcome && outcome->check) {
           if (!outcome->check->needsCaptcha) {
-            QQRANDOM_->setText(QString::fromStdString(outcome->check->code));
-            QQRANDOM_->setEnabled(false);
+            codeEdit_->setText(QString::fromStdString(outcome->check->code));
+            codeEdit_->setEnabled(false);
           } else if (!outcome->jpeg.empty()) {
             QPixmap picture;
             if (picture.loadFromData(reinterpret_cast<const uchar*>(outcome->jpeg.data()),
                                      static_cast<uint>(outcome->jpeg.size()), "JPEG")) {
-              RandomImage_->setPixmap(picture);
+              codeImage_->setPixmap(picture);
             }
           }
         }
         emit CheckDone();
         if (loginWaitsForCheck_) {
           loginWaitsForCheck_ = false;
-          ButtonLoginClick();
+          OnLoginClicked();
         }
       });
 }
 
-void LoginDialog::ButtonLoginClick() {
+void LoginDialog::OnLoginClicked() {
   if (loggingIn_) return;
   if (checking_) {
     // The click also left the number field: its check decides the code the login sends.
@@ -211,15 +210,15 @@ void LoginDialog::ButtonLoginClick() {
     return;
   }
   const std::string qq = Qq();
-  const std::string password = QQPASS_->text().toStdString();
-  const std::string code = QQRANDOM_->text().toStdString();
+  const std::string password = passwordEdit_->text().toStdString();
+  const std::string code = codeEdit_->text().toStdString();
   if (const auto refusal = QQLogin::ValidateFields(qq, password, code)) {
     // The field that failed: with a good code, whatever still fails is the password.
-    QWidget* focus = QQRANDOM_;
+    QWidget* focus = codeEdit_;
     if (!QQLogin::IsValidNumber(qq)) {
-      focus = QQUser_;
+      focus = qqBox_;
     } else if (QQLogin::ValidateFields(qq, password, "0000")) {
-      focus = QQPASS_;
+      focus = passwordEdit_;
     }
     Refuse(QString::fromStdString(*refusal), focus);
     return;
@@ -234,23 +233,23 @@ void LoginDialog::Refuse(const QString& text, QWidget* focus) {
 }
 
 void LoginDialog::Login(const std::string& qq, const std::string& password,
-                       const std::string& code) {
+                        const std::string& code) {
   loggingIn_ = true;
-  ButtonLogin_->setEnabled(false);
-  ButtonLogin_->setText("登录中..");
+  loginButton_->setEnabled(false);
+  loginButton_->setText("登录中..");
   auto service = service_;
   RunOnWorker<LoginService::LoginOutcome>(
       this, [service, qq, password, code] { return service->Login(qq, password, code); },
       [this, qq, password](const LoginService::LoginOutcome& outcome) {
         loggingIn_ = false;
-        ButtonLogin_->setEnabled(true);
-        ButtonLogin_->setText("登录");
+        loginButton_->setEnabled(true);
+        loginButton_->setText("登录");
         OnLoginAnswer(qq, password, outcome);
       });
 }
 
 void LoginDialog::OnLoginAnswer(const std::string& qq, const std::string& password,
-                               const LoginService::LoginOutcome& outcome) {
+                                const LoginService::LoginOutcome& outcome) {
   if (!outcome.result.ok) {
     if (!outcome.result.message.empty())
       OpenMessage(this, kCaptionNotice, QString::fromStdString(outcome.result.message));
@@ -258,7 +257,8 @@ void LoginDialog::OnLoginAnswer(const std::string& qq, const std::string& passwo
     return;
   }
   try {
-    service_->SaveAccount(qq, CheckUser_->isChecked(), CheckPass_->isChecked(), password);
+    service_->SaveAccount(qq, rememberQqCheck_->isChecked(), rememberPasswordCheck_->isChecked(),
+                          password);
   } catch (const std::exception& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
     emit LoginFailed();

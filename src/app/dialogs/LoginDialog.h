@@ -22,7 +22,7 @@ class LoginDialog : public QDialog {
   Q_OBJECT
  public:
   LoginDialog(std::shared_ptr<LoginService> service, const std::vector<std::string>& offered,
-             const QString& accountsNote, QWidget* parent);
+              const QString& accountsNote, QWidget* parent);
   ~LoginDialog() override;
 
   std::string Qq() const;
@@ -31,18 +31,18 @@ class LoginDialog : public QDialog {
 
   // Leaving `QQUser`: the account's saved values and the check step.
   void QQUserExit();
-  void ButtonLoginClick();
+  void OnLoginClicked();
   bool IsChecking() const { return checking_; }
   bool IsLoggingIn() const { return loggingIn_; }
 
-  QComboBox* QQUser() const { return QQUser_; }
-  QLineEdit* QQPASS() const { return QQPASS_; }
-  QLineEdit* QQRANDOM() const { return QQRANDOM_; }
-  QLabel* RandomImage() const { return RandomImage_; }
-  QCheckBox* CheckUser() const { return CheckUser_; }
-  QCheckBox* CheckPass() const { return CheckPass_; }
-  QCheckBox* CheckCard() const { return CheckCard_; }
-  QPushButton* ButtonLogin() const { return ButtonLogin_; }
+  QComboBox* QqBox() const { return qqBox_; }
+  QLineEdit* PasswordEdit() const { return passwordEdit_; }
+  QLineEdit* CodeEdit() const { return codeEdit_; }
+  QLabel* CodeImage() const { return codeImage_; }
+  QCheckBox* RememberQqCheck() const { return rememberQqCheck_; }
+  QCheckBox* RememberPasswordCheck() const { return rememberPasswordCheck_; }
+  QCheckBox* PlayCardCheck() const { return playCardCheck_; }
+  QPushButton* LoginButton() const { return loginButton_; }
 
  signals:
   // An exchange has answered and its result is shown (for tests and the stall probe).
@@ -64,17 +64,17 @@ class LoginDialog : public QDialog {
   bool loggingIn_ = false;
   bool loginWaitsForCheck_ = false;
   bool numberFieldHadFocus_ = false;  // where the focus last was inside this dialog
-  QLabel* RandomImage_;
-  QComboBox* QQUser_;
-  QLineEdit* QQPASS_;
-  QLineEdit* QQRANDOM_;
-  QCheckBox* CheckUser_;
-  QCheckBox* CheckPass_;
-  QCheckBox* CheckCard_;
-  QCheckBox* CheckCar_;
-  QCheckBox* CheckClothe_;
-  QPushButton* ButtonLogin_;
-  QPushButton* ButtonCancel_;
+  QLabel* codeImage_;
+  QComboBox* qqBox_;
+  QLineEdit* passwordEdit_;
+  QLineEdit* codeEdit_;
+  QCheckBox* rememberQqCheck_;
+  QCheckBox* rememberPasswordCheck_;
+  QCheckBox* playCardCheck_;
+  QCheckBox* parkingCheck_;
+  QCheckBox* clothesCheck_;
+  QPushButton* loginButton_;
+  QPushButton* cancelButton_;
 };
 
 }  // namespace vandri::app

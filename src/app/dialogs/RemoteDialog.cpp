@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/MessageBoxes.h"
-#include "app/widgets/SecretEdit.h"
 #include "app/main/Worker.h"
+#include "app/widgets/SecretEdit.h"
 #include "core/remote/NoticeTrial.h"
 #include "core/remote/WebhookChannel.h"
 #include "core/session/Clock.h"
@@ -68,7 +68,7 @@ QLineEdit* Line(const char* name, const QString& placeholder = {}) {
 }  // namespace
 
 RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial sendTrial,
-                         QWidget* parent)
+                           QWidget* parent)
     : QDialog(parent),
       file_(dataFolder),
       sendTrial_(sendTrial ? std::move(sendTrial) : SendTrial([](const RemoteSettings& settings) {
@@ -88,9 +88,9 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
       SmtpPassword_(new SecretEdit),
       SmtpFrom_(Line("SmtpFrom", "me@example.com")),
       SmtpTo_(Line("SmtpTo", "phone@example.com, ...")),
-      ButtonTest_(new QPushButton("发送测试")),
-      ButtonOK_(new QPushButton("确定")),
-      ButtonCancel_(new QPushButton("取消")),
+      testButton_(new QPushButton("发送测试")),
+      okButton_(new QPushButton("确定")),
+      cancelButton_(new QPushButton("取消")),
       Outcome_(new QLabel) {
   setObjectName("RemoteDialog");
   setWindowTitle("远程提醒");
@@ -106,12 +106,12 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
   WebhookTemplate_->setFixedHeight(60);
   WebhookTemplate_->setToolTip("可用的字段：{title} {text} {link} {account} {event}");
   SmtpPassword_->setObjectName("SmtpPassword");
-  ButtonTest_->setObjectName("ButtonTest");
-  ButtonTest_->setAutoDefault(false);
-  ButtonOK_->setObjectName("ButtonOK");
-  ButtonOK_->setDefault(true);
-  ButtonCancel_->setObjectName("ButtonCancel");
-  ButtonCancel_->setAutoDefault(false);
+  testButton_->setObjectName("ButtonTest");
+  testButton_->setAutoDefault(false);
+  okButton_->setObjectName("ButtonOK");
+  okButton_->setDefault(true);
+  cancelButton_->setObjectName("ButtonCancel");
+  cancelButton_->setAutoDefault(false);
   Outcome_->setObjectName("Outcome");
   Outcome_->setWordWrap(true);
 
@@ -146,10 +146,10 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
   mailForm->addRow("收件人：", SmtpTo_);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(ButtonTest_);
+  buttons->addWidget(testButton_);
   buttons->addStretch();
-  buttons->addWidget(ButtonOK_);
-  buttons->addWidget(ButtonCancel_);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(page);
   layout->addWidget(ntfy);
@@ -165,9 +165,9 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
                       "），保存时将以这里的设置替换它。");
   }
   Show(loaded_);
-  connect(ButtonTest_, &QPushButton::clicked, this, [this] { ButtonTestClick(); });
-  connect(ButtonOK_, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-  connect(ButtonCancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(testButton_, &QPushButton::clicked, this, [this] { OnTestClicked(); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { OnOkClicked(); });
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void RemoteDialog::Show(const RemoteSettings& settings) {
@@ -221,14 +221,14 @@ RemoteSettings RemoteDialog::Edited() const {
   return settings;
 }
 
-void RemoteDialog::ButtonTestClick() {
+void RemoteDialog::OnTestClicked() {
   RemoteSettings settings = Edited();
   if (!settings.HasChannels()) {
     Outcome_->setText("没有设置任何提醒渠道。");
     emit TrialDone();
     return;
   }
-  ButtonTest_->setEnabled(false);
+  testButton_->setEnabled(false);
   Outcome_->setText("正在发送测试提醒……");
   RunOnWorker<std::vector<std::string>>(
       this,
@@ -240,7 +240,7 @@ void RemoteDialog::ButtonTestClick() {
         }
       },
       [this](const std::vector<std::string>& failures) {
-        ButtonTest_->setEnabled(true);
+        testButton_->setEnabled(true);
         QStringList lines;
         for (const std::string& line : failures) lines << Q(line);
         Outcome_->setText(failures.empty() ? "测试提醒已发出，请查看手机。" : lines.join("\n"));
@@ -250,7 +250,7 @@ void RemoteDialog::ButtonTestClick() {
 
 // Every fault of the file or of its secrets' key is one error here: the dialog stays open with
 // what was typed, and the program goes on.
-void RemoteDialog::ButtonOKClick() {
+void RemoteDialog::OnOkClicked() {
   std::string note;
   try {
     note = file_.Save(Edited());

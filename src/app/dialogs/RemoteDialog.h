@@ -47,9 +47,9 @@ class RemoteDialog : public QDialog {
   SecretEdit* SmtpPassword() const { return SmtpPassword_; }
   QLineEdit* SmtpFrom() const { return SmtpFrom_; }
   QLineEdit* SmtpTo() const { return SmtpTo_; }
-  QPushButton* ButtonTest() const { return ButtonTest_; }
-  QPushButton* ButtonOK() const { return ButtonOK_; }
-  QPushButton* ButtonCancel() const { return ButtonCancel_; }
+  QPushButton* TestButton() const { return testButton_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
   QLabel* Outcome() const { return Outcome_; }
 
  signals:
@@ -60,8 +60,8 @@ class RemoteDialog : public QDialog {
 
  private:
   void Show(const RemoteSettings& settings);
-  void ButtonTestClick();
-  void ButtonOKClick();
+  void OnTestClicked();
+  void OnOkClicked();
 
   RemoteSettingsFile file_;
   SendTrial sendTrial_;
@@ -79,9 +79,9 @@ class RemoteDialog : public QDialog {
   SecretEdit* SmtpPassword_;
   QLineEdit* SmtpFrom_;
   QLineEdit* SmtpTo_;
-  QPushButton* ButtonTest_;
-  QPushButton* ButtonOK_;
-  QPushButton* ButtonCancel_;
+  QPushButton* testButton_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
   QLabel* Outcome_;
 };
 

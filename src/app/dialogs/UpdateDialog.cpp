@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "app/dialogs/MessageBoxes.h"
 #include "app/main/AppContext.h"
 #include "app/main/DownloadJob.h"
-#include "app/dialogs/MessageBoxes.h"
 #include "app/widgets/WebPane.h"
 #include "core/update/MakerFiles.h"
 
@@ -22,51 +22,51 @@ UpdateDialog::UpdateDialog(AppContext& context, const UpdateManifest& manifest, 
       context_(context),
       downloadUrl_(DownloadUrl(context.hosts, manifest.fileUrl)),
       localName_(manifest.localName),
-      SoftVersion_(new QLabel(QString::fromUtf8(kCurrentVersion))),
-      NewVersion_(new QLabel(QString::fromStdString(manifest.fileVer))),
-      UpdateWeb_(new WebPane),
-      DownLabel_(new QLabel("软件下载进度：")),
-      DownProgress_(new QProgressBar),
-      ButtonDown_(new QPushButton("下载")),
-      ButtonCancel_(new QPushButton("取消")) {
+      currentVersion_(new QLabel(QString::fromUtf8(kCurrentVersion))),
+      newVersion_(new QLabel(QString::fromStdString(manifest.fileVer))),
+      notesPane_(new WebPane),
+      downloadLabel_(new QLabel("软件下载进度：")),
+      downloadProgress_(new QProgressBar),
+      downloadButton_(new QPushButton("下载")),
+      cancelButton_(new QPushButton("取消")) {
   setObjectName("UpdateDialog");
   setWindowTitle("软件更新");
   setFixedSize(400, 300);
-  SoftVersion_->setObjectName("SoftVersion");
-  NewVersion_->setObjectName("NewVersion");
-  UpdateWeb_->setObjectName("UpdateWeb");
-  DownProgress_->setObjectName("DownProgress");
-  ButtonDown_->setObjectName("ButtonDown");
-  ButtonCancel_->setObjectName("ButtonCancel");
+  currentVersion_->setObjectName("SoftVersion");
+  newVersion_->setObjectName("NewVersion");
+  notesPane_->setObjectName("UpdateWeb");
+  downloadProgress_->setObjectName("DownProgress");
+  downloadButton_->setObjectName("ButtonDown");
+  cancelButton_->setObjectName("ButtonCancel");
 
   auto* info = new QGroupBox("软件信息");
   auto* versions = new QFormLayout;
-  versions->addRow("当前版本：", SoftVersion_);
-  versions->addRow("最新版本：", NewVersion_);
+  versions->addRow("当前版本：", currentVersion_);
+  versions->addRow("最新版本：", newVersion_);
   auto* infoLayout = new QVBoxLayout(info);
   infoLayout->addLayout(versions);
-  infoLayout->addWidget(UpdateWeb_, 1);
+  infoLayout->addWidget(notesPane_, 1);
 
   auto* progress = new QHBoxLayout;
-  progress->addWidget(DownLabel_);
-  progress->addWidget(DownProgress_, 1);
-  DownLabel_->hide();
-  DownProgress_->hide();
+  progress->addWidget(downloadLabel_);
+  progress->addWidget(downloadProgress_, 1);
+  downloadLabel_->hide();
+  downloadProgress_->hide();
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(ButtonDown_);
-  buttons->addWidget(ButtonCancel_);
-  ButtonDown_->setDefault(true);
+  buttons->addWidget(downloadButton_);
+  buttons->addWidget(cancelButton_);
+  downloadButton_->setDefault(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(info, 1);
   layout->addLayout(progress);
   layout->addLayout(buttons);
 
-  connect(ButtonDown_, &QPushButton::clicked, this, &UpdateDialog::ButtonDownClick);
-  connect(ButtonCancel_, &QPushButton::clicked, this, &UpdateDialog::reject);
-  UpdateWeb_->Open(UpdatePageUrl(context.hosts), &context.closing);
+  connect(downloadButton_, &QPushButton::clicked, this, &UpdateDialog::OnDownloadClicked);
+  connect(cancelButton_, &QPushButton::clicked, this, &UpdateDialog::reject);
+  notesPane_->Open(UpdatePageUrl(context.hosts), &context.closing);
 }
 
 // A running download is not abandoned by Esc: it ends with its own message.
@@ -74,10 +74,10 @@ void UpdateDialog::reject() {
   if (!downloading_) QDialog::reject();
 }
 
-void UpdateDialog::ButtonDownClick() {
+void UpdateDialog::OnDownloadClicked() {
   downloading_ = true;
-  ButtonDown_->setEnabled(false);
-  ButtonCancel_->setEnabled(false);
+  downloadButton_->setEnabled(false);
+  cancelButton_->setEnabled(false);
   HTTPWork(0, 0);
   StartDownload(
       this, downloadUrl_, context_.programFolder / localName_, &context_.closing,
@@ -86,12 +86,12 @@ void UpdateDialog::ButtonDownClick() {
 }
 
 void UpdateDialog::HTTPWork(qint64 received, qint64 expected) {
-  DownLabel_->show();
-  DownProgress_->show();
+  downloadLabel_->show();
+  downloadProgress_->show();
   // Qt's bar takes int; a size it cannot hold is shown in kilobytes.
   const int scale = expected > std::numeric_limits<int>::max() ? 1024 : 1;
-  DownProgress_->setRange(0, static_cast<int>(expected / scale));
-  DownProgress_->setValue(static_cast<int>(received / scale));
+  downloadProgress_->setRange(0, static_cast<int>(expected / scale));
+  downloadProgress_->setValue(static_cast<int>(received / scale));
 }
 
 // Success is told only for a file that arrived whole and took its name.

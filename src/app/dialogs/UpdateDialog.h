@@ -20,19 +20,19 @@ class UpdateDialog : public QDialog {
  public:
   UpdateDialog(AppContext& context, const UpdateManifest& manifest, QWidget* parent);
 
-  QLabel* SoftVersion() const { return SoftVersion_; }
-  QLabel* NewVersion() const { return NewVersion_; }
-  QLabel* DownLabel() const { return DownLabel_; }
-  QProgressBar* DownProgress() const { return DownProgress_; }
-  QPushButton* ButtonDown() const { return ButtonDown_; }
-  QPushButton* ButtonCancel() const { return ButtonCancel_; }
-  WebPane* UpdateWeb() const { return UpdateWeb_; }
+  QLabel* CurrentVersion() const { return currentVersion_; }
+  QLabel* NewVersionLabel() const { return newVersion_; }
+  QLabel* DownloadLabel() const { return downloadLabel_; }
+  QProgressBar* DownloadProgress() const { return downloadProgress_; }
+  QPushButton* DownloadButton() const { return downloadButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+  WebPane* NotesPane() const { return notesPane_; }
   bool IsDownloading() const { return downloading_; }
 
   void reject() override;
 
  private:
-  void ButtonDownClick();
+  void OnDownloadClicked();
   void HTTPWork(qint64 received, qint64 expected);
   void Downloaded(const std::optional<std::string>& error);
 
@@ -40,13 +40,13 @@ class UpdateDialog : public QDialog {
   std::string downloadUrl_;
   std::string localName_;
   bool downloading_ = false;
-  QLabel* SoftVersion_;
-  QLabel* NewVersion_;
-  WebPane* UpdateWeb_;
-  QLabel* DownLabel_;
-  QProgressBar* DownProgress_;
-  QPushButton* ButtonDown_;
-  QPushButton* ButtonCancel_;
+  QLabel* currentVersion_;
+  QLabel* newVersion_;
+  WebPane* notesPane_;
+  QLabel* downloadLabel_;
+  QProgressBar* downloadProgress_;
+  QPushButton* downloadButton_;
+  QPushButton* cancelButton_;
 };
 
 }  // namespace vandri::app

@@ -18,53 +18,53 @@ constexpr int kMinCodeLength = 4;
 
 }  // namespace
 
-VerificationPrompt::VerificationPrompt(QWidget* parent, const VerificationRequest& request, const TConfig& config,
-                         Surroundings surroundings)
+VerificationPrompt::VerificationPrompt(QWidget* parent, const VerificationRequest& request,
+                                       const TConfig& config, Surroundings surroundings)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
       request_(request),
       config_(config),
       surroundings_(std::move(surroundings)),
-      ImageRandom_(new QLabel),
-      ButtonReNew_(new QPushButton("刷")),
-      RandomCode_(new QLineEdit),
-      ButtonCancel_(new QPushButton("取消")),
-      ButtonOK_(new QPushButton("确认")),
-      SysTimer_(new QTimer(this)) {
+      codeImage_(new QLabel),
+      newPictureButton_(new QPushButton("刷")),
+      codeEdit_(new QLineEdit),
+      cancelButton_(new QPushButton("取消")),
+      okButton_(new QPushButton("确认")),
+      countdown_(new QTimer(this)) {
   setObjectName("VerificationPrompt");
   setWindowTitle("验证码处理");
   setFixedSize(300, 200);
   setAttribute(Qt::WA_DeleteOnClose);
 
-  ImageRandom_->setObjectName("ImageRandom");
-  ImageRandom_->setFixedSize(120, 60);
-  ImageRandom_->setScaledContents(true);
-  ImageRandom_->setAlignment(Qt::AlignCenter);
-  ButtonReNew_->setObjectName("ButtonReNew");
-  ButtonReNew_->setFlat(true);
-  ButtonReNew_->setAutoDefault(false);
-  RandomCode_->setObjectName("RandomCode");
-  ButtonCancel_->setObjectName("ButtonCancel");
-  ButtonCancel_->setAutoDefault(false);
-  ButtonOK_->setObjectName("ButtonOK");
-  ButtonOK_->setDefault(true);
+  codeImage_->setObjectName("ImageRandom");
+  codeImage_->setFixedSize(120, 60);
+  codeImage_->setScaledContents(true);
+  codeImage_->setAlignment(Qt::AlignCenter);
+  newPictureButton_->setObjectName("ButtonReNew");
+  newPictureButton_->setFlat(true);
+  newPictureButton_->setAutoDefault(false);
+  codeEdit_->setObjectName("RandomCode");
+  cancelButton_->setObjectName("ButtonCancel");
+  cancelButton_->setAutoDefault(false);
+  okButton_->setObjectName("ButtonOK");
+  okButton_->setDefault(true);
 
   auto* group = new QGroupBox;
   auto* picture = new QHBoxLayout;
   picture->addStretch();
-  picture->addWidget(ImageRandom_);
-  picture->addWidget(ButtonReNew_);
+  picture->addWidget(codeImage_);
+  picture->addWidget(newPictureButton_);
   picture->addStretch();
   auto* code = new QHBoxLayout;
   code->addWidget(new QLabel("验证码验证："));
-  code->addWidget(RandomCode_);
+  code->addWidget(codeEdit_);
   auto* inside = new QVBoxLayout(group);
   inside->addLayout(picture);
   inside->addLayout(code);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(ButtonCancel_);
-  buttons->addWidget(ButtonOK_);
+  buttons->addWidget(cancelButton_);
+  buttons->addWidget(okButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addLayout(buttons);
@@ -72,17 +72,17 @@ VerificationPrompt::VerificationPrompt(QWidget* parent, const VerificationReques
   ShowPicture(request);
   // The player types the code at once: the field has the keyboard when the prompt opens, and
   // "刷" comes after it in the tab order rather than before.
-  setTabOrder(RandomCode_, ButtonOK_);
-  setTabOrder(ButtonOK_, ButtonCancel_);
-  setTabOrder(ButtonCancel_, ButtonReNew_);
-  RandomCode_->setFocus();
-  connect(ButtonReNew_, &QPushButton::clicked, this,
+  setTabOrder(codeEdit_, okButton_);
+  setTabOrder(okButton_, cancelButton_);
+  setTabOrder(cancelButton_, newPictureButton_);
+  codeEdit_->setFocus();
+  connect(newPictureButton_, &QPushButton::clicked, this,
           [this] { surroundings_.post(commands::RefreshCaptcha{request_.question}); });
-  connect(ButtonOK_, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-  connect(ButtonCancel_, &QPushButton::clicked, this, [this] { reject(); });
-  SysTimer_->setInterval(kReminderMs);
-  connect(SysTimer_, &QTimer::timeout, this, [this] { SysTimerTimer(); });
-  SysTimer_->start();
+  connect(okButton_, &QPushButton::clicked, this, [this] { OnOkClicked(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
+  countdown_->setInterval(kReminderMs);
+  connect(countdown_, &QTimer::timeout, this, [this] { SysTimerTimer(); });
+  countdown_->start();
 }
 
 void VerificationPrompt::ShowPicture(const VerificationRequest& request) {
@@ -90,13 +90,13 @@ void VerificationPrompt::ShowPicture(const VerificationRequest& request) {
   QPixmap picture;
   picture.loadFromData(reinterpret_cast<const uchar*>(request.image.jpeg.data()),
                        static_cast<uint>(request.image.jpeg.size()), "JPG");
-  ImageRandom_->setPixmap(picture);
+  codeImage_->setPixmap(picture);
 }
 
-void VerificationPrompt::ButtonOKClick() {
-  if (RandomCode_->text().size() < kMinCodeLength) return;  // too short: the prompt stays
+void VerificationPrompt::OnOkClicked() {
+  if (codeEdit_->text().size() < kMinCodeLength) return;  // too short: the prompt stays
   if (Finish()) {
-    surroundings_.post(commands::AnswerCode{request_.question, RandomCode_->text().toStdString(),
+    surroundings_.post(commands::AnswerCode{request_.question, codeEdit_->text().toStdString(),
                                             request_.image.cookies});
   }
   QDialog::accept();
@@ -115,7 +115,7 @@ void VerificationPrompt::Ended() {
 bool VerificationPrompt::Finish() {
   if (finished_) return false;
   finished_ = true;
-  SysTimer_->stop();
+  countdown_->stop();
   return true;
 }
 

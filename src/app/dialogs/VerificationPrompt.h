@@ -29,7 +29,7 @@ class VerificationPrompt : public QDialog {
   };
 
   VerificationPrompt(QWidget* parent, const VerificationRequest& request, const TConfig& config,
-              Surroundings surroundings);
+                     Surroundings surroundings);
 
   int Question() const { return request_.question; }
   // A new picture for the same question (after "刷").
@@ -43,18 +43,18 @@ class VerificationPrompt : public QDialog {
   void SysTimerTimer();
   int TickCount() const { return tickCount_; }
 
-  QLabel* ImageRandom() const { return ImageRandom_; }
-  QPushButton* ButtonReNew() const { return ButtonReNew_; }
-  QLineEdit* RandomCode() const { return RandomCode_; }
-  QPushButton* ButtonOK() const { return ButtonOK_; }
-  QPushButton* ButtonCancel() const { return ButtonCancel_; }
-  QTimer* SysTimer() const { return SysTimer_; }
+  QLabel* CodeImage() const { return codeImage_; }
+  QPushButton* NewPictureButton() const { return newPictureButton_; }
+  QLineEdit* CodeEdit() const { return codeEdit_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+  QTimer* Countdown() const { return countdown_; }
 
  protected:
   void reject() override;  // "取消" and Escape
 
  private:
-  void ButtonOKClick();
+  void OnOkClicked();
   // Stops the timer; false when the prompt had already finished.
   bool Finish();
 
@@ -64,12 +64,12 @@ class VerificationPrompt : public QDialog {
   std::function<bool()> awaitsRemote_;
   int tickCount_ = 0;
   bool finished_ = false;
-  QLabel* ImageRandom_;
-  QPushButton* ButtonReNew_;
-  QLineEdit* RandomCode_;
-  QPushButton* ButtonCancel_;
-  QPushButton* ButtonOK_;
-  QTimer* SysTimer_;
+  QLabel* codeImage_;
+  QPushButton* newPictureButton_;
+  QLineEdit* codeEdit_;
+  QPushButton* cancelButton_;
+  QPushButton* okButton_;
+  QTimer* countdown_;
 };
 
 }  // namespace vandri::app
