@@ -13,8 +13,8 @@
 
 #include "app/views/BoxModel.h"
 #include "app/views/CardColumns.h"
-#include "app/widgets/CardTableView.h"
 #include "app/views/StoveModel.h"
+#include "app/widgets/CardTableView.h"
 #include "core/session/Clock.h"
 
 namespace vandri::app::test {

@@ -64,9 +64,9 @@ class WindowFixture : public ::testing::Test {
   explicit WindowFixture(const std::function<void(sim::SimOptions&)>& serve = {});
   ~WindowFixture() override;
 
-  // Builds the window (not yet StartUp), with engines that record unless `realEngine`.
+  // Builds the window (not yet started up), with engines that record unless `realEngine`.
   MainWindow& MakeWindow();
-  // StartUp, and waits until the update check has ended.
+  // Starts the window up and waits until the update check has ended.
   void StartUp();
   // Start-up through to an open login dialog.
   LoginDialog& OpenLogin();

@@ -1,7 +1,7 @@
 #include "app/main/CardEngine.h"
 
-#include "app/main/QtHost.h"
 #include "app/main/MainWindow.h"
+#include "app/main/QtHost.h"
 
 namespace vandri::app {
 
