@@ -113,16 +113,16 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
   EXPECT_EQ(dialog.size(), QSize(400, 300));
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
   const QStringList themes{"[3星][发行]星座", "[2星][历史]生肖", "[4星][历史]花语"};
-  EXPECT_EQ(Texts(*dialog.Card_theme_1()), themes);
-  EXPECT_EQ(Texts(*dialog.Card_theme_2()), themes);
-  EXPECT_EQ(Texts(*dialog.Card_Gift_1()), QStringList({"星座礼包[0]", "星座挂饰[2]"}));
-  EXPECT_EQ(dialog.Card_Gift_1()->Value(), "203");
-  EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
-  EXPECT_FALSE(dialog.Card_Gift_2()->isVisible());
-  EXPECT_TRUE(dialog.FriendList2()->isVisible());
-  EXPECT_EQ(Texts(*dialog.FriendList1()), QStringList({"[20001]小明", "[20002]阿花"}));
-  EXPECT_EQ(dialog.FriendList1()->Value(), "20002");
-  EXPECT_EQ(dialog.FriendList2()->currentIndex(), -1);
+  EXPECT_EQ(Texts(*dialog.FirstTheme()), themes);
+  EXPECT_EQ(Texts(*dialog.SecondTheme()), themes);
+  EXPECT_EQ(Texts(*dialog.FirstGift()), QStringList({"星座礼包[0]", "星座挂饰[2]"}));
+  EXPECT_EQ(dialog.FirstGift()->Value(), "203");
+  EXPECT_FALSE(dialog.SecondTheme()->isVisible());
+  EXPECT_FALSE(dialog.SecondGift()->isVisible());
+  EXPECT_TRUE(dialog.SecondFriend()->isVisible());
+  EXPECT_EQ(Texts(*dialog.FirstFriend()), QStringList({"[20001]小明", "[20002]阿花"}));
+  EXPECT_EQ(dialog.FirstFriend()->Value(), "20002");
+  EXPECT_EQ(dialog.SecondFriend()->currentIndex(), -1);
   EXPECT_FALSE(dialog.Check("CheckBuy")->isChecked());
   EXPECT_TRUE(dialog.Check("CheckSale")->isChecked());
 
@@ -153,23 +153,23 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   files.SaveCardSet("10001", stored);
   SignedIn(false);
   CardSetDialog& dialog = CardSet();
-  EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
+  EXPECT_FALSE(dialog.SecondFriend()->isVisible());  // not a red-diamond member
   Action("CardNumbersAction")->trigger();  // one settings dialog at a time: this one comes up
   EXPECT_EQ(window->findChild<CardNumbersDialog*>(), nullptr);
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
-  EXPECT_TRUE(dialog.Card_theme_2()->isVisible());
-  EXPECT_EQ(dialog.Card_theme_2()->Value(), "11");
-  EXPECT_EQ(dialog.Card_Gift_2()->Value(), "202");
-  dialog.Card_theme_2()->SetValue("15");
-  dialog.Card_theme_2CloseUp();
-  EXPECT_EQ(Texts(*dialog.Card_Gift_2()), QStringList({"生肖娃娃[5]"}));
-  EXPECT_EQ(dialog.Card_Gift_2()->currentIndex(), -1);  // the old gift is not one of this theme
-  dialog.Card_Gift_2()->SetValue("201");
+  EXPECT_TRUE(dialog.SecondTheme()->isVisible());
+  EXPECT_EQ(dialog.SecondTheme()->Value(), "11");
+  EXPECT_EQ(dialog.SecondGift()->Value(), "202");
+  dialog.SecondTheme()->SetValue("15");
+  dialog.OnSecondThemeChosen();
+  EXPECT_EQ(Texts(*dialog.SecondGift()), QStringList({"生肖娃娃[5]"}));
+  EXPECT_EQ(dialog.SecondGift()->currentIndex(), -1);  // the old gift is not one of this theme
+  dialog.SecondGift()->SetValue("201");
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
-  EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
-  EXPECT_EQ(dialog.Card_theme_2()->Value(), "15");  // hidden, not changed
+  EXPECT_FALSE(dialog.SecondTheme()->isVisible());
+  EXPECT_EQ(dialog.SecondTheme()->Value(), "15");  // hidden, not changed
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   TCardSet saved;
@@ -314,7 +314,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   EXPECT_TRUE(first.HotKey()->keySequence().isEmpty());
   EXPECT_TRUE(first.CheckTime()->isChecked());
   EXPECT_EQ(first.CloseTime()->time(), QTime(23, 30, 15));
-  EXPECT_EQ(first.closeAction()->currentText(), "系统关机");
+  EXPECT_EQ(first.CloseAction()->currentText(), "系统关机");
   EXPECT_EQ(first.LogClean()->text(), "6");
   first.HotKey()->setKeySequence(QKeySequence("Ctrl+F9"));
   QTest::mouseClick(first.CancelButton(), Qt::LeftButton);
@@ -380,17 +380,17 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
       },
       kWaitMs));
   CardSetDialog& dialog = CardSet();
-  ChoiceBox* themes = dialog.Card_theme_1();
+  ChoiceBox* themes = dialog.FirstTheme();
   ASSERT_GT(themes->count(), 0);
-  for (int i = 0; i < themes->count() && dialog.Card_Gift_1()->count() == 0; ++i) {
+  for (int i = 0; i < themes->count() && dialog.FirstGift()->count() == 0; ++i) {
     themes->setCurrentIndex(i);
-    dialog.Card_theme_1CloseUp();
+    dialog.OnFirstThemeChosen();
   }
-  ASSERT_GT(dialog.Card_Gift_1()->count(), 0);
-  dialog.Card_Gift_1()->setCurrentIndex(0);
+  ASSERT_GT(dialog.FirstGift()->count(), 0);
+  dialog.FirstGift()->setCurrentIndex(0);
   dialog.Check("CheckTwoCard")->setChecked(false);
   const int theme = themes->Value().toInt();
-  const int gift = dialog.Card_Gift_1()->Value().toInt();
+  const int gift = dialog.FirstGift()->Value().toInt();
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   ASSERT_TRUE(Closed<CardSetDialog>());
 
@@ -450,7 +450,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   GeneralSettingsDialog& dialog = Config();
   dialog.CheckTime()->setChecked(true);
   dialog.CloseTime()->setTime(QTime(6, 20, 0));
-  dialog.closeAction()->setCurrentIndex(1);
+  dialog.CloseAction()->setCurrentIndex(1);
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   PassMinutes(6);  // 06:19:20
   EXPECT_EQ(power.poweredOff, 0);
@@ -462,7 +462,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   // Moved to 06:50 and to closing the program.
   GeneralSettingsDialog& again = Config();
   again.CloseTime()->setTime(QTime(6, 50, 0));
-  again.closeAction()->setCurrentIndex(0);
+  again.CloseAction()->setCurrentIndex(0);
   QTest::mouseClick(again.OkButton(), Qt::LeftButton);
   power.onClose = [this] { window->close(); };
   PassMinutes(9);  // 06:49:20

@@ -50,15 +50,15 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
       record_(record),
       confirm_(std::move(confirm)),
       play_(std::move(play)),
-      CardGetType_{new QRadioButton("自动取卡"), new QRadioButton("卡片数量："),
+      cardGetType_{new QRadioButton("自动取卡"), new QRadioButton("卡片数量："),
                    new QRadioButton("卡片时段：")},
-      CardNumMin_(ArrowNumber("CardNumMin", 0, 10, record.CardNumMin)),
-      CardNumMax_(ArrowNumber("CardNumMax", 2, 15, record.CardNumMax)),
-      CardTimeMin_(ArrowNumber("CardTimeMin", 0, 23, record.CardTimeMin)),
-      CardTimeMax_(ArrowNumber("CardTimeMax", 0, 23, record.CardTimeMax)),
-      CardChangeNum_(OneCharacter("CardChangeNum", record.CardChangeNum)),
-      CardMax_(OneCharacter("CardMax", record.CardMax)),
-      CardMusic_(new QLineEdit(QString::fromStdString(record.CardMusic))),
+      cardNumMin_(ArrowNumber("CardNumMin", 0, 10, record.CardNumMin)),
+      cardNumMax_(ArrowNumber("CardNumMax", 2, 15, record.CardNumMax)),
+      cardTimeMin_(ArrowNumber("CardTimeMin", 0, 23, record.CardTimeMin)),
+      cardTimeMax_(ArrowNumber("CardTimeMax", 0, 23, record.CardTimeMax)),
+      cardChangeNum_(OneCharacter("CardChangeNum", record.CardChangeNum)),
+      cardMax_(OneCharacter("CardMax", record.CardMax)),
+      cardMusic_(new QLineEdit(QString::fromStdString(record.CardMusic))),
       chooseSoundButton_(new QPushButton("C")),
       playSoundButton_(new QPushButton("P")) {
   SetUpSettingsDialog(*this, "CardNumbersDialog", "魔法卡片数字控制");
@@ -66,31 +66,31 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
   auto* draw = new QGroupBox("随机取卡");
   auto* drawGrid = new QGridLayout(draw);
   for (int i = 0; i < 3; ++i) {
-    CardGetType_[i]->setObjectName(QString("CardGetType_%1").arg(i));
-    drawGrid->addWidget(CardGetType_[i], i, 0);
+    cardGetType_[i]->setObjectName(QString("cardGetType_%1").arg(i));
+    drawGrid->addWidget(cardGetType_[i], i, 0);
   }
-  CardGetType_[record.GetCardType == 0 ? 0 : record.GetCardType == 1 ? 1 : 2]->setChecked(true);
-  drawGrid->addWidget(CardNumMin_, 1, 1);
+  cardGetType_[record.GetCardType == 0 ? 0 : record.GetCardType == 1 ? 1 : 2]->setChecked(true);
+  drawGrid->addWidget(cardNumMin_, 1, 1);
   drawGrid->addWidget(new QLabel("至："), 1, 2);
-  drawGrid->addWidget(CardNumMax_, 1, 3);
-  drawGrid->addWidget(CardTimeMin_, 2, 1);
+  drawGrid->addWidget(cardNumMax_, 1, 3);
+  drawGrid->addWidget(cardTimeMin_, 2, 1);
   drawGrid->addWidget(new QLabel("至："), 2, 2);
-  drawGrid->addWidget(CardTimeMax_, 2, 3);
+  drawGrid->addWidget(cardTimeMax_, 2, 3);
   drawGrid->setColumnStretch(4, 1);
 
   auto* exchange = new QGroupBox("换卡控制");
   auto* exchangeRow = new QHBoxLayout(exchange);
   exchangeRow->addWidget(new QLabel("每次换卡数量："));
-  exchangeRow->addWidget(CardChangeNum_);
+  exchangeRow->addWidget(cardChangeNum_);
   exchangeRow->addSpacing(16);
   exchangeRow->addWidget(new QLabel("资源卡数量："));
-  exchangeRow->addWidget(CardMax_);
+  exchangeRow->addWidget(cardMax_);
   exchangeRow->addStretch();
 
   auto* sound = new QGroupBox("声音控制");
   auto* soundRow = new QHBoxLayout(sound);
-  CardMusic_->setObjectName("CardMusic");
-  CardMusic_->setReadOnly(true);
+  cardMusic_->setObjectName("CardMusic");
+  cardMusic_->setReadOnly(true);
   chooseSoundButton_->setObjectName("ChooseSoundButton");
   playSoundButton_->setObjectName("PlaySoundButton");
   for (QPushButton* button : {chooseSoundButton_, playSoundButton_}) {
@@ -98,7 +98,7 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
     button->setAutoDefault(false);
   }
   soundRow->addWidget(new QLabel("魔卡声音："));
-  soundRow->addWidget(CardMusic_, 1);
+  soundRow->addWidget(cardMusic_, 1);
   soundRow->addWidget(chooseSoundButton_);
   soundRow->addWidget(playSoundButton_);
 
@@ -112,19 +112,19 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
 }
 
 std::variant<TCardNum, QString> CardNumbersDialog::Collect() const {
-  const std::optional<std::int32_t> changeNum = OneDigit(*CardChangeNum_);
+  const std::optional<std::int32_t> changeNum = OneDigit(*cardChangeNum_);
   if (!changeNum) return QString("每次换卡数量请填写一位数字。");
-  const std::optional<std::int32_t> cardMax = OneDigit(*CardMax_);
+  const std::optional<std::int32_t> cardMax = OneDigit(*cardMax_);
   if (!cardMax) return QString("资源卡数量请填写一位数字。");
   TCardNum record = record_;
-  record.CardNumMin = CardNumMin_->value();
-  record.CardNumMax = CardNumMax_->value();
-  record.CardTimeMin = CardTimeMin_->value();
-  record.CardTimeMax = CardTimeMax_->value();
+  record.CardNumMin = cardNumMin_->value();
+  record.CardNumMax = cardNumMax_->value();
+  record.CardTimeMin = cardTimeMin_->value();
+  record.CardTimeMax = cardTimeMax_->value();
   record.CardChangeNum = *changeNum;
   record.CardMax = *cardMax;
-  record.CardMusic = CardMusic_->text().toStdString();
-  record.GetCardType = CardGetType_[0]->isChecked() ? 0 : CardGetType_[1]->isChecked() ? 1 : 2;
+  record.CardMusic = cardMusic_->text().toStdString();
+  record.GetCardType = cardGetType_[0]->isChecked() ? 0 : cardGetType_[1]->isChecked() ? 1 : 2;
   return record;
 }
 
@@ -133,7 +133,7 @@ void CardNumbersDialog::OnOkClicked() {
 }
 
 void CardNumbersDialog::OnChooseSound() {
-  const QString current = CardMusic_->text();
+  const QString current = cardMusic_->text();
   auto* chooser = new QFileDialog(this, "请选择魔卡声音",
                                   current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
                                   "声音文件 (*.wav)");
@@ -141,12 +141,12 @@ void CardNumbersDialog::OnChooseSound() {
   chooser->setAttribute(Qt::WA_DeleteOnClose);
   chooser->setFileMode(QFileDialog::ExistingFile);
   connect(chooser, &QFileDialog::fileSelected, this,
-          [this](const QString& file) { CardMusic_->setText(QFileInfo(file).absoluteFilePath()); });
+          [this](const QString& file) { cardMusic_->setText(QFileInfo(file).absoluteFilePath()); });
   chooser->open();
 }
 
 void CardNumbersDialog::OnPlaySound() {
-  if (play_) play_(CardMusic_->text());
+  if (play_) play_(cardMusic_->text());
 }
 
 }  // namespace vandri::app

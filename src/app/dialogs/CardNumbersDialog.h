@@ -32,14 +32,14 @@ class CardNumbersDialog : public QDialog {
   void OnChooseSound();  // "C": choose the sound file
   void OnPlaySound();    // "P": play it
 
-  QRadioButton* CardGetType(int index) const { return CardGetType_[index]; }
-  QSpinBox* CardNumMin() const { return CardNumMin_; }
-  QSpinBox* CardNumMax() const { return CardNumMax_; }
-  QSpinBox* CardTimeMin() const { return CardTimeMin_; }
-  QSpinBox* CardTimeMax() const { return CardTimeMax_; }
-  QLineEdit* CardChangeNum() const { return CardChangeNum_; }
-  QLineEdit* CardMax() const { return CardMax_; }
-  QLineEdit* CardMusic() const { return CardMusic_; }
+  QRadioButton* CardGetType(int index) const { return cardGetType_[index]; }
+  QSpinBox* CardNumMin() const { return cardNumMin_; }
+  QSpinBox* CardNumMax() const { return cardNumMax_; }
+  QSpinBox* CardTimeMin() const { return cardTimeMin_; }
+  QSpinBox* CardTimeMax() const { return cardTimeMax_; }
+  QLineEdit* CardChangeNum() const { return cardChangeNum_; }
+  QLineEdit* CardMax() const { return cardMax_; }
+  QLineEdit* CardMusic() const { return cardMusic_; }
   QPushButton* ChooseSoundButton() const { return chooseSoundButton_; }
   QPushButton* PlaySoundButton() const { return playSoundButton_; }
   QPushButton* OkButton() const { return okButton_; }
@@ -49,14 +49,14 @@ class CardNumbersDialog : public QDialog {
   TCardNum record_;
   Confirm confirm_;
   Play play_;
-  QRadioButton* CardGetType_[3];
-  QSpinBox* CardNumMin_;
-  QSpinBox* CardNumMax_;
-  QSpinBox* CardTimeMin_;
-  QSpinBox* CardTimeMax_;
-  QLineEdit* CardChangeNum_;
-  QLineEdit* CardMax_;
-  QLineEdit* CardMusic_;
+  QRadioButton* cardGetType_[3];
+  QSpinBox* cardNumMin_;
+  QSpinBox* cardNumMax_;
+  QSpinBox* cardTimeMin_;
+  QSpinBox* cardTimeMax_;
+  QLineEdit* cardChangeNum_;
+  QLineEdit* cardMax_;
+  QLineEdit* cardMusic_;
   QPushButton* chooseSoundButton_;
   QPushButton* playSoundButton_;
   QPushButton* okButton_;

@@ -55,12 +55,12 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
       record_(record),
       snapshot_(std::move(snapshot)),
       confirm_(std::move(confirm)),
-      Card_theme_1_(new ChoiceBox("Card_theme_1")),
-      Card_Gift_1_(new ChoiceBox("Card_Gift_1")),
-      Card_theme_2_(new ChoiceBox("Card_theme_2")),
-      Card_Gift_2_(new ChoiceBox("Card_Gift_2")),
-      FriendList1_(new ChoiceBox("FriendList1")),
-      FriendList2_(new ChoiceBox("FriendList2")) {
+      firstTheme_(new ChoiceBox("Card_theme_1")),
+      firstGift_(new ChoiceBox("Card_Gift_1")),
+      secondTheme_(new ChoiceBox("Card_theme_2")),
+      secondGift_(new ChoiceBox("Card_Gift_2")),
+      firstFriend_(new ChoiceBox("FriendList1")),
+      secondFriend_(new ChoiceBox("FriendList2")) {
   SetUpSettingsDialog(*this, "CardSetDialog", "魔法卡片Vandri设置");
 
   auto* operations = new QGroupBox("操作设置");
@@ -82,14 +82,14 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
     left[i]->setObjectName(kRefining[i].name);
     left[i]->setChecked(record.*kRefining[i].member);
   }
-  CheckTwoCard_ = left[0];
+  twoSetsCheck_ = left[0];
   refiningGrid->addWidget(left[0], 0, 0);
   refiningGrid->addWidget(left[1], 1, 0);
   refiningGrid->addWidget(left[2], 2, 0);
   refiningGrid->addWidget(new QLabel("偷炉好友"), 4, 0);
   refiningGrid->addWidget(left[3], 5, 0);
-  ChoiceBox* middle[] = {Card_theme_1_, Card_Gift_1_, Card_theme_2_,
-                         Card_Gift_2_,  FriendList1_, FriendList2_};
+  ChoiceBox* middle[] = {firstTheme_, firstGift_,   secondTheme_,
+                         secondGift_, firstFriend_, secondFriend_};
   for (int row = 0; row < 6; ++row) refiningGrid->addWidget(middle[row], row, 1);
   auto* picture = new QLabel;
   picture->setObjectName("CardSetPicture");
@@ -104,30 +104,30 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
 
   if (snapshot_ && snapshot_->catalogue) {
     const DropDown themes = ThemeChoices(*snapshot_->catalogue);
-    Card_theme_1_->Fill(themes);
-    Card_theme_2_->Fill(themes);
+    firstTheme_->Fill(themes);
+    secondTheme_->Fill(themes);
   }
-  CheckTwoCardClick();
-  Card_theme_1_->SetValue(QString::number(record.card_theme_0));
-  RefillGifts(*Card_theme_1_, *Card_Gift_1_);
-  Card_Gift_1_->SetValue(QString::number(record.card_gift_0));
-  Card_theme_2_->SetValue(QString::number(record.card_theme_1));
-  RefillGifts(*Card_theme_2_, *Card_Gift_2_);
-  Card_Gift_2_->SetValue(QString::number(record.card_gift_1));
+  OnTwoSetsClicked();
+  firstTheme_->SetValue(QString::number(record.card_theme_0));
+  RefillGifts(*firstTheme_, *firstGift_);
+  firstGift_->SetValue(QString::number(record.card_gift_0));
+  secondTheme_->SetValue(QString::number(record.card_theme_1));
+  RefillGifts(*secondTheme_, *secondGift_);
+  secondGift_->SetValue(QString::number(record.card_gift_1));
 
-  FriendList2_->setVisible(redVip);
+  secondFriend_->setVisible(redVip);
   if (snapshot_ && snapshot_->User) {
     const DropDown friends = FriendChoices(*snapshot_->User);
-    FriendList1_->Fill(friends);
-    FriendList2_->Fill(friends);
+    firstFriend_->Fill(friends);
+    secondFriend_->Fill(friends);
   }
-  FriendList1_->SetValue(QString::fromStdString(record.Friend_0));
-  FriendList2_->SetValue(QString::fromStdString(record.Friend_1));
+  firstFriend_->SetValue(QString::fromStdString(record.Friend_0));
+  secondFriend_->SetValue(QString::fromStdString(record.Friend_1));
 
-  connect(CheckTwoCard_, &QCheckBox::clicked, this, &CardSetDialog::CheckTwoCardClick);
-  for (ChoiceBox* theme : {Card_theme_1_, Card_theme_2_}) {
-    const auto refill = theme == Card_theme_1_ ? &CardSetDialog::Card_theme_1CloseUp
-                                               : &CardSetDialog::Card_theme_2CloseUp;
+  connect(twoSetsCheck_, &QCheckBox::clicked, this, &CardSetDialog::OnTwoSetsClicked);
+  for (ChoiceBox* theme : {firstTheme_, secondTheme_}) {
+    const auto refill = theme == firstTheme_ ? &CardSetDialog::OnFirstThemeChosen
+                                             : &CardSetDialog::OnSecondThemeChosen;
     connect(theme, &ChoiceBox::ClosedUp, this, refill);
     connect(theme, &ChoiceBox::Left, this, refill);
   }
@@ -149,24 +149,24 @@ void CardSetDialog::RefillGifts(const ChoiceBox& theme, ChoiceBox& gifts) {
   gifts.SetValue(chosen);
 }
 
-void CardSetDialog::Card_theme_1CloseUp() {
-  RefillGifts(*Card_theme_1_, *Card_Gift_1_);
+void CardSetDialog::OnFirstThemeChosen() {
+  RefillGifts(*firstTheme_, *firstGift_);
 }
 
-void CardSetDialog::Card_theme_2CloseUp() {
-  RefillGifts(*Card_theme_2_, *Card_Gift_2_);
+void CardSetDialog::OnSecondThemeChosen() {
+  RefillGifts(*secondTheme_, *secondGift_);
 }
 
 void CardSetDialog::SecondSetFromFirst() {
-  Card_theme_2_->SetValue(Card_theme_1_->Value());
-  RefillGifts(*Card_theme_2_, *Card_Gift_2_);
-  Card_Gift_2_->SetValue(Card_Gift_1_->Value());
+  secondTheme_->SetValue(firstTheme_->Value());
+  RefillGifts(*secondTheme_, *secondGift_);
+  secondGift_->SetValue(firstGift_->Value());
 }
 
-void CardSetDialog::CheckTwoCardClick() {
-  const bool two = CheckTwoCard_->isChecked();
-  Card_theme_2_->setVisible(two);
-  Card_Gift_2_->setVisible(two);
+void CardSetDialog::OnTwoSetsClicked() {
+  const bool two = twoSetsCheck_->isChecked();
+  secondTheme_->setVisible(two);
+  secondGift_->setVisible(two);
   if (two) SecondSetFromFirst();
 }
 
@@ -175,10 +175,10 @@ std::variant<TCardSet, QString> CardSetDialog::Collect() const {
     const ChoiceBox* box;
     const char* missing;
   } required[] = {
-      {Card_theme_1_, "请选择第一套卡的风格。"},
-      {Card_Gift_1_, "请选择第一套卡的礼物。"},
-      {Card_theme_2_, "请选择第二套卡的风格。"},
-      {Card_Gift_2_, "请选择第二套卡的礼物。"},
+      {firstTheme_, "请选择第一套卡的风格。"},
+      {firstGift_, "请选择第一套卡的礼物。"},
+      {secondTheme_, "请选择第二套卡的风格。"},
+      {secondGift_, "请选择第二套卡的礼物。"},
   };
   for (const auto& [box, missing] : required) {
     if (box->Value().isEmpty()) return QString(missing);
@@ -186,17 +186,17 @@ std::variant<TCardSet, QString> CardSetDialog::Collect() const {
   TCardSet record = record_;
   for (const Switch& s : kOperations) record.*s.member = Check(s.name)->isChecked();
   for (const Switch& s : kRefining) record.*s.member = Check(s.name)->isChecked();
-  record.card_theme_0 = ChoiceId(*Card_theme_1_);
-  record.card_gift_0 = ChoiceId(*Card_Gift_1_);
-  record.card_theme_1 = ChoiceId(*Card_theme_2_);
-  record.card_gift_1 = ChoiceId(*Card_Gift_2_);
-  record.Friend_0 = CutToCharacters(FriendList1_->Value().toStdString(), kFriendFieldBytes);
-  record.Friend_1 = CutToCharacters(FriendList2_->Value().toStdString(), kFriendFieldBytes);
+  record.card_theme_0 = ChoiceId(*firstTheme_);
+  record.card_gift_0 = ChoiceId(*firstGift_);
+  record.card_theme_1 = ChoiceId(*secondTheme_);
+  record.card_gift_1 = ChoiceId(*secondGift_);
+  record.Friend_0 = CutToCharacters(firstFriend_->Value().toStdString(), kFriendFieldBytes);
+  record.Friend_1 = CutToCharacters(secondFriend_->Value().toStdString(), kFriendFieldBytes);
   return record;
 }
 
 void CardSetDialog::OnOkClicked() {
-  if (!CheckTwoCard_->isChecked()) SecondSetFromFirst();
+  if (!twoSetsCheck_->isChecked()) SecondSetFromFirst();
   if (ConfirmCollected(*this, Collect(), confirm_)) accept();
 }
 

@@ -32,18 +32,18 @@ class CardSetDialog : public QDialog {
   // value.
   std::variant<TCardSet, QString> Collect() const;
 
-  void CheckTwoCardClick();
-  void Card_theme_1CloseUp();
-  void Card_theme_2CloseUp();
+  void OnTwoSetsClicked();
+  void OnFirstThemeChosen();
+  void OnSecondThemeChosen();
   void OnOkClicked();
 
   QCheckBox* Check(const char* name) const;
-  ChoiceBox* Card_theme_1() const { return Card_theme_1_; }
-  ChoiceBox* Card_Gift_1() const { return Card_Gift_1_; }
-  ChoiceBox* Card_theme_2() const { return Card_theme_2_; }
-  ChoiceBox* Card_Gift_2() const { return Card_Gift_2_; }
-  ChoiceBox* FriendList1() const { return FriendList1_; }
-  ChoiceBox* FriendList2() const { return FriendList2_; }
+  ChoiceBox* FirstTheme() const { return firstTheme_; }
+  ChoiceBox* FirstGift() const { return firstGift_; }
+  ChoiceBox* SecondTheme() const { return secondTheme_; }
+  ChoiceBox* SecondGift() const { return secondGift_; }
+  ChoiceBox* FirstFriend() const { return firstFriend_; }
+  ChoiceBox* SecondFriend() const { return secondFriend_; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
 
@@ -56,13 +56,13 @@ class CardSetDialog : public QDialog {
   TCardSet record_;
   std::shared_ptr<const EngineSnapshot> snapshot_;
   Confirm confirm_;
-  QCheckBox* CheckTwoCard_;
-  ChoiceBox* Card_theme_1_;
-  ChoiceBox* Card_Gift_1_;
-  ChoiceBox* Card_theme_2_;
-  ChoiceBox* Card_Gift_2_;
-  ChoiceBox* FriendList1_;
-  ChoiceBox* FriendList2_;
+  QCheckBox* twoSetsCheck_;
+  ChoiceBox* firstTheme_;
+  ChoiceBox* firstGift_;
+  ChoiceBox* secondTheme_;
+  ChoiceBox* secondGift_;
+  ChoiceBox* firstFriend_;
+  ChoiceBox* secondFriend_;
   QPushButton* okButton_;
   QPushButton* cancelButton_;
 };

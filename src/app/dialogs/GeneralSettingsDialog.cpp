@@ -43,53 +43,53 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
       record_(record),
       confirm_(std::move(confirm)),
       armBossKey_(std::move(armBossKey)),
-      CheckAction_(
+      checkAction_(
           Switch("CheckAction", "如果三分钟不输入验证码，系统自动执行", record.CheckAction)),
-      Action_(Entries("Action", {"关闭Vandri软件", "系统自动关机"}, record.Action)),
-      CheckPlay_(Switch("CheckPlay", "播发声音", record.CheckPlay)),
-      CheckPopo_(Switch("CheckPopo", "托盘冒泡提示", record.CheckPopo)),
-      CheckReplay_(
+      action_(Entries("Action", {"关闭Vandri软件", "系统自动关机"}, record.Action)),
+      checkPlay_(Switch("CheckPlay", "播发声音", record.CheckPlay)),
+      checkPopo_(Switch("CheckPopo", "托盘冒泡提示", record.CheckPopo)),
+      checkReplay_(
           Switch("CheckReplay", "如果一分钟不输入验证码，系统重复执行", record.CheckReplay)),
-      HotKey_(new QKeySequenceEdit),
+      hotKey_(new QKeySequenceEdit),
       hideButton_(new QPushButton("隐")),
-      CheckTime_(Switch("CheckTime", QString(), record.CheckTime)),
-      CloseTime_(new QTimeEdit(
+      checkTime_(Switch("CheckTime", QString(), record.CheckTime)),
+      closeTime_(new QTimeEdit(
           QTime(record.CloseTime.hour, record.CloseTime.minute, record.CloseTime.second))),
       closeAction_(Entries("closeAction", {"关闭软件", "系统关机"}, record.CloseAction)),
-      LogClean_(new QLineEdit(QString::number(record.LogClean))) {
+      logClean_(new QLineEdit(QString::number(record.LogClean))) {
   SetUpSettingsDialog(*this, "GeneralSettingsDialog", "Vandri设置");
 
   auto* prompt = new QGroupBox("验证码设置");
   auto* promptGrid = new QGridLayout(prompt);
   promptGrid->setVerticalSpacing(2);
-  promptGrid->addWidget(CheckAction_, 0, 0, 1, 2);
-  promptGrid->addWidget(Action_, 0, 2);
-  promptGrid->addWidget(CheckPlay_, 1, 0);
-  promptGrid->addWidget(CheckPopo_, 1, 1);
-  promptGrid->addWidget(CheckReplay_, 2, 0, 1, 3);
+  promptGrid->addWidget(checkAction_, 0, 0, 1, 2);
+  promptGrid->addWidget(action_, 0, 2);
+  promptGrid->addWidget(checkPlay_, 1, 0);
+  promptGrid->addWidget(checkPopo_, 1, 1);
+  promptGrid->addWidget(checkReplay_, 2, 0, 1, 3);
 
   auto* other = new QGroupBox("其他设置");
   auto* otherGrid = new QGridLayout(other);
   otherGrid->setVerticalSpacing(4);
-  HotKey_->setObjectName("HotKey");
-  if (auto* keyText = HotKey_->findChild<QLineEdit*>()) keyText->setPlaceholderText("请按热键");
+  hotKey_->setObjectName("HotKey");
+  if (auto* keyText = hotKey_->findChild<QLineEdit*>()) keyText->setPlaceholderText("请按热键");
   hideButton_->setObjectName("ButtonHide");
   hideButton_->setFixedWidth(28);
   hideButton_->setAutoDefault(false);
-  CloseTime_->setObjectName("CloseTime");
-  CloseTime_->setDisplayFormat("HH:mm:ss");
-  LogClean_->setObjectName("LogClean");
-  LogClean_->setFixedWidth(60);
+  closeTime_->setObjectName("CloseTime");
+  closeTime_->setDisplayFormat("HH:mm:ss");
+  logClean_->setObjectName("LogClean");
+  logClean_->setFixedWidth(60);
   // Typed or pasted, only digits get in.
-  LogClean_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), LogClean_));
+  logClean_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), logClean_));
   otherGrid->addWidget(new QLabel("软件热键设置："), 0, 0, 1, 2);
   auto* hotKeyRow = new QHBoxLayout;
-  hotKeyRow->addWidget(HotKey_, 1);
+  hotKeyRow->addWidget(hotKey_, 1);
   hotKeyRow->addWidget(hideButton_);
   otherGrid->addLayout(hotKeyRow, 1, 0, 1, 2);
   auto* timeRow = new QHBoxLayout;
-  timeRow->addWidget(CheckTime_);
-  timeRow->addWidget(CloseTime_, 1);
+  timeRow->addWidget(checkTime_);
+  timeRow->addWidget(closeTime_, 1);
   otherGrid->addLayout(timeRow, 0, 2);
   auto* actionRow = new QHBoxLayout;
   actionRow->addWidget(new QLabel("执行："));
@@ -97,7 +97,7 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
   otherGrid->addLayout(actionRow, 1, 2);
   auto* logRow = new QHBoxLayout;
   logRow->addWidget(new QLabel("日志清理时间："));
-  logRow->addWidget(LogClean_);
+  logRow->addWidget(logClean_);
   logRow->addWidget(new QLabel("小时"));
   logRow->addStretch();
   otherGrid->addLayout(logRow, 2, 0, 1, 3);
@@ -112,18 +112,18 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
 
 TConfig GeneralSettingsDialog::Collect() const {
   TConfig record = record_;
-  record.CheckAction = CheckAction_->isChecked();
-  record.CheckPlay = CheckPlay_->isChecked();
-  record.CheckReplay = CheckReplay_->isChecked();
-  record.CheckPopo = CheckPopo_->isChecked();
-  record.CheckTime = CheckTime_->isChecked();
+  record.CheckAction = checkAction_->isChecked();
+  record.CheckPlay = checkPlay_->isChecked();
+  record.CheckReplay = checkReplay_->isChecked();
+  record.CheckPopo = checkPopo_->isChecked();
+  record.CheckTime = checkTime_->isChecked();
   // A stored index that names no entry showed none; it stays as it was.
-  if (Action_->currentIndex() >= 0) record.Action = Action_->currentIndex();
+  if (action_->currentIndex() >= 0) record.Action = action_->currentIndex();
   if (closeAction_->currentIndex() >= 0) record.CloseAction = closeAction_->currentIndex();
-  const QTime time = CloseTime_->time();
+  const QTime time = closeTime_->time();
   record.CloseTime = {time.hour(), time.minute(), time.second()};
   bool number = false;
-  const int hours = LogClean_->text().toInt(&number);
+  const int hours = logClean_->text().toInt(&number);
   record.LogClean = number ? hours : kDefaultLogClean;
   return record;
 }
@@ -134,7 +134,7 @@ void GeneralSettingsDialog::OnOkClicked() {
 }
 
 void GeneralSettingsDialog::OnHideClicked() {
-  const QKeySequence sequence = HotKey_->keySequence();
+  const QKeySequence sequence = hotKey_->keySequence();
   const QKeyCombination key = sequence.isEmpty() ? QKeyCombination() : sequence[0];
   if (armBossKey_ && armBossKey_(key)) OnOkClicked();
 }

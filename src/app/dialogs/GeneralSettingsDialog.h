@@ -33,17 +33,17 @@ class GeneralSettingsDialog : public QDialog {
   void OnOkClicked();
   void OnHideClicked();  // "隐"
 
-  QCheckBox* CheckAction() const { return CheckAction_; }
-  QComboBox* Action() const { return Action_; }
-  QCheckBox* CheckPlay() const { return CheckPlay_; }
-  QCheckBox* CheckPopo() const { return CheckPopo_; }
-  QCheckBox* CheckReplay() const { return CheckReplay_; }
-  QKeySequenceEdit* HotKey() const { return HotKey_; }
+  QCheckBox* CheckAction() const { return checkAction_; }
+  QComboBox* Action() const { return action_; }
+  QCheckBox* CheckPlay() const { return checkPlay_; }
+  QCheckBox* CheckPopo() const { return checkPopo_; }
+  QCheckBox* CheckReplay() const { return checkReplay_; }
+  QKeySequenceEdit* HotKey() const { return hotKey_; }
   QPushButton* HideButton() const { return hideButton_; }
-  QCheckBox* CheckTime() const { return CheckTime_; }
-  QTimeEdit* CloseTime() const { return CloseTime_; }
-  QComboBox* closeAction() const { return closeAction_; }
-  QLineEdit* LogClean() const { return LogClean_; }
+  QCheckBox* CheckTime() const { return checkTime_; }
+  QTimeEdit* CloseTime() const { return closeTime_; }
+  QComboBox* CloseAction() const { return closeAction_; }
+  QLineEdit* LogClean() const { return logClean_; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
 
@@ -51,17 +51,17 @@ class GeneralSettingsDialog : public QDialog {
   TConfig record_;
   Confirm confirm_;
   ArmBossKey armBossKey_;
-  QCheckBox* CheckAction_;
-  QComboBox* Action_;
-  QCheckBox* CheckPlay_;
-  QCheckBox* CheckPopo_;
-  QCheckBox* CheckReplay_;
-  QKeySequenceEdit* HotKey_;
+  QCheckBox* checkAction_;
+  QComboBox* action_;
+  QCheckBox* checkPlay_;
+  QCheckBox* checkPopo_;
+  QCheckBox* checkReplay_;
+  QKeySequenceEdit* hotKey_;
   QPushButton* hideButton_;
-  QCheckBox* CheckTime_;
-  QTimeEdit* CloseTime_;
+  QCheckBox* checkTime_;
+  QTimeEdit* closeTime_;
   QComboBox* closeAction_;
-  QLineEdit* LogClean_;
+  QLineEdit* logClean_;
   QPushButton* okButton_;
   QPushButton* cancelButton_;
 };

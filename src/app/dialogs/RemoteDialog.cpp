@@ -75,52 +75,52 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
         SystemClock clock;
         return SendTrialNotice(settings, clock);
       })),
-      PageEnabled_(new QCheckBox("启用远程应答页面（在手机上回答验证码）")),
-      PageAddress_(Line("PageAddress", "127.0.0.1")),
-      PagePort_(new QSpinBox),
-      PageLinkHost_(Line("PageLinkHost", "留空则用监听地址")),
-      NtfyUrl_(Line("NtfyUrl", "https://ntfy.sh/我的主题")),
-      NtfyToken_(new SecretEdit),
-      WebhookUrl_(Line("WebhookUrl", "https://...")),
-      WebhookTemplate_(new QPlainTextEdit),
-      SmtpUrl_(Line("SmtpUrl", "smtps://smtp.example.com:465")),
-      SmtpUser_(Line("SmtpUser")),
-      SmtpPassword_(new SecretEdit),
-      SmtpFrom_(Line("SmtpFrom", "me@example.com")),
-      SmtpTo_(Line("SmtpTo", "phone@example.com, ...")),
+      pageEnabled_(new QCheckBox("启用远程应答页面（在手机上回答验证码）")),
+      pageAddress_(Line("PageAddress", "127.0.0.1")),
+      pagePort_(new QSpinBox),
+      pageLinkHost_(Line("PageLinkHost", "留空则用监听地址")),
+      ntfyUrl_(Line("NtfyUrl", "https://ntfy.sh/我的主题")),
+      ntfyToken_(new SecretEdit),
+      webhookUrl_(Line("WebhookUrl", "https://...")),
+      webhookTemplate_(new QPlainTextEdit),
+      smtpUrl_(Line("SmtpUrl", "smtps://smtp.example.com:465")),
+      smtpUser_(Line("SmtpUser")),
+      smtpPassword_(new SecretEdit),
+      smtpFrom_(Line("SmtpFrom", "me@example.com")),
+      smtpTo_(Line("SmtpTo", "phone@example.com, ...")),
       testButton_(new QPushButton("发送测试")),
       okButton_(new QPushButton("确定")),
       cancelButton_(new QPushButton("取消")),
-      Outcome_(new QLabel) {
+      outcome_(new QLabel) {
   setObjectName("RemoteDialog");
   setWindowTitle("远程提醒");
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumWidth(520);
 
-  PageEnabled_->setObjectName("PageEnabled");
-  PagePort_->setObjectName("PagePort");
-  PagePort_->setRange(0, 65535);
-  PagePort_->setSpecialValueText("自动");
-  NtfyToken_->setObjectName("NtfyToken");
-  WebhookTemplate_->setObjectName("WebhookTemplate");
-  WebhookTemplate_->setFixedHeight(60);
-  WebhookTemplate_->setToolTip("可用的字段：{title} {text} {link} {account} {event}");
-  SmtpPassword_->setObjectName("SmtpPassword");
+  pageEnabled_->setObjectName("PageEnabled");
+  pagePort_->setObjectName("PagePort");
+  pagePort_->setRange(0, 65535);
+  pagePort_->setSpecialValueText("自动");
+  ntfyToken_->setObjectName("NtfyToken");
+  webhookTemplate_->setObjectName("WebhookTemplate");
+  webhookTemplate_->setFixedHeight(60);
+  webhookTemplate_->setToolTip("可用的字段：{title} {text} {link} {account} {event}");
+  smtpPassword_->setObjectName("SmtpPassword");
   testButton_->setObjectName("ButtonTest");
   testButton_->setAutoDefault(false);
   okButton_->setObjectName("ButtonOK");
   okButton_->setDefault(true);
   cancelButton_->setObjectName("ButtonCancel");
   cancelButton_->setAutoDefault(false);
-  Outcome_->setObjectName("Outcome");
-  Outcome_->setWordWrap(true);
+  outcome_->setObjectName("Outcome");
+  outcome_->setWordWrap(true);
 
   auto* page = new QGroupBox("应答页面");
   auto* pageForm = new QFormLayout;
-  pageForm->addRow(PageEnabled_);
-  pageForm->addRow("监听地址：", PageAddress_);
-  pageForm->addRow("端口：", PagePort_);
-  pageForm->addRow("链接主机名：", PageLinkHost_);
+  pageForm->addRow(pageEnabled_);
+  pageForm->addRow("监听地址：", pageAddress_);
+  pageForm->addRow("端口：", pagePort_);
+  pageForm->addRow("链接主机名：", pageLinkHost_);
   auto* pageNote = new QLabel("地址不是 127.0.0.1 时局域网内都能访问，提醒里的链接是唯一的钥匙。");
   pageNote->setWordWrap(true);
   auto* pageLayout = new QVBoxLayout(page);
@@ -129,21 +129,21 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
 
   auto* ntfy = new QGroupBox("ntfy 推送");
   auto* ntfyForm = new QFormLayout(ntfy);
-  ntfyForm->addRow("主题地址：", NtfyUrl_);
-  ntfyForm->addRow("访问令牌：", NtfyToken_);
+  ntfyForm->addRow("主题地址：", ntfyUrl_);
+  ntfyForm->addRow("访问令牌：", ntfyToken_);
 
   auto* webhook = new QGroupBox("Webhook");
   auto* webhookForm = new QFormLayout(webhook);
-  webhookForm->addRow("地址：", WebhookUrl_);
-  webhookForm->addRow("内容模板：", WebhookTemplate_);
+  webhookForm->addRow("地址：", webhookUrl_);
+  webhookForm->addRow("内容模板：", webhookTemplate_);
 
   auto* mail = new QGroupBox("邮件（SMTP）");
   auto* mailForm = new QFormLayout(mail);
-  mailForm->addRow("服务器：", SmtpUrl_);
-  mailForm->addRow("用户名：", SmtpUser_);
-  mailForm->addRow("密码：", SmtpPassword_);
-  mailForm->addRow("发件人：", SmtpFrom_);
-  mailForm->addRow("收件人：", SmtpTo_);
+  mailForm->addRow("服务器：", smtpUrl_);
+  mailForm->addRow("用户名：", smtpUser_);
+  mailForm->addRow("密码：", smtpPassword_);
+  mailForm->addRow("发件人：", smtpFrom_);
+  mailForm->addRow("收件人：", smtpTo_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(testButton_);
@@ -155,13 +155,13 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
   layout->addWidget(ntfy);
   layout->addWidget(webhook);
   layout->addWidget(mail);
-  layout->addWidget(Outcome_);
+  layout->addWidget(outcome_);
   layout->addLayout(buttons);
 
   try {
     loaded_ = file_.Load();
   } catch (const RemoteSettingsError& error) {
-    Outcome_->setText("remote.json 无法读取（" + Q(error.what()) +
+    outcome_->setText("remote.json 无法读取（" + Q(error.what()) +
                       "），保存时将以这里的设置替换它。");
   }
   Show(loaded_);
@@ -171,51 +171,51 @@ RemoteDialog::RemoteDialog(const std::filesystem::path& dataFolder, SendTrial se
 }
 
 void RemoteDialog::Show(const RemoteSettings& settings) {
-  PageEnabled_->setChecked(settings.pageEnabled);
-  PageAddress_->setText(Q(settings.page.address));
-  PagePort_->setValue(settings.page.port);
-  PageLinkHost_->setText(Q(settings.page.linkHost));
+  pageEnabled_->setChecked(settings.pageEnabled);
+  pageAddress_->setText(Q(settings.page.address));
+  pagePort_->setValue(settings.page.port);
+  pageLinkHost_->setText(Q(settings.page.linkHost));
   const NtfySettings ntfy = settings.ntfy.empty() ? NtfySettings{} : settings.ntfy.front();
-  NtfyUrl_->setText(Q(ntfy.url));
-  NtfyToken_->SetStored(ntfy.accessToken);
+  ntfyUrl_->setText(Q(ntfy.url));
+  ntfyToken_->SetStored(ntfy.accessToken);
   const WebhookSettings webhook = settings.webhooks.empty()
                                       ? WebhookSettings{"", WebhookChannel::kDefaultTemplate, {}}
                                       : settings.webhooks.front();
-  WebhookUrl_->setText(Q(webhook.url));
-  WebhookTemplate_->setPlainText(Q(webhook.bodyTemplate));
+  webhookUrl_->setText(Q(webhook.url));
+  webhookTemplate_->setPlainText(Q(webhook.bodyTemplate));
   const SmtpOptions mail = settings.mail.empty() ? SmtpOptions{} : settings.mail.front();
-  SmtpUrl_->setText(Q(mail.url));
-  SmtpUser_->setText(Q(mail.user));
-  SmtpPassword_->SetStored(mail.password);
-  SmtpFrom_->setText(Q(mail.from));
-  SmtpTo_->setText(Joined(mail.to));
+  smtpUrl_->setText(Q(mail.url));
+  smtpUser_->setText(Q(mail.user));
+  smtpPassword_->SetStored(mail.password);
+  smtpFrom_->setText(Q(mail.from));
+  smtpTo_->setText(Joined(mail.to));
 }
 
 RemoteSettings RemoteDialog::Edited() const {
   RemoteSettings settings = loaded_;
-  settings.pageEnabled = PageEnabled_->isChecked();
-  settings.page.address = Trimmed(PageAddress_);
+  settings.pageEnabled = pageEnabled_->isChecked();
+  settings.page.address = Trimmed(pageAddress_);
   if (settings.page.address.empty()) settings.page.address = AnswerPageOptions{}.address;
-  settings.page.port = PagePort_->value();
-  settings.page.linkHost = Trimmed(PageLinkHost_);
+  settings.page.port = pagePort_->value();
+  settings.page.linkHost = Trimmed(pageLinkHost_);
 
-  PutFirst(settings.ntfy, !Trimmed(NtfyUrl_).empty(),
-           NtfySettings{Trimmed(NtfyUrl_), NtfyToken_->Value()});
+  PutFirst(settings.ntfy, !Trimmed(ntfyUrl_).empty(),
+           NtfySettings{Trimmed(ntfyUrl_), ntfyToken_->Value()});
 
   WebhookSettings webhook =
       settings.webhooks.empty() ? WebhookSettings{} : settings.webhooks.front();
-  webhook.url = Trimmed(WebhookUrl_);
-  webhook.bodyTemplate = WebhookTemplate_->toPlainText().toStdString();
+  webhook.url = Trimmed(webhookUrl_);
+  webhook.bodyTemplate = webhookTemplate_->toPlainText().toStdString();
   if (webhook.bodyTemplate.empty()) webhook.bodyTemplate = WebhookChannel::kDefaultTemplate;
   const bool hasWebhook = !webhook.url.empty();
   PutFirst(settings.webhooks, hasWebhook, std::move(webhook));
 
   SmtpOptions mail = settings.mail.empty() ? SmtpOptions{} : settings.mail.front();
-  mail.url = Trimmed(SmtpUrl_);
-  mail.user = Trimmed(SmtpUser_);
-  mail.password = SmtpPassword_->Value();
-  mail.from = Trimmed(SmtpFrom_);
-  mail.to = Addresses(SmtpTo_);
+  mail.url = Trimmed(smtpUrl_);
+  mail.user = Trimmed(smtpUser_);
+  mail.password = smtpPassword_->Value();
+  mail.from = Trimmed(smtpFrom_);
+  mail.to = Addresses(smtpTo_);
   const bool hasMail = !mail.url.empty();
   PutFirst(settings.mail, hasMail, std::move(mail));
   return settings;
@@ -224,12 +224,12 @@ RemoteSettings RemoteDialog::Edited() const {
 void RemoteDialog::OnTestClicked() {
   RemoteSettings settings = Edited();
   if (!settings.HasChannels()) {
-    Outcome_->setText("没有设置任何提醒渠道。");
+    outcome_->setText("没有设置任何提醒渠道。");
     emit TrialDone();
     return;
   }
   testButton_->setEnabled(false);
-  Outcome_->setText("正在发送测试提醒……");
+  outcome_->setText("正在发送测试提醒……");
   RunOnWorker<std::vector<std::string>>(
       this,
       [send = sendTrial_, settings = std::move(settings)]() -> std::vector<std::string> {
@@ -243,7 +243,7 @@ void RemoteDialog::OnTestClicked() {
         testButton_->setEnabled(true);
         QStringList lines;
         for (const std::string& line : failures) lines << Q(line);
-        Outcome_->setText(failures.empty() ? "测试提醒已发出，请查看手机。" : lines.join("\n"));
+        outcome_->setText(failures.empty() ? "测试提醒已发出，请查看手机。" : lines.join("\n"));
         emit TrialDone();
       });
 }

@@ -34,23 +34,23 @@ class RemoteDialog : public QDialog {
   // What the form holds now, as it would be saved.
   RemoteSettings Edited() const;
 
-  QCheckBox* PageEnabled() const { return PageEnabled_; }
-  QLineEdit* PageAddress() const { return PageAddress_; }
-  QSpinBox* PagePort() const { return PagePort_; }
-  QLineEdit* PageLinkHost() const { return PageLinkHost_; }
-  QLineEdit* NtfyUrl() const { return NtfyUrl_; }
-  SecretEdit* NtfyToken() const { return NtfyToken_; }
-  QLineEdit* WebhookUrl() const { return WebhookUrl_; }
-  QPlainTextEdit* WebhookTemplate() const { return WebhookTemplate_; }
-  QLineEdit* SmtpUrl() const { return SmtpUrl_; }
-  QLineEdit* SmtpUser() const { return SmtpUser_; }
-  SecretEdit* SmtpPassword() const { return SmtpPassword_; }
-  QLineEdit* SmtpFrom() const { return SmtpFrom_; }
-  QLineEdit* SmtpTo() const { return SmtpTo_; }
+  QCheckBox* PageEnabled() const { return pageEnabled_; }
+  QLineEdit* PageAddress() const { return pageAddress_; }
+  QSpinBox* PagePort() const { return pagePort_; }
+  QLineEdit* PageLinkHost() const { return pageLinkHost_; }
+  QLineEdit* NtfyUrl() const { return ntfyUrl_; }
+  SecretEdit* NtfyToken() const { return ntfyToken_; }
+  QLineEdit* WebhookUrl() const { return webhookUrl_; }
+  QPlainTextEdit* WebhookTemplate() const { return webhookTemplate_; }
+  QLineEdit* SmtpUrl() const { return smtpUrl_; }
+  QLineEdit* SmtpUser() const { return smtpUser_; }
+  SecretEdit* SmtpPassword() const { return smtpPassword_; }
+  QLineEdit* SmtpFrom() const { return smtpFrom_; }
+  QLineEdit* SmtpTo() const { return smtpTo_; }
   QPushButton* TestButton() const { return testButton_; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
-  QLabel* Outcome() const { return Outcome_; }
+  QLabel* Outcome() const { return outcome_; }
 
  signals:
   // remote.json was written: the remote side is to read it again.
@@ -66,23 +66,23 @@ class RemoteDialog : public QDialog {
   RemoteSettingsFile file_;
   SendTrial sendTrial_;
   RemoteSettings loaded_;
-  QCheckBox* PageEnabled_;
-  QLineEdit* PageAddress_;
-  QSpinBox* PagePort_;
-  QLineEdit* PageLinkHost_;
-  QLineEdit* NtfyUrl_;
-  SecretEdit* NtfyToken_;
-  QLineEdit* WebhookUrl_;
-  QPlainTextEdit* WebhookTemplate_;
-  QLineEdit* SmtpUrl_;
-  QLineEdit* SmtpUser_;
-  SecretEdit* SmtpPassword_;
-  QLineEdit* SmtpFrom_;
-  QLineEdit* SmtpTo_;
+  QCheckBox* pageEnabled_;
+  QLineEdit* pageAddress_;
+  QSpinBox* pagePort_;
+  QLineEdit* pageLinkHost_;
+  QLineEdit* ntfyUrl_;
+  SecretEdit* ntfyToken_;
+  QLineEdit* webhookUrl_;
+  QPlainTextEdit* webhookTemplate_;
+  QLineEdit* smtpUrl_;
+  QLineEdit* smtpUser_;
+  SecretEdit* smtpPassword_;
+  QLineEdit* smtpFrom_;
+  QLineEdit* smtpTo_;
   QPushButton* testButton_;
   QPushButton* okButton_;
   QPushButton* cancelButton_;
-  QLabel* Outcome_;
+  QLabel* outcome_;
 };
 
 }  // namespace vandri::app
