@@ -29,18 +29,18 @@ AboutDialog::AboutDialog(const HostAddresses& maker, UrlOpener openUrl, QWidget*
   picture->setFixedSize(64, 64);
   picture->setAlignment(Qt::AlignTop);
 
-  auto* SoftName = new QLabel("QQ魔法Vandri");
-  SoftName->setObjectName("SoftName");
+  auto* name = new QLabel("QQ魔法Vandri");
+  name->setObjectName("SoftName");
   currentVersion_->setObjectName("SoftVersion");
-  auto* SoftAuthor = new QLabel(QString::fromStdString(maker.makerName));
-  SoftAuthor->setObjectName("SoftAuthor");
+  auto* author = new QLabel(QString::fromStdString(maker.makerName));
+  author->setObjectName("SoftAuthor");
   email_->setObjectName("SoftEmail");
   website_->setObjectName("SoftWebSite");
 
   auto* pairs = new QFormLayout;
-  pairs->addRow("软件名称：", SoftName);
+  pairs->addRow("软件名称：", name);
   pairs->addRow("软件版本：", currentVersion_);
-  pairs->addRow("软件作者：", SoftAuthor);
+  pairs->addRow("软件作者：", author);
   pairs->addRow("软件邮箱：", email_);
   pairs->addRow("软件网站：", website_);
   pairs->setVerticalSpacing(12);
