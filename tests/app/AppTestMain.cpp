@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/AppFont.h"
-#include "app/ProgramIcon.h"
+#include "app/main/AppFont.h"
+#include "app/main/ProgramIcon.h"
 
 namespace {
 constexpr int kSkipped = 77;  // ctest's SKIP_RETURN_CODE of app.x11

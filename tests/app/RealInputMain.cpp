@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppFont.h"
+#include "app/main/AppFont.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "WindowFixture.h"
-#include "app/GameViews.h"
+#include "app/views/GameViews.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -20,10 +20,9 @@ using CardButtons = WindowFixture;
 TEST_F(CardButtons, TheBoxAndRefreshButtonsEachSendTheirCommandAndReturn) {
   OpenLogin();
   SignIn("10001", "vandri01");
-  const CardPages& pages = window->Pages();
-  QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
-  QTest::mouseClick(pages.SpeedButton2, Qt::LeftButton);
-  QTest::mouseClick(pages.Button5, Qt::LeftButton);
+  QTest::mouseClick(Part<QPushButton>("StoreButton"), Qt::LeftButton);
+  QTest::mouseClick(Part<QPushButton>("TakeButton"), Qt::LeftButton);
+  QTest::mouseClick(Part<QPushButton>("RefreshButton"), Qt::LeftButton);
   const auto& posted = engines.back()->posted;
   ASSERT_EQ(posted.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<commands::StoreTicked>(posted[0]));
@@ -33,11 +32,10 @@ TEST_F(CardButtons, TheBoxAndRefreshButtonsEachSendTheirCommandAndReturn) {
 
 TEST_F(CardButtons, SettingsAndNumbersOpenWhatTheirMenuOpens) {
   MakeWindow();
-  const CardPages& pages = window->Pages();
-  QSignalSpy cardSet(window->Menu().MenuCardSet, &QAction::triggered);
-  QSignalSpy cardNum(window->Menu().MenuCardNum, &QAction::triggered);
-  QTest::mouseClick(pages.Button2, Qt::LeftButton);
-  QTest::mouseClick(pages.Button3, Qt::LeftButton);
+  QSignalSpy cardSet(Action("CardSetAction"), &QAction::triggered);
+  QSignalSpy cardNum(Action("CardNumbersAction"), &QAction::triggered);
+  QTest::mouseClick(Part<QPushButton>("CardSetButton"), Qt::LeftButton);
+  QTest::mouseClick(Part<QPushButton>("CardNumbersButton"), Qt::LeftButton);
   EXPECT_EQ(cardSet.count(), 1);
   EXPECT_EQ(cardNum.count(), 1);
 }
@@ -45,10 +43,13 @@ TEST_F(CardButtons, SettingsAndNumbersOpenWhatTheirMenuOpens) {
 TEST_F(CardButtons, TheButtonsOfALaterVersionSaySoAndDoNothingElse) {
   OpenLogin();
   SignIn("10001", "vandri01");
-  const CardPages& pages = window->Pages();
   const std::pair<QPushButton*, QString> later[] = {
-      {pages.Button1, "使用"}, {pages.Button4, "金币"}, {pages.Button6, "金币"},
-      {pages.Button8, "魔力"}, {pages.Button7, "魔力"}, {pages.Button9, "升级炼炉"}};
+      {Part<QPushButton>("UsePropButton"), "使用"},
+      {Part<QPushButton>("ExchangeBoxCoinButton"), "金币"},
+      {Part<QPushButton>("SafeBoxCoinButton"), "金币"},
+      {Part<QPushButton>("ExchangeBoxManaButton"), "魔力"},
+      {Part<QPushButton>("SafeBoxManaButton"), "魔力"},
+      {Part<QPushButton>("UpgradeStoveButton"), "升级炼炉"}};
   for (const auto& [button, caption] : later) {
     SCOPED_TRACE(button->objectName().toStdString());
     EXPECT_EQ(button->text(), caption);
@@ -96,37 +97,39 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
   SignIn("10001", "vandri01");
-  const CardPages& pages = window->Pages();
   ASSERT_TRUE(QTest::qWaitFor(
       [&, &change = change] {
-        return pages.changebox->model()->rowCount() == static_cast<int>(change.size());
+        return Part<QTableView>("changebox")->model()->rowCount() ==
+               static_cast<int>(change.size());
       },
       kWaitMs));
-  EXPECT_EQ(Cell(pages.changebox, 6, 0), "6");
-  EXPECT_EQ(Cell(pages.changebox, 6, 1), "");
-  EXPECT_EQ(Cell(pages.changebox, 6, 2), "");
-  EXPECT_FALSE(Cell(pages.changebox, 0, 1).isEmpty());
+  EXPECT_EQ(Cell(Part<QTableView>("changebox"), 6, 0), "6");
+  EXPECT_EQ(Cell(Part<QTableView>("changebox"), 6, 1), "");
+  EXPECT_EQ(Cell(Part<QTableView>("changebox"), 6, 2), "");
+  EXPECT_FALSE(Cell(Part<QTableView>("changebox"), 0, 1).isEmpty());
 
   // The set's bar: every safe slot but one holds a card of the chosen set.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Progress_1->maximum() > 0; }, kWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Part<QProgressBar>("Progress_1")->maximum() > 0; }, kWaitMs));
   int held = 0;
-  for (int row = 0; row < pages.Card_1->model()->rowCount(); ++row) {
-    if (Cell(pages.Card_1, row, 2).toInt() >= 1) ++held;
+  for (int row = 0; row < Part<QTableView>("Card_1")->model()->rowCount(); ++row) {
+    if (Cell(Part<QTableView>("Card_1"), row, 2).toInt() >= 1) ++held;
   }
-  EXPECT_EQ(pages.Progress_1->maximum(), pages.Card_1->model()->rowCount());
-  EXPECT_EQ(pages.Progress_1->value(), held);
+  EXPECT_EQ(Part<QProgressBar>("Progress_1")->maximum(),
+            Part<QTableView>("Card_1")->model()->rowCount());
+  EXPECT_EQ(Part<QProgressBar>("Progress_1")->value(), held);
   EXPECT_GE(held, 1);
 
-  BoxModel& changebox = window->Views().changebox();
+  BoxModel& changebox = Only<GameViews>()->changebox();
   for (int row : {0, 1, 2})
     changebox.setData(changebox.index(row, 0), Qt::Checked, Qt::CheckStateRole);
   const int movesBefore = Requests("card_user_storage_exchange");
-  const QString moving = Cell(pages.changebox, 0, 1);
-  QTest::mouseClick(pages.SpeedButton1, Qt::LeftButton);
+  const QString moving = Cell(Part<QTableView>("changebox"), 0, 1);
+  QTest::mouseClick(Part<QPushButton>("StoreButton"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor(
       [&, emptySlot = emptySlot] {
-        return Cell(pages.storebox, emptySlot, 1) == moving &&
-               Cell(pages.changebox, 0, 1).isEmpty();
+        return Cell(Part<QTableView>("storebox"), emptySlot, 1) == moving &&
+               Cell(Part<QTableView>("changebox"), 0, 1).isEmpty();
       },
       kWaitMs));
   EXPECT_EQ(Requests("card_user_storage_exchange") - movesBefore, 1);
@@ -144,11 +147,11 @@ TEST_F(CardButtonsWithEngine, RefreshReadsTheMainPageAgain) {
   OpenLogin();
   SettingsFiles(data.path()).SaveCardSet("10001", TCardSet{});
   SignIn("10001", "vandri01");
-  const CardPages& pages = window->Pages();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !pages.player.UserNick->text().isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !Part<QLabel>("UserNick")->text().isEmpty(); }, kWaitMs));
   const int before = Requests("card_user_mainpage");
   ASSERT_GE(before, 1);
-  QTest::mouseClick(pages.Button5, Qt::LeftButton);
+  QTest::mouseClick(Part<QPushButton>("RefreshButton"), Qt::LeftButton);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Requests("card_user_mainpage") == before + 1; }, kWaitMs));
 }

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/BoxModel.h"
-#include "app/CardColumns.h"
-#include "app/CardTableView.h"
-#include "app/StoveModel.h"
+#include "app/views/BoxModel.h"
+#include "app/views/CardColumns.h"
+#include "app/views/StoveModel.h"
+#include "app/widgets/CardTableView.h"
 #include "core/session/Clock.h"
 
 namespace vandri::app::test {

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -9,9 +10,10 @@
 #include <variant>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/GameViews.h"
-#include "app/QtHost.h"
+#include "app/main/CardEngine.h"
+#include "app/main/PlayerLabels.h"
+#include "app/main/QtHost.h"
+#include "app/views/GameViews.h"
 #include "core/data/CardViews.h"
 #include "core/session/DateTime.h"
 #include "core/settings/SettingsFiles.h"
@@ -23,19 +25,18 @@ using CardViewsWindow = WindowFixture;
 
 TEST_F(CardViewsWindow, PlayerLabelsStartWithTheirCaptionsAndMoneyAndExperienceAtZero) {
   MakeWindow();
-  const PlayerLabels& labels = window->Pages().player;
-  EXPECT_EQ(labels.UserMoney->text(), "0");
-  EXPECT_EQ(labels.UserExp->text(), "0");
-  EXPECT_EQ(labels.UserNick->text(), "");
-  EXPECT_EQ(labels.UserQQ, window->Pages().UserQQ);
+  EXPECT_EQ(Part<QLabel>("UserMoney")->text(), "0");
+  EXPECT_EQ(Part<QLabel>("UserExp")->text(), "0");
+  EXPECT_EQ(Part<QLabel>("UserNick")->text(), "");
+  EXPECT_EQ(Part<QLabel>("UserQQ")->parentWidget(), Part<PlayerLabels>("TabUserInfo"));
   QStringList captions;
-  for (const QLabel* label : window->Pages().CardPage->widget(0)->findChildren<QLabel*>()) {
+  for (const QLabel* label : Part<QTabWidget>("PlayerTabs")->widget(0)->findChildren<QLabel*>()) {
     if (label->objectName().isEmpty()) captions << label->text();
   }
   EXPECT_EQ(captions, QStringList({"用户昵称：", "用户帐号：", "用户财产：", "用户经验：",
                                    "用户魔力：", "用户等级：", "随机取卡：", "上次取卡：",
                                    "红钻会员：", "上次领奖：", "红钻年会："}));
-  EXPECT_FALSE(labels.SpeedButton8->isEnabled());
+  EXPECT_FALSE(Part<QPushButton>("DrawButton")->isEnabled());
 }
 
 TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
@@ -50,29 +51,28 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
   snapshot->UserProps.Add("加速卡", "2");
   snapshot->UserProps.selected = 1;
   window->ShowSnapshot(snapshot);
-  const CardPages& pages = window->Pages();
-  EXPECT_EQ(pages.player.UserNick->text(), "小魔仙");
-  EXPECT_EQ(pages.player.UserMoney->text(), "12345");
-  EXPECT_EQ(pages.player.UserRandChance->text(), "3");
-  EXPECT_EQ(pages.propsexpire->text(), "2023/11/15 06:13:20");
-  ASSERT_EQ(pages.UserProps->count(), 2);
-  EXPECT_EQ(pages.UserProps->currentText(), "加速卡");
-  EXPECT_EQ(pages.UserProps->currentData().toString(), "2");
+  EXPECT_EQ(Part<QLabel>("UserNick")->text(), "小魔仙");
+  EXPECT_EQ(Part<QLabel>("UserMoney")->text(), "12345");
+  EXPECT_EQ(Part<QLabel>("UserRandChance")->text(), "3");
+  EXPECT_EQ(Part<QLabel>("propsexpire")->text(), "2023/11/15 06:13:20");
+  ASSERT_EQ(Part<QComboBox>("UserProps")->count(), 2);
+  EXPECT_EQ(Part<QComboBox>("UserProps")->currentText(), "加速卡");
+  EXPECT_EQ(Part<QComboBox>("UserProps")->currentData().toString(), "2");
   // A choice made in the list survives the snapshots that leave the props alone; the engine's
   // next selection (a main page read) is shown.
-  pages.UserProps->setCurrentIndex(0);
+  Part<QComboBox>("UserProps")->setCurrentIndex(0);
   window->ShowSnapshot(std::make_shared<EngineSnapshot>(*snapshot));
-  EXPECT_EQ(pages.UserProps->currentIndex(), 0);
+  EXPECT_EQ(Part<QComboBox>("UserProps")->currentIndex(), 0);
   auto selected = std::make_shared<EngineSnapshot>(*snapshot);
   selected->UserProps.selected = -1;
   window->ShowSnapshot(selected);
-  EXPECT_EQ(pages.UserProps->currentIndex(), -1);
+  EXPECT_EQ(Part<QComboBox>("UserProps")->currentIndex(), -1);
   window->ShowSnapshot(snapshot);
-  EXPECT_EQ(pages.UserProps->currentText(), "加速卡");
+  EXPECT_EQ(Part<QComboBox>("UserProps")->currentText(), "加速卡");
 
   // "取" beside the chances asks for a card only while the label reads a number above 0.
-  ASSERT_TRUE(pages.player.SpeedButton8->isEnabled());
-  QTest::mouseClick(pages.player.SpeedButton8, Qt::LeftButton);
+  ASSERT_TRUE(Part<QPushButton>("DrawButton")->isEnabled());
+  QTest::mouseClick(Part<QPushButton>("DrawButton"), Qt::LeftButton);
   ASSERT_EQ(engines.back()->posted.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<commands::Draw>(engines.back()->posted.front()));
   for (const std::optional<std::int32_t> chances :
@@ -80,8 +80,8 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
     auto next = std::make_shared<EngineSnapshot>(*snapshot);
     next->player.UserRandChance = chances;
     window->ShowSnapshot(next);
-    EXPECT_FALSE(pages.player.SpeedButton8->isEnabled()) << chances.value_or(-1);
-    EXPECT_EQ(pages.player.UserRandChance->text(), chances ? "0" : "");
+    EXPECT_FALSE(Part<QPushButton>("DrawButton")->isEnabled()) << chances.value_or(-1);
+    EXPECT_EQ(Part<QLabel>("UserRandChance")->text(), chances ? "0" : "");
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(CardViewsWindow, ATickInTheWindowIsPostedToTheSignedInEngine) {
   for (int slot = 0; slot < 3; ++slot) box->Add(std::to_string(slot), TBoxSlot{slot}, {"", ""});
   snapshot->changebox = box;
   window->ShowSnapshot(snapshot);
-  BoxModel& changebox = window->Views().changebox();
+  BoxModel& changebox = Only<GameViews>()->changebox();
   changebox.setData(changebox.index(1, 0), Qt::Checked, Qt::CheckStateRole);
   ASSERT_EQ(engines.back()->posted.size(), 1u);
   const auto& tick = std::get<commands::TickSlot>(engines.back()->posted.front());
@@ -111,17 +111,17 @@ TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSh
   auto snapshot = std::make_shared<EngineSnapshot>();
   snapshot->catalogue = catalogue;
   window->ShowSnapshot(snapshot);
-  const CardPages& pages = window->Pages();
-  ASSERT_EQ(pages.card->model()->rowCount(), 2);
-  EXPECT_EQ(Cell(pages.card, 1, 0), "1202");
-  EXPECT_EQ(QStringList({Cell(pages.props, 0, 0), Cell(pages.props, 0, 1), Cell(pages.props, 0, 2),
-                         Cell(pages.props, 0, 3)}),
-            QStringList({"7", "加速卡", "300", "1.5"}));
-  EXPECT_EQ(Cell(pages.theme_gift, 0, 1), "3");
-  EXPECT_EQ(pages.props->model()->headerData(3, Qt::Horizontal).toString(), "经验");
+  ASSERT_EQ(Part<QTableView>("card")->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(Part<QTableView>("card"), 1, 0), "1202");
+  EXPECT_EQ(
+      QStringList({Cell(Part<QTableView>("props"), 0, 0), Cell(Part<QTableView>("props"), 0, 1),
+                   Cell(Part<QTableView>("props"), 0, 2), Cell(Part<QTableView>("props"), 0, 3)}),
+      QStringList({"7", "加速卡", "300", "1.5"}));
+  EXPECT_EQ(Cell(Part<QTableView>("theme_gift"), 0, 1), "3");
+  EXPECT_EQ(Part<QTableView>("props")->model()->headerData(3, Qt::Horizontal).toString(), "经验");
 
-  QSignalSpy reset(pages.card->model(), &QAbstractItemModel::modelReset);
-  QSignalSpy changed(pages.card->model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(Part<QTableView>("card")->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy changed(Part<QTableView>("card")->model(), &QAbstractItemModel::dataChanged);
   auto next = std::make_shared<EngineSnapshot>(*snapshot);
   next->player.UserMoney = "10";
   window->ShowSnapshot(next);
@@ -183,17 +183,19 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
   SignIn("10001", "vandri01");
-  const CardPages& pages = window->Pages();
   ASSERT_TRUE(QTest::qWaitFor(
       [&, &change = change, &store = store] {
-        return pages.changebox->model()->rowCount() == static_cast<int>(change.size()) &&
-               pages.storebox->model()->rowCount() == static_cast<int>(store.size()) &&
-               pages.stovebox->model()->rowCount() > 0 && !pages.player.UserNick->text().isEmpty();
+        return Part<QTableView>("changebox")->model()->rowCount() ==
+                   static_cast<int>(change.size()) &&
+               Part<QTableView>("storebox")->model()->rowCount() ==
+                   static_cast<int>(store.size()) &&
+               Part<QTableView>("stovebox")->model()->rowCount() > 0 &&
+               !Part<QLabel>("UserNick")->text().isEmpty();
       },
       kWaitMs));
   ASSERT_FALSE(change.empty());
-  for (const auto& [view, rows] :
-       {std::pair{pages.changebox, change}, std::pair{pages.storebox, store}}) {
+  for (const auto& [view, rows] : {std::pair{Part<QTableView>("changebox"), change},
+                                   std::pair{Part<QTableView>("storebox"), store}}) {
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
       SCOPED_TRACE(testing::Message() << view->objectName().toStdString() << " " << i);
       EXPECT_EQ(Cell(view, i, 0), QString::number(i));
@@ -206,39 +208,42 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
       EXPECT_EQ(background, expected);
     }
   }
-  EXPECT_EQ(Cell(pages.stovebox, 0, 1), change[0].name);
-  EXPECT_EQ(Cell(pages.stovebox, 0, 3),
+  EXPECT_EQ(Cell(Part<QTableView>("stovebox"), 0, 1), change[0].name);
+  EXPECT_EQ(Cell(Part<QTableView>("stovebox"), 0, 3),
             QString::fromStdString(FormatStamp(UnixToBeijing(1'700'000'000 + 3000))));
-  EXPECT_EQ(Cell(pages.stovebox, 0, 4), "0:50:00");
-  EXPECT_EQ(pages.UserQQ->text(), "10001");
-  EXPECT_GT(pages.UserProps->count(), 0);
+  EXPECT_EQ(Cell(Part<QTableView>("stovebox"), 0, 4), "0:50:00");
+  EXPECT_EQ(Part<QLabel>("UserQQ")->text(), "10001");
+  EXPECT_GT(Part<QComboBox>("UserProps")->count(), 0);
   // The practice player's active prop is the first one.
-  EXPECT_EQ(pages.UserProps->currentText(), "加速魔符[1.5]");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pages.Card_1->model()->rowCount() > 0; }, kWaitMs));
+  EXPECT_EQ(Part<QComboBox>("UserProps")->currentText(), "加速魔符[1.5]");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Part<QTableView>("Card_1")->model()->rowCount() > 0; },
+                              kWaitMs));
   SaveScreenshot(*window, "main-window-views");
   // The market is read by the cycle; the selection in a box survives the snapshots it makes.
-  pages.storebox->selectRow(3);
+  Part<QTableView>("storebox")->selectRow(3);
   int snapshots = 0;
-  QObject::connect(&dynamic_cast<CardEngine*>(window->Engine())->Host(), &QtHost::SnapshotArrived,
+  QObject::connect(&dynamic_cast<CardEngine*>(LiveEngine())->Host(), &QtHost::SnapshotArrived,
                    [&] { ++snapshots; });
-  QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
+  QTest::mouseClick(Part<QPushButton>("StartButton"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return pages.ShopCard1->model()->rowCount() > 0 && snapshots >= 10; }, kWaitMs));
-  QTest::mouseClick(pages.ButtonCardStart, Qt::LeftButton);
-  const QModelIndexList selected = pages.storebox->selectionModel()->selectedRows();
+      [&] { return Part<QTableView>("ShopCard1")->model()->rowCount() > 0 && snapshots >= 10; },
+      kWaitMs));
+  QTest::mouseClick(Part<QPushButton>("StartButton"), Qt::LeftButton);
+  const QModelIndexList selected = Part<QTableView>("storebox")->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected.front().row(), 3);
   SaveScreenshot(*window, "main-window-stoves");
-  pages.PageCard->setCurrentIndex(1);
+  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(1);
   SaveScreenshot(*window, "main-window-market");
-  pages.PageCard->setCurrentIndex(2);
+  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(2);
   SaveScreenshot(*window, "main-window-progress");
-  auto* progressTabs = pages.PageCard->widget(2)->findChild<QTabWidget*>("PageProgress");
+  auto* progressTabs =
+      Part<QTabWidget>("ActivityTabs")->widget(2)->findChild<QTabWidget*>("PageProgress");
   ASSERT_NE(progressTabs, nullptr);
   progressTabs->setCurrentIndex(1);
   SaveScreenshot(*window, "main-window-progress-second");
-  pages.PageCard->setCurrentIndex(3);
-  EXPECT_FALSE(pages.CardLog->toPlainText().isEmpty());
+  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(3);
+  EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   SaveScreenshot(*window, "main-window-log");
 }
 

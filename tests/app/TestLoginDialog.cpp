@@ -9,24 +9,24 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "app/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
 #include "core/session/AccountsFile.h"
 #include "core/session/QQDigest.h"
 
 namespace vandri::app::test {
 namespace {
 
-class LoginDialog : public WindowFixture {
+class LoginDialogTest : public WindowFixture {
  protected:
-  TFormLogin& Dialog() {
+  LoginDialog& Dialog() {
     if (dialog == nullptr) dialog = &OpenLogin();
     return *dialog;
   }
   // The number typed and the field left for the password, and the check that this runs.
   void Check(const std::string& qq) {
-    Focus(Dialog().QQUser());
-    Dialog().QQUser()->setEditText(QString::fromStdString(qq));
-    Dialog().QQPASS()->setFocus(Qt::TabFocusReason);
+    Focus(Dialog().QqBox());
+    Dialog().QqBox()->setEditText(QString::fromStdString(qq));
+    Dialog().PasswordEdit()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(Dialog().IsChecking());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialog().IsChecking(); }, kWaitMs));
   }
@@ -45,13 +45,13 @@ class LoginDialog : public WindowFixture {
     for (const std::string& p : JournalPaths()) n += p == path;
     return n;
   }
-  TFormLogin* dialog = nullptr;
+  LoginDialog* dialog = nullptr;
 };
 
-TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
+TEST_F(LoginDialogTest, OnlyDigitsCanBeTypedIntoTheNumber) {
   // Keys go where the keyboard focus is: the combo box, which hands them to its line edit.
-  Focus(Dialog().QQUser());
-  QLineEdit* field = Dialog().QQUser()->lineEdit();
+  Focus(Dialog().QqBox());
+  QLineEdit* field = Dialog().QqBox()->lineEdit();
   QTest::keyClicks(QApplication::focusWidget(), "1a0b0c0-1 2");
   EXPECT_EQ(field->text(), "100012");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
@@ -59,33 +59,33 @@ TEST_F(LoginDialog, OnlyDigitsCanBeTypedIntoTheNumber) {
   QTest::keyClicks(QApplication::focusWidget(), "9876543");
   EXPECT_EQ(field->text(), "10001987654") << "at most eleven digits";
   EXPECT_EQ(Dialog().windowTitle(), "QQ魔法Vandri - 用户登录");
-  EXPECT_TRUE(Dialog().CheckCard()->isChecked());
+  EXPECT_TRUE(Dialog().PlayCardCheck()->isChecked());
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckCar")->isVisible());
   EXPECT_FALSE(Dialog().findChild<QCheckBox*>("CheckClothe")->isEnabled());
 }
 
-TEST_F(LoginDialog, APastedTextWithLettersIsRefusedWhole) {
-  Focus(Dialog().QQUser());
+TEST_F(LoginDialogTest, APastedTextWithLettersIsRefusedWhole) {
+  Focus(Dialog().QqBox());
   for (const char* pasted : {"qq10001x", "10001 ", "123456789012"}) {
     SCOPED_TRACE(pasted);
-    Dialog().QQUser()->clearEditText();
+    Dialog().QqBox()->clearEditText();
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Dialog().QQUser()->currentText(), "");
+    EXPECT_EQ(Dialog().QqBox()->currentText(), "");
   }
   QGuiApplication::clipboard()->setText("10001");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Dialog().QQUser()->currentText(), "10001");
+  EXPECT_EQ(Dialog().QqBox()->currentText(), "10001");
 }
 
-TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
+TEST_F(LoginDialogTest, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot) {
   // Each way out of the field, after a trip to another window that must not count.
-  const std::pair<const char*, std::function<void(TFormLogin&)>> ways[] = {
-      {"Tab", [](TFormLogin&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+  const std::pair<const char*, std::function<void(LoginDialog&)>> ways[] = {
+      {"Tab", [](LoginDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
       {"click on the password",
-       [](TFormLogin& d) { QTest::mouseClick(d.QQPASS(), Qt::LeftButton); }},
+       [](LoginDialog& d) { QTest::mouseClick(d.PasswordEdit(), Qt::LeftButton); }},
       {"click on 记住帐号",
-       [](TFormLogin& d) { QTest::mouseClick(d.CheckUser(), Qt::LeftButton); }},
+       [](LoginDialog& d) { QTest::mouseClick(d.RememberQqCheck(), Qt::LeftButton); }},
   };
   QWidget elsewhere;
   elsewhere.setWindowTitle("another program");
@@ -93,8 +93,8 @@ TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot)
   for (const auto& [way, leave] : ways) {
     SCOPED_TRACE(way);
     server->ClearJournal();
-    Focus(Dialog().QQUser());
-    Dialog().QQUser()->clearEditText();
+    Focus(Dialog().QqBox());
+    Dialog().QqBox()->clearEditText();
     QTest::keyClicks(QApplication::focusWidget(), "10001");
 
     elsewhere.show();
@@ -102,7 +102,7 @@ TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot)
     Activate(Dialog());
     elsewhere.hide();
     EXPECT_FALSE(Dialog().IsChecking());
-    EXPECT_EQ(QApplication::focusWidget(), Dialog().QQUser());
+    EXPECT_EQ(QApplication::focusWidget(), Dialog().QqBox());
 
     leave(Dialog());
     EXPECT_TRUE(Dialog().IsChecking());
@@ -111,7 +111,7 @@ TEST_F(LoginDialog, LeavingTheNumberFieldRunsTheCheckButLeavingTheWindowDoesNot)
   }
 }
 
-TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
+TEST_F(LoginDialogTest, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
   const std::tuple<const char*, const char*, const char*, const char*, int> cases[] = {
       {"1234", "secret1", "ABCD", "QQVandri提醒您:QQ号码格式错误。", 0},
       {"12345", "short", "ABCD", "QQVandri提醒您:QQ密码格式错误。", 1},
@@ -119,15 +119,15 @@ TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
   };
   for (const auto& [qq, password, code, message, focus] : cases) {
     SCOPED_TRACE(message);
-    Dialog().QQUser()->setEditText(qq);
-    Dialog().QQPASS()->setText(password);
-    Dialog().QQRANDOM()->setText(code);
-    Dialog().ButtonLoginClick();
+    Dialog().QqBox()->setEditText(qq);
+    Dialog().PasswordEdit()->setText(password);
+    Dialog().CodeEdit()->setText(code);
+    Dialog().OnLoginClicked();
     QMessageBox* box = Message(message);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "提示");
     QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-    QWidget* expected[] = {Dialog().QQUser(), Dialog().QQPASS(), Dialog().QQRANDOM()};
+    QWidget* expected[] = {Dialog().QqBox(), Dialog().PasswordEdit(), Dialog().CodeEdit()};
     QWidget* has = Dialog().focusWidget();  // the offscreen desktop activates no window
     EXPECT_TRUE(has == expected[focus] ||
                 (has != nullptr && has->parentWidget() == expected[focus]))
@@ -136,64 +136,64 @@ TEST_F(LoginDialog, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) {
   EXPECT_EQ(Count("/login"), 0);
 }
 
-TEST_F(LoginDialog, ANumberWithLettersAroundFiveDigitsIsRefused) {
+TEST_F(LoginDialogTest, ANumberWithLettersAroundFiveDigitsIsRefused) {
   // The whole field must be the number: letters around five digits never reach a login URL.
-  Dialog().QQUser()->setEditText("qq10001x");
-  Dialog().QQPASS()->setText("vandri01");
-  Dialog().QQRANDOM()->setText("ABCD");
-  Dialog().ButtonLoginClick();
+  Dialog().QqBox()->setEditText("qq10001x");
+  Dialog().PasswordEdit()->setText("vandri01");
+  Dialog().CodeEdit()->setText("ABCD");
+  Dialog().OnLoginClicked();
   EXPECT_NE(Message("QQVandri提醒您:QQ号码格式错误。"), nullptr);
   EXPECT_FALSE(Dialog().IsLoggingIn());
   EXPECT_EQ(Count("/login"), 0);
 }
 
-TEST_F(LoginDialog, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
+TEST_F(LoginDialogTest, ACheckAnswerOfZeroFillsTheCodeAndAsksForNoPicture) {
   Check("10001");
-  EXPECT_FALSE(Dialog().QQRANDOM()->isEnabled());
-  EXPECT_EQ(Dialog().QQRANDOM()->text().size(), 4);
-  EXPECT_TRUE(Dialog().QQRANDOM()->text().startsWith('!'));  // the practice server's own code
+  EXPECT_FALSE(Dialog().CodeEdit()->isEnabled());
+  EXPECT_EQ(Dialog().CodeEdit()->text().size(), 4);
+  EXPECT_TRUE(Dialog().CodeEdit()->text().startsWith('!'));  // the practice server's own code
   EXPECT_EQ(Count("/check"), 1);
   EXPECT_EQ(Count("/getimage"), 0);
-  EXPECT_TRUE(Dialog().RandomImage()->pixmap().isNull());
+  EXPECT_TRUE(Dialog().CodeImage()->pixmap().isNull());
 }
 
-TEST_F(LoginDialog, Account10002GetsACaptchaPicture) {
+TEST_F(LoginDialogTest, Account10002GetsACaptchaPicture) {
   Check("10002");
-  EXPECT_TRUE(Dialog().QQRANDOM()->isEnabled());
-  EXPECT_TRUE(Dialog().QQRANDOM()->text().isEmpty());
+  EXPECT_TRUE(Dialog().CodeEdit()->isEnabled());
+  EXPECT_TRUE(Dialog().CodeEdit()->text().isEmpty());
   EXPECT_EQ(Count("/getimage"), 1);
-  EXPECT_FALSE(Dialog().RandomImage()->pixmap().isNull());
-  EXPECT_EQ(Dialog().RandomImage()->pixmap().width(), 120);
+  EXPECT_FALSE(Dialog().CodeImage()->pixmap().isNull());
+  EXPECT_EQ(Dialog().CodeImage()->pixmap().width(), 120);
 }
 
-TEST_F(LoginDialog, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) {
+TEST_F(LoginDialogTest, AWrongPasswordShowsTheServicesMessageAndKeepsTheDialog) {
   Check("10001");
-  Dialog().QQPASS()->setText("not-the-password");
-  QTest::mouseClick(Dialog().ButtonLogin(), Qt::LeftButton);
-  EXPECT_EQ(Dialog().ButtonLogin()->text(), "登录中..");
-  EXPECT_FALSE(Dialog().ButtonLogin()->isEnabled());
+  Dialog().PasswordEdit()->setText("not-the-password");
+  QTest::mouseClick(Dialog().LoginButton(), Qt::LeftButton);
+  EXPECT_EQ(Dialog().LoginButton()->text(), "登录中..");
+  EXPECT_FALSE(Dialog().LoginButton()->isEnabled());
   Dismiss("QQVandri提醒您:您输入的帐号或密码不正确，请重新输入。");
-  EXPECT_EQ(Dialog().ButtonLogin()->text(), "登录");
-  EXPECT_TRUE(Dialog().ButtonLogin()->isEnabled());
+  EXPECT_EQ(Dialog().LoginButton()->text(), "登录");
+  EXPECT_TRUE(Dialog().LoginButton()->isEnabled());
   EXPECT_TRUE(Dialog().isVisible());
-  EXPECT_FALSE(window->LoggedIn());
+  EXPECT_FALSE(LoggedIn());
   EXPECT_TRUE(handedOver.empty());
 }
 
-TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAccount) {
+TEST_F(LoginDialogTest, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAccount) {
   Dialog();
-  Dialog().CheckUser()->setChecked(true);
-  Dialog().CheckPass()->setChecked(true);
+  Dialog().RememberQqCheck()->setChecked(true);
+  Dialog().RememberPasswordCheck()->setChecked(true);
   SignIn("10001", "vandri01");
-  EXPECT_TRUE(window->LoggedIn());
-  EXPECT_EQ(window->Pages().UserQQ->text(), "10001");
+  EXPECT_TRUE(LoggedIn());
+  EXPECT_EQ(Part<QLabel>("UserQQ")->text(), "10001");
   ASSERT_EQ(handedOver.size(), 1u);
   EXPECT_EQ(handedOver[0].first, "10001");
   EXPECT_NE(handedOver[0].second.find("skey="), std::string::npos);
   ASSERT_EQ(engines.size(), 1u);
   EXPECT_TRUE(engines[0]->IsPaused());
   EXPECT_EQ(engines[0]->starts, 0);
-  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);  // released after use
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);  // released after use
 
   AccountsFile accounts(data.path());
   EXPECT_EQ(accounts.ListedAccounts(), std::vector<std::string>{"10001"});
@@ -202,48 +202,48 @@ TEST_F(LoginDialog, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesTheAc
   EXPECT_EQ(*saved->digest, QQPassDigest("vandri01"));
 
   // The next dialog lists the account and puts its digest back; the digest signs in as it is.
-  window->UserLoginClick();
-  auto* again = window->findChild<TFormLogin*>();
+  window->OpenLogin();
+  auto* again = window->findChild<LoginDialog*>();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->QQUser()->itemText(0), "10001");
-  again->QQUser()->setEditText("10001");
+  EXPECT_EQ(again->QqBox()->itemText(0), "10001");
+  again->QqBox()->setEditText("10001");
   again->QQUserExit();
-  EXPECT_EQ(again->QQPASS()->text().toStdString(), QQPassDigest("vandri01"));
-  EXPECT_TRUE(again->CheckPass()->isChecked());
+  EXPECT_EQ(again->PasswordEdit()->text().toStdString(), QQPassDigest("vandri01"));
+  EXPECT_TRUE(again->RememberPasswordCheck()->isChecked());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !again->IsChecking(); }, kWaitMs));
-  QTest::mouseClick(again->ButtonLogin(), Qt::LeftButton);
+  QTest::mouseClick(again->LoginButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 2; }, kWaitMs));
 }
 
-TEST_F(LoginDialog, AClickThatLeavesTheNumberWaitsForItsCheck) {
-  Dialog().QQUser()->setEditText("10001");
+TEST_F(LoginDialogTest, AClickThatLeavesTheNumberWaitsForItsCheck) {
+  Dialog().QqBox()->setEditText("10001");
   Dialog().QQUserExit();
-  Dialog().QQPASS()->setText("vandri01");
+  Dialog().PasswordEdit()->setText("vandri01");
   ASSERT_TRUE(Dialog().IsChecking());
-  Dialog().ButtonLoginClick();  // the check is still under way: its code is not there yet
+  Dialog().OnLoginClicked();  // the check is still under way: its code is not there yet
   EXPECT_EQ(Message("QQVandri提醒您:随机码错误。"), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 1; }, kWaitMs));
 }
 
-TEST_F(LoginDialog, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderWay) {
+TEST_F(LoginDialogTest, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderWay) {
   // Typed faster than the check answers: the login waits for the code the check brings.
-  const std::pair<const char*, std::function<void(TFormLogin&)>> finishes[] = {
-      {"Enter", [](TFormLogin&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
-      {"click on 登录", [](TFormLogin& d) { QTest::mouseClick(d.ButtonLogin(), Qt::LeftButton); }},
+  const std::pair<const char*, std::function<void(LoginDialog&)>> finishes[] = {
+      {"Enter", [](LoginDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+      {"click on 登录", [](LoginDialog& d) { QTest::mouseClick(d.LoginButton(), Qt::LeftButton); }},
   };
   for (const auto& [finish, press] : finishes) {
     SCOPED_TRACE(finish);
     handedOver.clear();
     if (dialog != nullptr) {  // the second time: the dialog of the menu's "用户登录"
-      window->UserLoginClick();
-      dialog = window->findChild<TFormLogin*>();
+      window->OpenLogin();
+      dialog = window->findChild<LoginDialog*>();
       ASSERT_NE(dialog, nullptr);
     }
-    Focus(Dialog().QQUser());
+    Focus(Dialog().QqBox());
     server->ClearJournal();
     QTest::keyClicks(QApplication::focusWidget(), "10001");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Dialog().QQPASS());
+    ASSERT_EQ(QApplication::focusWidget(), Dialog().PasswordEdit());
     QTest::keyClicks(QApplication::focusWidget(), "vandri01");
     ASSERT_TRUE(Dialog().IsChecking());
     press(Dialog());
@@ -253,27 +253,27 @@ TEST_F(LoginDialog, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUnderW
   }
 }
 
-TEST_F(LoginDialog, WithoutTheCardGameNoEngineIsMade) {
-  Dialog().CheckCard()->setChecked(false);
+TEST_F(LoginDialogTest, WithoutTheCardGameNoEngineIsMade) {
+  Dialog().PlayCardCheck()->setChecked(false);
   SignIn("10001", "vandri01");
-  EXPECT_TRUE(window->LoggedIn());
+  EXPECT_TRUE(LoggedIn());
   EXPECT_TRUE(engines.empty());
-  EXPECT_FALSE(window->Pages().SysPage->isTabVisible(0));
+  EXPECT_FALSE(Part<QTabWidget>("GameTabs")->isTabVisible(0));
 }
 
-TEST_F(LoginDialog, CancelChangesNothingAndTheTimerDoesNotFireAgain) {
+TEST_F(LoginDialogTest, CancelChangesNothingAndTheTimerDoesNotFireAgain) {
   QTest::mouseClick(Dialog().findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
-  EXPECT_FALSE(window->LoggedIn());
-  EXPECT_FALSE(window->LoginTimer()->isActive());
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());
 }
 
-TEST_F(LoginDialog, ThePracticeModeListsItsAccountsWithALineOfPasswords) {
+TEST_F(LoginDialogTest, ThePracticeModeListsItsAccountsWithALineOfPasswords) {
   context.offeredAccounts = {"10001", "10002"};
   context.accountsNote = "练习服务器帐号与密码： 10001 / vandri01 10002 / vandri02";
-  EXPECT_EQ(Dialog().QQUser()->count(), 2);
-  EXPECT_EQ(Dialog().QQUser()->itemText(1), "10002");
+  EXPECT_EQ(Dialog().QqBox()->count(), 2);
+  EXPECT_EQ(Dialog().QqBox()->itemText(1), "10002");
   auto* note = Dialog().findChild<QLabel*>("AccountsNote");
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->text().contains("vandri02"));

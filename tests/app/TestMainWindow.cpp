@@ -10,21 +10,21 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/LinkLabel.h"
-#include "app/TFormCardNum.h"
-#include "app/TFormCardSet.h"
-#include "app/TFormLogin.h"
-#include "app/TFormVersion.h"
-#include "app/WebPane.h"
+#include "app/dialogs/AboutDialog.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/CardSetDialog.h"
+#include "app/dialogs/LoginDialog.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/WebPane.h"
 #include "core/session/AtomicFile.h"
 
 namespace vandri::app::test {
 namespace {
 
-class MainWindow : public WindowFixture {
+class MainWindowTest : public WindowFixture {
  protected:
   // Signed in as 10001, with or without the account's card.xml and num.xml.
   void SignedIn(bool cardXml, bool numXml) {
@@ -34,36 +34,36 @@ class MainWindow : public WindowFixture {
     if (numXml) WriteFileAtomically(files.CardNumPath("10001"), "<num/>");
     SignIn("10001", "vandri01");
   }
-  QPushButton* Start() const { return window->Pages().ButtonCardStart; }
+  QPushButton* Start() const { return Part<QPushButton>("StartButton"); }
   void Press() { QTest::mouseClick(Start(), Qt::LeftButton); }
 };
 
-TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
+TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   StartUp();
   EXPECT_EQ(window->windowTitle(), "QQ魔法Vandri");
   EXPECT_EQ(window->size(), QSize(880, 660));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-  const QTabWidget* sys = window->Pages().SysPage;
+  const QTabWidget* sys = Part<QTabWidget>("GameTabs");
   ASSERT_EQ(sys->count(), 3);
   const std::tuple<const QTabWidget*, int, const char*, bool> tabs[] = {
       {sys, 0, "魔法卡片", true},
       {sys, 1, "抢车位", false},
       {sys, 2, "服装店", false},
-      {window->Pages().CardPage, 0, "个人信息", true},
-      {window->Pages().CardPage, 1, "卡片", false},
-      {window->Pages().CardPage, 7, "风格礼物", false},
-      {window->Pages().PageCard, 0, "炼卡炉", true},
-      {window->Pages().PageCard, 1, "商品卡片", true},
-      {window->Pages().PageCard, 2, "炼卡进度", true},
-      {window->Pages().PageCard, 3, "统计&&日志", true},
-      {window->Pages().PageCard, 4, "好友保险箱&&换卡箱", false},
+      {Part<QTabWidget>("PlayerTabs"), 0, "个人信息", true},
+      {Part<QTabWidget>("PlayerTabs"), 1, "卡片", false},
+      {Part<QTabWidget>("PlayerTabs"), 7, "风格礼物", false},
+      {Part<QTabWidget>("ActivityTabs"), 0, "炼卡炉", true},
+      {Part<QTabWidget>("ActivityTabs"), 1, "商品卡片", true},
+      {Part<QTabWidget>("ActivityTabs"), 2, "炼卡进度", true},
+      {Part<QTabWidget>("ActivityTabs"), 3, "统计&&日志", true},
+      {Part<QTabWidget>("ActivityTabs"), 4, "好友保险箱&&换卡箱", false},
   };
   for (const auto& [pages, index, caption, shown] : tabs) {
     EXPECT_EQ(pages->tabText(index), QString(caption));
     EXPECT_EQ(pages->isTabVisible(index), shown) << caption;
   }
-  EXPECT_EQ(window->Pages().CardPage->height(), 257);
+  EXPECT_EQ(Part<QTabWidget>("PlayerTabs")->height(), 257);
 
   QStringList menus;
   for (QAction* top : window->menuBar()->actions()) {
@@ -75,35 +75,37 @@ TEST_F(MainWindow, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
   EXPECT_EQ(menus, QStringList({"QQVandri:用户登录,-,关闭软件",
                                 "软件设置:Vandri设置,魔卡设置,魔卡数控,远程提醒",
                                 "帮助中心:软件版本,检测更新,访问网站"}));
-  EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), window->Menu().rightEnd);
-  EXPECT_EQ(window->Menu().OtherSoft->text(), "其他软件");
-  EXPECT_EQ(window->Menu().FarmSoft->text(), "QQ农牧Vandri");
+  EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), Part<QWidget>("MenuRightEnd"));
+  EXPECT_EQ(Part<QLabel>("OtherSoftwareLabel")->text(), "其他软件");
+  EXPECT_EQ(Part<QToolButton>("FarmButton")->text(), "QQ农牧Vandri");
 
   const int widths[] = {200, 200, 200, 200, 50};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->width(), widths[i]);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Part<QLabel>(QString("SysStatusPanel%1").arg(i))->width(), widths[i]);
   window->ShowStatus("读取主人信息中...");
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(window->StatusPanel(i)->text().isEmpty(), i != 1) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Part<QLabel>(QString("SysStatusPanel%1").arg(i))->text().isEmpty(), i != 1) << i;
 }
 
-TEST_F(MainWindow, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
+TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
   StartUp();
-  QPlainTextEdit* log = window->Pages().CardLog;
+  QPlainTextEdit* log = Part<QPlainTextEdit>("LogView");
   EXPECT_TRUE(log->isReadOnly());
   EXPECT_EQ(log->palette().color(QPalette::Base), log->palette().color(QPalette::ToolTipBase));
   window->AddLog("2023/11/15 06:13:20 [魔卡]读取主人信息完毕。");
   window->AddLog("2023/11/15 06:13:21 [系统]没有开启自动炼卡。");
   EXPECT_EQ(log->blockCount(), 2);
-  ASSERT_EQ(window->LogMenu()->actions().size(), 1);
-  QAction* clean = window->LogMenu()->actions().first();
+  ASSERT_EQ(Part<QMenu>("LogMenu")->actions().size(), 1);
+  QAction* clean = Part<QMenu>("LogMenu")->actions().first();
   EXPECT_EQ(clean->text(), "清理日志");
   clean->trigger();
   EXPECT_TRUE(log->toPlainText().isEmpty());
 }
 
-TEST_F(MainWindow, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
+TEST_F(MainWindowTest, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
   SignedIn(false, false);
   Press();
-  auto* cardSet = window->findChild<TFormCardSet*>();
+  auto* cardSet = window->findChild<CardSetDialog*>();
   ASSERT_NE(cardSet, nullptr);
   EXPECT_TRUE(cardSet->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
@@ -112,14 +114,14 @@ TEST_F(MainWindow, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
 
   WriteFileAtomically(SettingsFiles(data.path()).CardSetPath("10001"), "<card/>");
   Press();
-  auto* cardNum = window->findChild<TFormCardNum*>();
+  auto* cardNum = window->findChild<CardNumbersDialog*>();
   ASSERT_NE(cardNum, nullptr);
   EXPECT_TRUE(cardNum->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
   EXPECT_EQ(engines.back()->starts, 0);
 }
 
-TEST_F(MainWindow, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
+TEST_F(MainWindowTest, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
   SignedIn(true, true);
   RecordingEngine& engine = *engines.back();
   Press();
@@ -134,7 +136,7 @@ TEST_F(MainWindow, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
   EXPECT_FALSE(engine.IsPaused());
 }
 
-TEST_F(MainWindow, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
+TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
   SignedIn(true, true);
   Press();
   ASSERT_EQ(Start()->text(), "停止");
@@ -143,10 +145,11 @@ TEST_F(MainWindow, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
   WriteFileAtomically(files.CardSetPath("10002"), "<card/>");
   WriteFileAtomically(files.CardNumPath("10002"), "<num/>");
   SignIn("10002", "vandri02");
-  EXPECT_EQ(window->Pages().UserQQ->text(), "10002");
+  EXPECT_EQ(Part<QLabel>("UserQQ")->text(), "10002");
   ASSERT_EQ(engines.size(), 2u);
-  EXPECT_EQ(window->Engine(), engines.back());
-  EXPECT_TRUE(window->Pages().CardLog->toPlainText().contains("a line of the first session"));
+  EXPECT_EQ(LiveEngine(), engines.back());
+  EXPECT_TRUE(
+      Part<QPlainTextEdit>("LogView")->toPlainText().contains("a line of the first session"));
 
   RecordingEngine& second = *engines.back();
   EXPECT_EQ(Start()->text(), "停止");  // the caption is kept
@@ -157,32 +160,32 @@ TEST_F(MainWindow, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
   EXPECT_EQ(second.starts, 1);
 }
 
-TEST_F(MainWindow, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
+TEST_F(MainWindowTest, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {
   StartUp();
   Press();
-  window->Menu().MenuCardSet->trigger();
+  Action("CardSetAction")->trigger();
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->findChild<TFormCardSet*>(), nullptr);
+  EXPECT_EQ(window->findChild<CardSetDialog*>(), nullptr);
   EXPECT_EQ(Start()->text(), "开始");
 }
 
-TEST_F(MainWindow, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
+TEST_F(MainWindowTest, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   context.hosts.makerName = "魔卡作者";
   context.hosts.makerEmail = "maker@example.org";
   context.hosts.makerSite = "https://maker.example.org/";
   StartUp();
-  window->Menu().SoftVersion->trigger();
-  auto* about = window->findChild<TFormVersion*>();
+  Action("AboutAction")->trigger();
+  auto* about = window->findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->windowTitle(), "软件版本");
   EXPECT_EQ(about->size(), QSize(360, 270));
   EXPECT_TRUE(about->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(about->SoftVersion()->text(), "1.0.0");
+  EXPECT_EQ(about->CurrentVersion()->text(), "1.0.0");
   EXPECT_EQ(about->findChild<QLabel*>("SoftAuthor")->text(), "魔卡作者");
   EXPECT_FALSE(about->findChild<QLabel*>("SoftIcon")->pixmap().isNull());
 
-  LinkLabel* mail = about->SoftEmail();
+  LinkLabel* mail = about->Email();
   EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(Qt::black));
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(mail, &enter);
@@ -192,39 +195,39 @@ TEST_F(MainWindow, TheAboutBoxShowsTheMakerAndOpensItsAddresses) {
   EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(Qt::black));
 
   QTest::mouseClick(mail, Qt::LeftButton);
-  QTest::mouseClick(about->SoftWebSite(), Qt::LeftButton);
-  window->Menu().SoftWeb->trigger();
+  QTest::mouseClick(about->Website(), Qt::LeftButton);
+  Action("WebsiteAction")->trigger();
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0], QUrl("mailto:maker@example.org"));
   EXPECT_EQ(opened[1], QUrl("https://maker.example.org/"));
   EXPECT_EQ(opened[2], QUrl("https://maker.example.org/"));
 }
 
-TEST_F(MainWindow, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
+TEST_F(MainWindowTest, TheWebPanesShowTheMakersPagesFetchedOffTheGuiThread) {
   server->ServeFile(
       "/card.html",
       "<html><body><p>魔卡广告</p><script>document.write('x')</script></body></html>");
   StartUp();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().CardWeb->IsLoading(); }, kWaitMs));
-  EXPECT_TRUE(window->Pages().CardWeb->toPlainText().contains("魔卡广告"));
-  EXPECT_FALSE(window->Pages().CardWeb->toPlainText().contains("document.write"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Part<WebPane>("AdvertPane")->IsLoading(); }, kWaitMs));
+  EXPECT_TRUE(Part<WebPane>("AdvertPane")->toPlainText().contains("魔卡广告"));
+  EXPECT_FALSE(Part<WebPane>("AdvertPane")->toPlainText().contains("document.write"));
 }
 
-TEST_F(MainWindow, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {
+TEST_F(MainWindowTest, WithoutATrayMinimisingKeepsTheWindowAndBalloonsShowInIt) {
   StartUp();
-  ASSERT_FALSE(window->SysTray()->InTray());  // the offscreen desktop has none
+  ASSERT_FALSE(Only<TrayIcon>()->InTray());  // the offscreen desktop has none
   window->showMinimized();
   QCoreApplication::processEvents();
   EXPECT_TRUE(window->isVisible());
   window->showNormal();
   window->ShowTrayTip("Vandri提示", "[魔卡]需要输入验证码。");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Notice()->isVisible(); }, kWaitMs));
-  EXPECT_EQ(window->SysTray()->LastRoute(), TrayIcon::Route::kWindow);
-  EXPECT_EQ(window->Notice()->Title(), "Vandri提示");
-  EXPECT_EQ(window->Notice()->Text(), "[魔卡]需要输入验证码。");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Only<InWindowNotice>()->isVisible(); }, kWaitMs));
+  EXPECT_EQ(Only<TrayIcon>()->LastRoute(), TrayIcon::Route::kWindow);
+  EXPECT_EQ(Only<InWindowNotice>()->Title(), "Vandri提示");
+  EXPECT_EQ(Only<InWindowNotice>()->Text(), "[魔卡]需要输入验证码。");
 }
 
-TEST_F(MainWindow, ABossKeyWithoutGlobalKeysOrWithoutAKeyFailsWithItsMessage) {
+TEST_F(MainWindowTest, ABossKeyWithoutGlobalKeysOrWithoutAKeyFailsWithItsMessage) {
   StartUp();
   EXPECT_FALSE(window->ArmBossKey(QKeyCombination(Qt::NoModifier, Qt::Key_unknown)));
   Dismiss("QQVandri提示您：请先设置老板键。");

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/AppOptions.h"
-#include "app/Program.h"
-#include "app/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/main/AppOptions.h"
+#include "app/main/Program.h"
 
 namespace vandri::app::test {
 namespace {
@@ -36,11 +36,11 @@ TEST(PracticeMode, TheProgramPlaysItsOwnPracticeServerAndOffersItsAccounts) {
   EXPECT_EQ(context.hosts.makerApiHost, context.hosts.loginHost);
   EXPECT_EQ(context.offeredAccounts, (std::vector<std::string>{"10001", "10002"}));
 
-  TFormLogin* login = nullptr;
+  LoginDialog* login = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (login = program.Window().findChild<TFormLogin*>()) != nullptr; }, kWaitMs));
+      [&] { return (login = program.Window().findChild<LoginDialog*>()) != nullptr; }, kWaitMs));
   EXPECT_TRUE(program.Window().isVisible());
-  EXPECT_EQ(login->QQUser()->count(), 2);
+  EXPECT_EQ(login->QqBox()->count(), 2);
   const auto* note = login->findChild<QLabel*>("AccountsNote");
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->text().contains("10001 / vandri01"));

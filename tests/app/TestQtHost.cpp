@@ -5,7 +5,7 @@
 #include <QThread>
 #include <thread>
 
-#include "app/QtHost.h"
+#include "app/main/QtHost.h"
 
 namespace vandri::app::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/SecretEdit.h"
-#include "app/TFormRemote.h"
+#include "app/dialogs/RemoteDialog.h"
+#include "app/widgets/SecretEdit.h"
 #include "core/remote/NoticeTrial.h"
 #include "core/session/AtomicFile.h"
 #include "remote/FakeServices.h"
@@ -27,9 +27,9 @@ namespace {
 const std::string kToken = "tk_secret_0123";
 const std::string kPassword = "mail-pass-4567";
 
-class RemoteDialog : public ::testing::Test {
+class RemoteDialogTest : public ::testing::Test {
  protected:
-  RemoteDialog() {
+  RemoteDialogTest() {
     RemoteSettings stored;
     stored.ntfy.push_back({"https://ntfy.example/topic", kToken});
     SmtpOptions mail;
@@ -43,22 +43,22 @@ class RemoteDialog : public ::testing::Test {
     stored.webhooks.push_back({"https://hook.example/2", "{title}", {"X-Key: 1"}});
     RemoteSettingsFile(folder.path()).Save(stored);
   }
-  TFormRemote* Open() {
-    dialog = new TFormRemote(
+  RemoteDialog* Open() {
+    dialog = new RemoteDialog(
         folder.path(),
         [this](const RemoteSettings& settings) { return SendTrialNotice(settings, clock); },
         nullptr);
     dialog->open();
     return dialog;
   }
-  ~RemoteDialog() override { delete dialog.data(); }
+  ~RemoteDialogTest() override { delete dialog.data(); }
 
   TempFolder folder;
   VirtualClock clock{1'700'000'000'000};  // the retries of a failing channel take no time
-  QPointer<TFormRemote> dialog;
+  QPointer<RemoteDialog> dialog;
 };
 
-TEST_F(RemoteDialog, StoredSecretsAreNeverShownOnlyThatTheyAreSet) {
+TEST_F(RemoteDialogTest, StoredSecretsAreNeverShownOnlyThatTheyAreSet) {
   Open();
   EXPECT_EQ(dialog->windowTitle(), "远程提醒");
   EXPECT_EQ(dialog->NtfyUrl()->text(), "https://ntfy.example/topic");
@@ -84,16 +84,16 @@ TEST_F(RemoteDialog, StoredSecretsAreNeverShownOnlyThatTheyAreSet) {
   EXPECT_EQ(dialog->NtfyToken()->Edit()->placeholderText(), "未设置");
 }
 
-TEST_F(RemoteDialog, SaveWritesTheFormAndKeepsWhatTheFormDoesNotShow) {
+TEST_F(RemoteDialogTest, SaveWritesTheFormAndKeepsWhatTheFormDoesNotShow) {
   Open();
-  QSignalSpy saved(dialog.data(), &TFormRemote::Saved);
+  QSignalSpy saved(dialog.data(), &RemoteDialog::Saved);
   dialog->PageEnabled()->setChecked(true);
   dialog->PageAddress()->setText("192.168.1.5");
   dialog->PagePort()->setValue(8123);
   dialog->WebhookUrl()->setText("https://hook.example/new");
   dialog->WebhookTemplate()->setPlainText("{\"msg\":\"{text}\"}");
   dialog->SmtpUrl()->clear();  // no mail any more
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   EXPECT_EQ(saved.count(), 1);
   EXPECT_FALSE(dialog && dialog->isVisible());
 
@@ -111,25 +111,25 @@ TEST_F(RemoteDialog, SaveWritesTheFormAndKeepsWhatTheFormDoesNotShow) {
   EXPECT_TRUE(got.mail.empty());
 }
 
-TEST_F(RemoteDialog, TheTestNoticeGoesOutOffTheGuiThreadAndEachFailureIsShown) {
+TEST_F(RemoteDialogTest, TheTestNoticeGoesOutOffTheGuiThreadAndEachFailureIsShown) {
   FakePushService push;
   std::filesystem::remove(folder.path() / "remote.json");  // no channel here but the fakes'
   Open();
   dialog->NtfyUrl()->setText(QString::fromStdString(push.Url("/topic")));
   dialog->WebhookUrl()->setText(QString::fromStdString(push.Url("/fail")));
-  QSignalSpy done(dialog.data(), &TFormRemote::TrialDone);
-  QTest::mouseClick(dialog->ButtonTest(), Qt::LeftButton);
+  QSignalSpy done(dialog.data(), &RemoteDialog::TrialDone);
+  QTest::mouseClick(dialog->TestButton(), Qt::LeftButton);
   // The click returned before anything was sent.
-  EXPECT_FALSE(dialog->ButtonTest()->isEnabled());
+  EXPECT_FALSE(dialog->TestButton()->isEnabled());
   EXPECT_EQ(dialog->Outcome()->text(), "正在发送测试提醒……");
   ASSERT_TRUE(done.count() == 1 || done.wait(test::kWaitMs));
-  EXPECT_TRUE(dialog->ButtonTest()->isEnabled());
+  EXPECT_TRUE(dialog->TestButton()->isEnabled());
   EXPECT_EQ(dialog->Outcome()->text(), "[系统]远程提醒（webhook）发送失败：HTTP 500");
   EXPECT_EQ(push.ReceivedOn("/topic").size(), 1u);
   test::SaveScreenshot(*dialog, "remote-settings-test-failed");
 
   dialog->WebhookUrl()->clear();
-  QTest::mouseClick(dialog->ButtonTest(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TestButton(), Qt::LeftButton);
   ASSERT_TRUE(done.count() == 2 || done.wait(test::kWaitMs));
   EXPECT_EQ(dialog->Outcome()->text(), "测试提醒已发出，请查看手机。");
   EXPECT_EQ(push.ReceivedOn("/topic").size(), 2u);
@@ -138,17 +138,17 @@ TEST_F(RemoteDialog, TheTestNoticeGoesOutOffTheGuiThreadAndEachFailureIsShown) {
 }
 
 // A key file that cannot be used is one of the file's faults: shown, and the program goes on.
-TEST_F(RemoteDialog, ADamagedKeyIsShownAndNothingEnds) {
+TEST_F(RemoteDialogTest, ADamagedKeyIsShownAndNothingEnds) {
   const auto file = folder.path() / "remote.json";
   const std::string before = ReadWholeFile(file);
   WriteFileAtomically(folder.path() / "remote.key", "damaged");
   Open();
   EXPECT_TRUE(dialog->Outcome()->text().startsWith("remote.json 无法读取"))
       << dialog->Outcome()->text().toStdString();
-  QSignalSpy saved(dialog.data(), &TFormRemote::Saved);
+  QSignalSpy saved(dialog.data(), &RemoteDialog::Saved);
   dialog->NtfyUrl()->setText("https://ntfy.example/other");
   QTest::keyClicks(dialog->NtfyToken()->Edit(), "tk_to_seal");  // a secret needs the key
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   auto* message = dialog->findChild<QMessageBox*>();
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(message->text().startsWith("远程提醒的设置未能保存："))
@@ -158,12 +158,12 @@ TEST_F(RemoteDialog, ADamagedKeyIsShownAndNothingEnds) {
   EXPECT_EQ(ReadWholeFile(file), before);
 }
 
-TEST_F(RemoteDialog, AWildcardAddressWithoutALinkHostIsToldOnSave) {
+TEST_F(RemoteDialogTest, AWildcardAddressWithoutALinkHostIsToldOnSave) {
   Open();
   dialog->PageEnabled()->setChecked(true);
   dialog->PageAddress()->setText("0.0.0.0");
   dialog->PageLinkHost()->clear();
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   QMessageBox* note = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) note = box;
@@ -174,7 +174,7 @@ TEST_F(RemoteDialog, AWildcardAddressWithoutALinkHostIsToldOnSave) {
   EXPECT_EQ(RemoteSettingsFile(folder.path()).Load().page.address, "0.0.0.0");
 }
 
-TEST_F(RemoteDialog, Screenshot) {
+TEST_F(RemoteDialogTest, Screenshot) {
   Open();
   dialog->PageEnabled()->setChecked(true);
   test::SaveScreenshot(*dialog, "remote-settings");

@@ -10,9 +10,9 @@
 #include <regex>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/TFormRandom.h"
-#include "app/TFormRemote.h"
+#include "app/dialogs/RemoteDialog.h"
+#include "app/dialogs/VerificationPrompt.h"
+#include "app/main/CardEngine.h"
 #include "core/remote/RemoteSettings.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"
@@ -32,12 +32,12 @@ class RemoteWindow : public WindowFixture {
     RemoteSettingsFile(data.path()).Save(settings);
     server->SetVerifyPolicy(sim::VerifyPolicy{1});
   }
-  CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(window->Engine()); }
-  TFormRandom* PromptFor(int question) {
-    TFormRandom* prompt = nullptr;
+  CardEngine& Engine() const { return *dynamic_cast<CardEngine*>(LiveEngine()); }
+  VerificationPrompt* PromptFor(int question) {
+    VerificationPrompt* prompt = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          prompt = window->findChild<TFormRandom*>();
+          prompt = window->findChild<VerificationPrompt*>();
           return prompt != nullptr && prompt->isVisible() && prompt->Question() == question;
         },
         kWaitMs))
@@ -65,7 +65,7 @@ class RemoteWindow : public WindowFixture {
 TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOther) {
   OpenLogin();
   SignIn("10001", "vandri01");
-  QPointer<TFormRandom> prompt = PromptFor(1);  // it deletes itself once closed
+  QPointer<VerificationPrompt> prompt = PromptFor(1);  // it deletes itself once closed
   ASSERT_NE(prompt, nullptr);
   const std::string first = PushedLink(1);
   ASSERT_FALSE(first.empty());
@@ -85,7 +85,7 @@ TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOth
                              "application/x-www-form-urlencoded");
   ASSERT_TRUE(answered);
   EXPECT_EQ(answered->status, 200);
-  TFormRandom* second = PromptFor(2);
+  VerificationPrompt* second = PromptFor(2);
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt || !prompt->isVisible(); }, kWaitMs));
   bool sentWithCode = false;
@@ -101,8 +101,8 @@ TEST_F(RemoteWindow, ThePhoneAndTheDeskAnswerTheSameQuestionsAndEachClosesTheOth
   ASSERT_FALSE(secondLink.empty());
   EXPECT_NE(secondLink, first);
   EXPECT_EQ(phone.Get(PathOf(secondLink).c_str())->status, 200);
-  QTest::keyClicks(second->RandomCode(), QString::fromStdString(server->LastCaptchaCode()));
-  QTest::mouseClick(second->ButtonOK(), Qt::LeftButton);
+  QTest::keyClicks(second->CodeEdit(), QString::fromStdString(server->LastCaptchaCode()));
+  QTest::mouseClick(second->OkButton(), Qt::LeftButton);
   // The engine closes the question once it has the code; the page's link then opens nothing.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Engine().Remote().AwaitsRemoteAnswer(2); }, kWaitMs));
   EXPECT_EQ(phone.Get(PathOf(secondLink).c_str())->status, 403);
@@ -117,20 +117,20 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   ASSERT_NE(firstPort, 0);
   EXPECT_TRUE(Engine().Remote().AwaitsRemoteAnswer(1));
 
-  auto* settingsMenu = window->Menu().RemoteSet->associatedObjects().value(0);
+  auto* settingsMenu = Action("RemoteAction")->associatedObjects().value(0);
   ASSERT_NE(qobject_cast<QMenu*>(settingsMenu), nullptr);
   EXPECT_EQ(qobject_cast<QMenu*>(settingsMenu)->title(), "软件设置");
-  window->Menu().RemoteSet->trigger();
-  TFormRemote* dialog = nullptr;
+  Action("RemoteAction")->trigger();
+  RemoteDialog* dialog = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        dialog = window->findChild<TFormRemote*>();
+        dialog = window->findChild<RemoteDialog*>();
         return dialog != nullptr && dialog->isVisible();
       },
       kWaitMs));
   EXPECT_EQ(dialog->NtfyUrl()->text().toStdString(), push.Url("/topic"));
   dialog->PageEnabled()->setChecked(false);
-  QTest::mouseClick(dialog->ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
 
   // The page is gone at once, and the desk's prompt acts on its own again.
   EXPECT_EQ(Engine().Remote().PagePort(), 0);

@@ -7,11 +7,11 @@
 
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
-#include "app/TFormCardNum.h"
-#include "app/TFormLogin.h"
-#include "app/TFormUpdate.h"
-#include "app/TFormVersion.h"
-#include "app/WebPane.h"
+#include "app/dialogs/AboutDialog.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/dialogs/UpdateDialog.h"
+#include "app/widgets/WebPane.h"
 
 namespace vandri::app::test {
 namespace {
@@ -29,19 +29,19 @@ bool RendersChinese(QWidget& parent) {
 using Screenshots = WindowFixture;
 
 TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
-  TFormLogin& login = OpenLogin();
+  LoginDialog& login = OpenLogin();
   EXPECT_TRUE(RendersChinese(*window));
   window->AddLog("2023/11/15 06:13:20 [魔卡]读取主人信息完毕。");
   window->ShowStatus("读取主人信息完毕.");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Pages().CardWeb->IsLoading(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Part<WebPane>("AdvertPane")->IsLoading(); }, kWaitMs));
   SaveScreenshot(*window, "main-window");
-  login.QQUser()->setEditText("10002");
+  login.QqBox()->setEditText("10002");
   login.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !login.IsChecking(); }, kWaitMs));
   SaveScreenshot(login, "login-dialog");
 
-  window->Menu().SoftVersion->trigger();
-  auto* about = window->findChild<TFormVersion*>();
+  Action("AboutAction")->trigger();
+  auto* about = window->findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   SaveScreenshot(*about, "about-box");
 
@@ -49,9 +49,9 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
       "<soft><FileVer>1.0.1</FileVer><FileUrl>QQVandri_1.0.1.zip</FileUrl>"
       "<FileOther>1</FileOther></soft>");
   StartUp();
-  auto* update = window->findChild<TFormUpdate*>();
+  auto* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !update->UpdateWeb()->IsLoading(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !update->NotesPane()->IsLoading(); }, kWaitMs));
   SaveScreenshot(*update, "update-dialog");
 }
 
@@ -78,11 +78,11 @@ TEST_F(Screenshots, TheThreeSettingsDialogs) {
     dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   };
-  shoot(window->Menu().MenuCardSet, "TFormCardSet", "card-set-dialog", {});
-  shoot(window->Menu().MenuCardNum, "TFormCardNum", "card-num-dialog", [](QDialog& dialog) {
-    static_cast<TFormCardNum&>(dialog).CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
+  shoot(Action("CardSetAction"), "CardSetDialog", "card-set-dialog", {});
+  shoot(Action("CardNumbersAction"), "CardNumbersDialog", "card-num-dialog", [](QDialog& dialog) {
+    static_cast<CardNumbersDialog&>(dialog).CardMusic()->setText("/home/vandri/声音/魔卡提示.wav");
   });
-  shoot(window->Menu().VdSet, "TFormConfig", "config-dialog", {});
+  shoot(Action("GeneralSettingsAction"), "GeneralSettingsDialog", "config-dialog", {});
 }
 
 }  // namespace

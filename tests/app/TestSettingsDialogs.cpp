@@ -14,12 +14,12 @@
 
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/ChoiceBox.h"
-#include "app/ScheduledClose.h"
-#include "app/TFormCardNum.h"
-#include "app/TFormCardSet.h"
-#include "app/TFormConfig.h"
+#include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/CardSetDialog.h"
+#include "app/dialogs/GeneralSettingsDialog.h"
+#include "app/main/CardEngine.h"
+#include "app/main/ScheduledClose.h"
+#include "app/widgets/ChoiceBox.h"
 #include "core/session/AtomicFile.h"
 
 namespace vandri::app::test {
@@ -58,9 +58,11 @@ class SettingsDialogs : public WindowFixture {
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
-  TFormCardSet& CardSet() { return Opened<TFormCardSet>(window->Menu().MenuCardSet); }
-  TFormCardNum& CardNum() { return Opened<TFormCardNum>(window->Menu().MenuCardNum); }
-  TFormConfig& Config() { return Opened<TFormConfig>(window->Menu().VdSet); }
+  CardSetDialog& CardSet() { return Opened<CardSetDialog>(Action("CardSetAction")); }
+  CardNumbersDialog& CardNum() { return Opened<CardNumbersDialog>(Action("CardNumbersAction")); }
+  GeneralSettingsDialog& Config() {
+    return Opened<GeneralSettingsDialog>(Action("GeneralSettingsAction"));
+  }
   // Gone after its confirm or cancel (it is released when closed).
   template <class Dialog>
   bool Closed() {
@@ -106,27 +108,27 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
   const std::string before = FileBytes(files.CardSetPath("10001"));
   SignedIn();
 
-  TFormCardSet& dialog = CardSet();
+  CardSetDialog& dialog = CardSet();
   EXPECT_EQ(dialog.windowTitle(), "魔法卡片Vandri设置");
   EXPECT_EQ(dialog.size(), QSize(400, 300));
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
   const QStringList themes{"[3星][发行]星座", "[2星][历史]生肖", "[4星][历史]花语"};
-  EXPECT_EQ(Texts(*dialog.Card_theme_1()), themes);
-  EXPECT_EQ(Texts(*dialog.Card_theme_2()), themes);
-  EXPECT_EQ(Texts(*dialog.Card_Gift_1()), QStringList({"星座礼包[0]", "星座挂饰[2]"}));
-  EXPECT_EQ(dialog.Card_Gift_1()->Value(), "203");
-  EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
-  EXPECT_FALSE(dialog.Card_Gift_2()->isVisible());
-  EXPECT_TRUE(dialog.FriendList2()->isVisible());
-  EXPECT_EQ(Texts(*dialog.FriendList1()), QStringList({"[20001]小明", "[20002]阿花"}));
-  EXPECT_EQ(dialog.FriendList1()->Value(), "20002");
-  EXPECT_EQ(dialog.FriendList2()->currentIndex(), -1);
+  EXPECT_EQ(Texts(*dialog.FirstTheme()), themes);
+  EXPECT_EQ(Texts(*dialog.SecondTheme()), themes);
+  EXPECT_EQ(Texts(*dialog.FirstGift()), QStringList({"星座礼包[0]", "星座挂饰[2]"}));
+  EXPECT_EQ(dialog.FirstGift()->Value(), "203");
+  EXPECT_FALSE(dialog.SecondTheme()->isVisible());
+  EXPECT_FALSE(dialog.SecondGift()->isVisible());
+  EXPECT_TRUE(dialog.SecondFriend()->isVisible());
+  EXPECT_EQ(Texts(*dialog.FirstFriend()), QStringList({"[20001]小明", "[20002]阿花"}));
+  EXPECT_EQ(dialog.FirstFriend()->Value(), "20002");
+  EXPECT_EQ(dialog.SecondFriend()->currentIndex(), -1);
   EXPECT_FALSE(dialog.Check("CheckBuy")->isChecked());
   EXPECT_TRUE(dialog.Check("CheckSale")->isChecked());
 
   QTest::mouseClick(dialog.Check("CheckSale"), Qt::LeftButton);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  EXPECT_TRUE(Closed<TFormCardSet>());
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  EXPECT_TRUE(Closed<CardSetDialog>());
   TCardSet expected = stored;
   expected.CheckSale = false;
   expected.card_theme_1 = 11;  // single-set mode: the second set is the first
@@ -150,26 +152,26 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   stored.card_gift_0 = 202;
   files.SaveCardSet("10001", stored);
   SignedIn(false);
-  TFormCardSet& dialog = CardSet();
-  EXPECT_FALSE(dialog.FriendList2()->isVisible());  // not a red-diamond member
-  window->Menu().MenuCardNum->trigger();  // one settings dialog at a time: this one comes up
-  EXPECT_EQ(window->findChild<TFormCardNum*>(), nullptr);
+  CardSetDialog& dialog = CardSet();
+  EXPECT_FALSE(dialog.SecondFriend()->isVisible());  // not a red-diamond member
+  Action("CardNumbersAction")->trigger();  // one settings dialog at a time: this one comes up
+  EXPECT_EQ(window->findChild<CardNumbersDialog*>(), nullptr);
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
-  EXPECT_TRUE(dialog.Card_theme_2()->isVisible());
-  EXPECT_EQ(dialog.Card_theme_2()->Value(), "11");
-  EXPECT_EQ(dialog.Card_Gift_2()->Value(), "202");
-  dialog.Card_theme_2()->SetValue("15");
-  dialog.Card_theme_2CloseUp();
-  EXPECT_EQ(Texts(*dialog.Card_Gift_2()), QStringList({"生肖娃娃[5]"}));
-  EXPECT_EQ(dialog.Card_Gift_2()->currentIndex(), -1);  // the old gift is not one of this theme
-  dialog.Card_Gift_2()->SetValue("201");
+  EXPECT_TRUE(dialog.SecondTheme()->isVisible());
+  EXPECT_EQ(dialog.SecondTheme()->Value(), "11");
+  EXPECT_EQ(dialog.SecondGift()->Value(), "202");
+  dialog.SecondTheme()->SetValue("15");
+  dialog.OnSecondThemeChosen();
+  EXPECT_EQ(Texts(*dialog.SecondGift()), QStringList({"生肖娃娃[5]"}));
+  EXPECT_EQ(dialog.SecondGift()->currentIndex(), -1);  // the old gift is not one of this theme
+  dialog.SecondGift()->SetValue("201");
 
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
-  EXPECT_FALSE(dialog.Card_theme_2()->isVisible());
-  EXPECT_EQ(dialog.Card_theme_2()->Value(), "15");  // hidden, not changed
+  EXPECT_FALSE(dialog.SecondTheme()->isVisible());
+  EXPECT_EQ(dialog.SecondTheme()->Value(), "15");  // hidden, not changed
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   TCardSet saved;
   files.LoadCardSet("10001", saved);
   EXPECT_TRUE(saved.CheckTwoCard);
@@ -200,16 +202,16 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
     stored.card_theme_1 = c.theme1;
     files.SaveCardSet("10001", stored);
     const std::string before = FileBytes(files.CardSetPath("10001"));
-    TFormCardSet& dialog = CardSet();
+    CardSetDialog& dialog = CardSet();
     QTest::mouseClick(dialog.Check("CheckRead"), Qt::LeftButton);
-    QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_NE(Message(c.message), nullptr);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);
     EXPECT_EQ(SettingsChangedPosted(), 0);
     Dismiss(c.message);
-    QTest::mouseClick(dialog.ButtonCancel(), Qt::LeftButton);
-    EXPECT_TRUE(Closed<TFormCardSet>());
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(Closed<CardSetDialog>());
     EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);  // cancelling changes nothing
   }
 }
@@ -224,7 +226,7 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   stored.CardMusic = "/声音/魔卡 提示.wav";
   files.SaveCardNum("10001", stored);
   SignedIn();
-  TFormCardNum& dialog = CardNum();
+  CardNumbersDialog& dialog = CardNum();
   EXPECT_EQ(dialog.windowTitle(), "魔法卡片数字控制");
   EXPECT_TRUE(dialog.CardGetType(2)->isChecked());
   EXPECT_EQ(dialog.CardNumMin()->value(), 10);
@@ -239,22 +241,22 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   const std::string before = FileBytes(files.CardNumPath("10001"));
   for (const char* typed : {"", "x"}) {
     dialog.CardChangeNum()->setText(typed);
-    QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     Dismiss("每次换卡数量请填写一位数字。");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(FileBytes(files.CardNumPath("10001")), before);
   }
   dialog.CardChangeNum()->setText("3");
   dialog.CardMax()->setText("-");
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   Dismiss("资源卡数量请填写一位数字。");
   EXPECT_EQ(FileBytes(files.CardNumPath("10001")), before);
 
   dialog.CardMax()->setText("5");
   QTest::mouseClick(dialog.CardGetType(1), Qt::LeftButton);
   dialog.CardNumMax()->stepUp();
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  EXPECT_TRUE(Closed<TFormCardNum>());
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  EXPECT_TRUE(Closed<CardNumbersDialog>());
   TCardNum expected = stored;
   expected.GetCardType = 1;
   expected.CardNumMin = 10;
@@ -272,7 +274,7 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   // A stored upper bound of 0 shows and saves as 2.
   stored.CardNumMax = 0;
   files.SaveCardNum("10001", stored);
-  QTest::mouseClick(CardNum().ButtonOK(), Qt::LeftButton);
+  QTest::mouseClick(CardNum().OkButton(), Qt::LeftButton);
   TCardNum saved;
   files.LoadCardNum("10001", saved);
   EXPECT_EQ(saved.CardNumMax, 2);
@@ -280,12 +282,12 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
 
 TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
   std::vector<QString> played;
-  TFormCardNum dialog(nullptr, NewCardNum(), {},
-                      [&](const QString& path) { played.push_back(path); });
+  CardNumbersDialog dialog(nullptr, NewCardNum(), {},
+                           [&](const QString& path) { played.push_back(path); });
   dialog.show();
   const std::filesystem::path wav = data.path() / "提示.wav";
   WriteFileAtomically(wav, "RIFF");
-  QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
+  QTest::mouseClick(dialog.ChooseSoundButton(), Qt::LeftButton);
   auto* chooser = dialog.findChild<QFileDialog*>("SoundChooser");
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->windowTitle(), "请选择魔卡声音");
@@ -293,7 +295,7 @@ TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
   chooser->fileSelected(QString::fromStdString(wav.string()));
   EXPECT_EQ(dialog.CardMusic()->text(), QString::fromStdString(wav.string()));
   chooser->reject();
-  QTest::mouseClick(dialog.SpeedButton2(), Qt::LeftButton);
+  QTest::mouseClick(dialog.PlaySoundButton(), Qt::LeftButton);
   EXPECT_EQ(played, std::vector<QString>({QString::fromStdString(wav.string())}));
 }
 
@@ -307,18 +309,18 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   SignIn("10001", "vandri01");
   files.SaveConfig("10001", stored);
 
-  TFormConfig& first = Config();
+  GeneralSettingsDialog& first = Config();
   EXPECT_EQ(first.windowTitle(), "Vandri设置");
   EXPECT_TRUE(first.HotKey()->keySequence().isEmpty());
   EXPECT_TRUE(first.CheckTime()->isChecked());
   EXPECT_EQ(first.CloseTime()->time(), QTime(23, 30, 15));
-  EXPECT_EQ(first.closeAction()->currentText(), "系统关机");
+  EXPECT_EQ(first.CloseAction()->currentText(), "系统关机");
   EXPECT_EQ(first.LogClean()->text(), "6");
   first.HotKey()->setKeySequence(QKeySequence("Ctrl+F9"));
-  QTest::mouseClick(first.ButtonCancel(), Qt::LeftButton);
-  ASSERT_TRUE(Closed<TFormConfig>());
+  QTest::mouseClick(first.CancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<GeneralSettingsDialog>());
 
-  TFormConfig& dialog = Config();
+  GeneralSettingsDialog& dialog = Config();
   EXPECT_TRUE(dialog.HotKey()->keySequence().isEmpty());
   dialog.LogClean()->clear();
   QTest::keyClicks(dialog.LogClean(), "1a2-b");
@@ -326,8 +328,8 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
   EXPECT_EQ(dialog.LogClean()->text(), "1");
   QTest::keyClick(dialog.LogClean(), Qt::Key_Backspace);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  ASSERT_TRUE(Closed<TFormConfig>());
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<GeneralSettingsDialog>());
   TConfig expected = stored;
   expected.LogClean = 4;  // emptied
   TempFolder reference;
@@ -336,8 +338,8 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
             FileBytes(SettingsFiles(reference.path()).ConfigPath("10001")));
 
   // "隐" without a key: the window's message, and the dialog stays.
-  TFormConfig& hide = Config();
-  QTest::mouseClick(hide.ButtonHide(), Qt::LeftButton);
+  GeneralSettingsDialog& hide = Config();
+  QTest::mouseClick(hide.HideButton(), Qt::LeftButton);
   Dismiss("QQVandri提示您：请先设置老板键。");
   EXPECT_TRUE(hide.isVisible());
 }
@@ -345,7 +347,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
 TEST_F(SettingsDialogs, ArmingTheBossKeyConfirmsTheGeneralDialog) {
   std::vector<QKeyCombination> armed;
   std::vector<TConfig> confirmed;
-  TFormConfig dialog(
+  GeneralSettingsDialog dialog(
       nullptr, NewConfig(),
       [&](const TConfig& record) {
         confirmed.push_back(record);
@@ -357,7 +359,7 @@ TEST_F(SettingsDialogs, ArmingTheBossKeyConfirmsTheGeneralDialog) {
       });
   dialog.open();
   dialog.HotKey()->setKeySequence(QKeySequence("Ctrl+Alt+H"));
-  QTest::mouseClick(dialog.ButtonHide(), Qt::LeftButton);
+  QTest::mouseClick(dialog.HideButton(), Qt::LeftButton);
   EXPECT_EQ(armed, std::vector<QKeyCombination>({Qt::CTRL | Qt::ALT | Qt::Key_H}));
   EXPECT_EQ(confirmed.size(), 1u);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -369,7 +371,7 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
   realEngine = true;
   OpenLogin();
   SignIn("10001", "vandri01");
-  auto* engine = dynamic_cast<CardEngine*>(window->Engine());
+  auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
   ASSERT_NE(engine, nullptr);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -377,20 +379,20 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
         return snapshot && snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty();
       },
       kWaitMs));
-  TFormCardSet& dialog = CardSet();
-  ChoiceBox* themes = dialog.Card_theme_1();
+  CardSetDialog& dialog = CardSet();
+  ChoiceBox* themes = dialog.FirstTheme();
   ASSERT_GT(themes->count(), 0);
-  for (int i = 0; i < themes->count() && dialog.Card_Gift_1()->count() == 0; ++i) {
+  for (int i = 0; i < themes->count() && dialog.FirstGift()->count() == 0; ++i) {
     themes->setCurrentIndex(i);
-    dialog.Card_theme_1CloseUp();
+    dialog.OnFirstThemeChosen();
   }
-  ASSERT_GT(dialog.Card_Gift_1()->count(), 0);
-  dialog.Card_Gift_1()->setCurrentIndex(0);
+  ASSERT_GT(dialog.FirstGift()->count(), 0);
+  dialog.FirstGift()->setCurrentIndex(0);
   dialog.Check("CheckTwoCard")->setChecked(false);
   const int theme = themes->Value().toInt();
-  const int gift = dialog.Card_Gift_1()->Value().toInt();
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
-  ASSERT_TRUE(Closed<TFormCardSet>());
+  const int gift = dialog.FirstGift()->Value().toInt();
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<CardSetDialog>());
 
   TCardSet saved;
   files.LoadCardSet("10001", saved);
@@ -403,12 +405,12 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
 TEST_F(SettingsDialogs, TheDialogsOpenOnlyForAnAccount) {
   StartUp();
   for (QAction* action :
-       {window->Menu().MenuCardSet, window->Menu().MenuCardNum, window->Menu().VdSet}) {
+       {Action("CardSetAction"), Action("CardNumbersAction"), Action("GeneralSettingsAction")}) {
     action->trigger();
   }
-  EXPECT_EQ(window->findChild<QDialog*>("TFormCardSet"), nullptr);
-  EXPECT_EQ(window->findChild<QDialog*>("TFormCardNum"), nullptr);
-  EXPECT_EQ(window->findChild<QDialog*>("TFormConfig"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("CardSetDialog"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("CardNumbersDialog"), nullptr);
+  EXPECT_EQ(window->findChild<QDialog*>("GeneralSettingsDialog"), nullptr);
 }
 
 // The housekeeping of the window, on the virtual clock: the passes are run by hand a minute
@@ -418,38 +420,38 @@ class Housekeeping : public SettingsDialogs {
   void PassMinutes(int minutes) {
     for (int i = 0; i < minutes; ++i) {
       clock.Advance(std::chrono::minutes(1));
-      window->Schedule()->Pass();
+      Only<ScheduledClose>()->Pass();
     }
   }
 };
 
 TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours) {
   SignedIn();
-  ScheduledClose* schedule = window->Schedule();
+  ScheduledClose* schedule = Only<ScheduledClose>();
   ASSERT_TRUE(schedule->IsStarted());
   EXPECT_EQ(schedule->Timer()->interval(), 60000);
   window->AddLog("2023/11/15 06:13:21 [魔卡]读取主人信息完毕。");
   PassMinutes(239);
-  EXPECT_FALSE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   PassMinutes(1);
-  EXPECT_TRUE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_TRUE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   window->AddLog("2023/11/15 10:14:00 [魔卡]读取主人信息完毕。");
   SignIn("10002", "vandri02");  // no second schedule, and this one goes on
   EXPECT_EQ(window->findChildren<ScheduledClose*>().size(), 1);
   PassMinutes(239);
-  EXPECT_FALSE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
   PassMinutes(1);
-  EXPECT_TRUE(window->Pages().CardLog->toPlainText().isEmpty());
+  EXPECT_TRUE(Part<QPlainTextEdit>("LogView")->toPlainText().isEmpty());
 }
 
 TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   // The clock starts at 06:13:20 Beijing time.
   SignedIn();
-  TFormConfig& dialog = Config();
+  GeneralSettingsDialog& dialog = Config();
   dialog.CheckTime()->setChecked(true);
   dialog.CloseTime()->setTime(QTime(6, 20, 0));
-  dialog.closeAction()->setCurrentIndex(1);
-  QTest::mouseClick(dialog.ButtonOK(), Qt::LeftButton);
+  dialog.CloseAction()->setCurrentIndex(1);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   PassMinutes(6);  // 06:19:20
   EXPECT_EQ(power.poweredOff, 0);
   PassMinutes(1);
@@ -458,10 +460,10 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   EXPECT_EQ(power.poweredOff, 1);
 
   // Moved to 06:50 and to closing the program.
-  TFormConfig& again = Config();
+  GeneralSettingsDialog& again = Config();
   again.CloseTime()->setTime(QTime(6, 50, 0));
-  again.closeAction()->setCurrentIndex(0);
-  QTest::mouseClick(again.ButtonOK(), Qt::LeftButton);
+  again.CloseAction()->setCurrentIndex(0);
+  QTest::mouseClick(again.OkButton(), Qt::LeftButton);
   power.onClose = [this] { window->close(); };
   PassMinutes(9);  // 06:49:20
   EXPECT_EQ(power.closed, 0);

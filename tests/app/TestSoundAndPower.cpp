@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/QtHost.h"
-#include "app/SoundPlayer.h"
+#include "app/main/CardEngine.h"
+#include "app/main/QtHost.h"
+#include "app/platform/SoundPlayer.h"
 #include "app/platform/SystemPower.h"
 #include "core/session/AtomicFile.h"
 
@@ -44,13 +44,13 @@ TEST_F(EngineSound, TheEnginesSoundIsPlayedByTheWindow) {
   realEngine = true;
   OpenLogin();
   SignIn("10001", "vandri01");
-  auto* engine = dynamic_cast<CardEngine*>(window->Engine());
+  auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
   ASSERT_NE(engine, nullptr);
   const std::string missing = (data.path() / "没有.wav").string();
   engine->Host().PlaySound(missing);
   const QString line = "[系统]魔卡声音无法播放：" + QString::fromStdString(missing);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->Pages().CardLog->toPlainText().contains(line); },
-                              kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Part<QPlainTextEdit>("LogView")->toPlainText().contains(line); }, kWaitMs));
 }
 
 // Power-off routed where it can only be refused: a bus that is not there and a fallback that

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "sim/Catalogue.h"
 #include "WindowFixture.h"
-#include "app/CardEngine.h"
-#include "app/QtHost.h"
-#include "app/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/main/CardEngine.h"
+#include "app/main/QtHost.h"
 #include "core/settings/SettingsFiles.h"
+#include "sim/Catalogue.h"
 
 namespace vandri::app::test {
 namespace {
@@ -64,7 +64,7 @@ class CycleStallProbe : public WindowFixture {
 // props and the main page each answering 3 s late: the GUI thread shows all of it and never
 // waits with it.
 TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueAndSlowAnswers) {
-  TFormLogin& dialog = OpenLogin();
+  LoginDialog& dialog = OpenLogin();
   // A set the account holds nothing of, so that its cards are offered to the market.
   const int theme = server->WithWorld([](sim::World& w) {
     const int held = w.catalogue.FindCard(w.FindAccount("10001")->changebox[0].cardId)->themeId;
@@ -78,11 +78,11 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   sets.CheckRead = true;
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
-  dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
-  dialog.QQUser()->setEditText("10001");
+  dialog.PasswordEdit()->setFocus();  // the number field left: the click on "登录" runs no check
+  dialog.QqBox()->setEditText("10001");
   dialog.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));
-  dialog.QQPASS()->setText("vandri01");
+  dialog.PasswordEdit()->setText("vandri01");
   // The market's own read gives up sooner than that, as the game's page would.
   for (const char* path :
        {"/card/mk/card_info.xml", "/card/mk/props.xml", "/cgi-bin/card_user_mainpage"}) {
@@ -91,11 +91,11 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
 
   QEventLoop loop;
   bool cycled = false;
-  QObject::connect(window.get(), &TFormCard::LoginHandedOver, &loop, [&] {
-    QtHost& host = dynamic_cast<CardEngine&>(*window->Engine()).Host();
+  QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, [&] {
+    QtHost& host = dynamic_cast<CardEngine&>(*LiveEngine()).Host();
     QObject::connect(&host, &QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
-      if (snapshot->catalogue && window->Pages().ButtonCardStart->text() == "开始") {
-        QTest::mouseClick(window->Pages().ButtonCardStart, Qt::LeftButton);
+      if (snapshot->catalogue && Part<QPushButton>("StartButton")->text() == "开始") {
+        QTest::mouseClick(Part<QPushButton>("StartButton"), Qt::LeftButton);
       }
     });
     QObject::connect(&host, &QtHost::CycleEnded, &loop, [&] {
@@ -107,14 +107,14 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   QElapsedTimer total;
   total.start();
   Probe probe;
-  QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);
+  QTest::mouseClick(dialog.LoginButton(), Qt::LeftButton);
   loop.exec();
   const qint64 longest = probe.Longest();
   ASSERT_TRUE(cycled);
   EXPECT_GE(total.elapsed(), 8900);  // the three delays were really there
-  EXPECT_GE(window->Pages().card->model()->rowCount(), kBigCatalogue);
-  EXPECT_GT(window->Pages().ShopCard1->model()->rowCount(), 0)
-      << window->Pages().CardLog->toPlainText().toStdString();
+  EXPECT_GE(Part<QTableView>("card")->model()->rowCount(), kBigCatalogue);
+  EXPECT_GT(Part<QTableView>("ShopCard1")->model()->rowCount(), 0)
+      << Part<QPlainTextEdit>("LogView")->toPlainText().toStdString();
   EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";
   RecordProperty("longest_stall_ms", static_cast<int>(longest));
   std::printf("longest GUI stall during a cycle with %d cards: %lld ms\n", kBigCatalogue,
@@ -123,21 +123,21 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
 
 // The login waits 3 s for its answer.
 TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
-  TFormLogin& dialog = OpenLogin();
-  dialog.QQPASS()->setFocus();  // the number field left: the click on "登录" runs no check
-  dialog.QQUser()->setEditText("10001");
+  LoginDialog& dialog = OpenLogin();
+  dialog.PasswordEdit()->setFocus();  // the number field left: the click on "登录" runs no check
+  dialog.QqBox()->setEditText("10001");
   dialog.QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsChecking(); }, kWaitMs));
-  dialog.QQPASS()->setText("vandri01");
+  dialog.PasswordEdit()->setText("vandri01");
   server->AddFault("/login", sim::Fault(sim::FaultKind::kDelay, 0, {}, 3000));
 
   QElapsedTimer total;
   total.start();
   QEventLoop loop;
-  QObject::connect(window.get(), &TFormCard::LoginHandedOver, &loop, &QEventLoop::quit);
+  QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, &QEventLoop::quit);
   QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
   Probe probe;
-  QTest::mouseClick(dialog.ButtonLogin(), Qt::LeftButton);
+  QTest::mouseClick(dialog.LoginButton(), Qt::LeftButton);
   loop.exec();
   const qint64 longest = probe.Longest();
   ASSERT_EQ(handedOver.size(), 1u);

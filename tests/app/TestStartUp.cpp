@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "app/FarmOffer.h"
-#include "app/TFormLogin.h"
-#include "app/TFormUpdate.h"
+#include "app/dialogs/FarmOffer.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/dialogs/UpdateDialog.h"
 #include "core/session/AtomicFile.h"
 #include "core/update/MakerFiles.h"
 
@@ -28,7 +28,7 @@ using StartUpCheck = WindowFixture;
 
 TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLater) {
   MakeWindow();
-  window->FormCreate();
+  window->StartUp();
   EXPECT_FALSE(window->isVisible());  // not before the check has passed
   QWidget* busy = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -38,41 +38,41 @@ TEST_F(StartUpCheck, ACurrentManifestOpensTheLoginDialogOnceAboutHalfASecondLate
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, kWaitMs));
   QElapsedTimer shown;
   shown.start();
-  EXPECT_TRUE(window->LoginTimer()->isActive());
-  EXPECT_TRUE(window->LoginTimer()->isSingleShot());
-  EXPECT_EQ(window->LoginTimer()->interval(), 500);
-  EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+  EXPECT_TRUE(Part<QTimer>("LoginTimer")->isActive());
+  EXPECT_TRUE(Part<QTimer>("LoginTimer")->isSingleShot());
+  EXPECT_EQ(Part<QTimer>("LoginTimer")->interval(), 500);
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
 
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+      QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
   EXPECT_GE(shown.elapsed(), 400);
-  EXPECT_FALSE(window->LoginTimer()->isActive());  // it fired once and is gone
-  EXPECT_EQ(window->findChildren<TFormLogin*>().size(), 1);
-  EXPECT_TRUE(window->findChild<TFormLogin*>()->isVisible());
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());  // it fired once and is gone
+  EXPECT_EQ(window->findChildren<LoginDialog*>().size(), 1);
+  EXPECT_TRUE(window->findChild<LoginDialog*>()->isVisible());
   EXPECT_FALSE(ended);
 }
 
 TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSignedIn) {
-  TFormLogin& first = OpenLogin();
+  LoginDialog& first = OpenLogin();
   QTest::mouseClick(first.findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() == nullptr; }, kWaitMs));
-  window->Menu().SoftUpdate->trigger();
+      QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() == nullptr; }, kWaitMs));
+  Action("UpdateAction")->trigger();
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return window->findChild<TFormLogin*>() != nullptr; }, kWaitMs));
+      QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
 
   SignIn("10001", "vandri01");
-  window->Menu().SoftUpdate->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsCheckingUpdate(); }, kWaitMs));
-  EXPECT_FALSE(window->LoginTimer()->isActive());
+  Action("UpdateAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !CheckingUpdate(); }, kWaitMs));
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());
 
   // A version published meanwhile ends the running program through the update dialog.
   ServeManifest(Manifest("1.0.1", "QQVandri_1.0.1.zip", "1"));
-  window->Menu().SoftUpdate->trigger();
-  TFormUpdate* update = nullptr;
+  Action("UpdateAction")->trigger();
+  UpdateDialog* update = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (update = window->findChild<TFormUpdate*>()) != nullptr; }, kWaitMs));
-  QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+      [&] { return (update = window->findChild<UpdateDialog*>()) != nullptr; }, kWaitMs));
+  QTest::mouseClick(update->CancelButton(), Qt::LeftButton);
   EXPECT_TRUE(ended);
 }
 
@@ -87,18 +87,18 @@ TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
     ServeManifest(body);
     ended = false;
     MakeWindow();
-    window->FormCreate();
+    window->StartUp();
     Dismiss(kUnreadable);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->findChild<TFormLogin*>(), nullptr);
+    EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
   }
 }
 
 TEST_F(StartUpCheck, AnUnreachableMakerEndsTheProgramToo) {
   server->Stop();
   MakeWindow();
-  window->FormCreate();
+  window->StartUp();
   Dismiss(kUnreadable);
   EXPECT_TRUE(ended);
   EXPECT_FALSE(window->isVisible());
@@ -110,15 +110,15 @@ TEST_F(StartUpCheck, ANewerOrOtherVersionForcesTheUpdateDialogAndCancelEndsThePr
     ServeManifest(Manifest(version, "QQVandri_new.zip", "1"));
     ended = false;
     StartUp();
-    TFormUpdate* update = window->findChild<TFormUpdate*>();
+    UpdateDialog* update = window->findChild<UpdateDialog*>();
     ASSERT_NE(update, nullptr);
     EXPECT_TRUE(update->isVisible());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(update->windowTitle(), "软件更新");
-    EXPECT_EQ(update->SoftVersion()->text(), "1.0.0");
-    EXPECT_EQ(update->NewVersion()->text(), QString(version));
-    EXPECT_FALSE(update->DownProgress()->isVisible());
-    QTest::mouseClick(update->ButtonCancel(), Qt::LeftButton);
+    EXPECT_EQ(update->CurrentVersion()->text(), "1.0.0");
+    EXPECT_EQ(update->NewVersionLabel()->text(), QString(version));
+    EXPECT_FALSE(update->DownloadProgress()->isVisible());
+    QTest::mouseClick(update->CancelButton(), Qt::LeftButton);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(std::filesystem::exists(program.path() / "QQVandri_new.zip"));
     EXPECT_FALSE(window->isVisible());
@@ -138,9 +138,9 @@ TEST_F(StartUpCheck, FileOtherShowsOrHidesTheSiblingEntriesAndANestedVersionIsRe
     ServeManifest(body);
     StartUp();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Menu().rightEnd->isVisible(), shown);
-    EXPECT_EQ(window->Menu().OtherSoft->isVisible(), shown);
-    EXPECT_FALSE(window->Menu().OtherSoft->isEnabled());
+    EXPECT_EQ(Part<QWidget>("MenuRightEnd")->isVisible(), shown);
+    EXPECT_EQ(Part<QLabel>("OtherSoftwareLabel")->isVisible(), shown);
+    EXPECT_FALSE(Part<QLabel>("OtherSoftwareLabel")->isEnabled());
   }
 }
 
@@ -150,15 +150,15 @@ TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
   const std::string payload(300000, 'z');
   server->ServeFile("/sub/QQVandri_1.0.1.zip", payload);
   StartUp();
-  TFormUpdate* update = window->findChild<TFormUpdate*>();
+  UpdateDialog* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
-  QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
-  EXPECT_FALSE(update->ButtonCancel()->isEnabled());
-  EXPECT_TRUE(update->DownProgress()->isVisible());
+  QTest::mouseClick(update->DownloadButton(), Qt::LeftButton);
+  EXPECT_FALSE(update->CancelButton()->isEnabled());
+  EXPECT_TRUE(update->DownloadProgress()->isVisible());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Message("QQVandri提示:软件更新成功。") != nullptr; }, kWaitMs));
-  EXPECT_GT(update->DownProgress()->maximum(), 0);
-  EXPECT_EQ(update->DownProgress()->value(), update->DownProgress()->maximum());
+  EXPECT_GT(update->DownloadProgress()->maximum(), 0);
+  EXPECT_EQ(update->DownloadProgress()->value(), update->DownloadProgress()->maximum());
   Dismiss("QQVandri提示:软件更新成功。");
   EXPECT_EQ(ReadWholeFile(program.path() / "QQVandri_1.0.1.zip"), payload);
   EXPECT_FALSE(std::filesystem::exists(program.path().parent_path() / "sub"));
@@ -171,9 +171,9 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
   server->ServeFile("/vd/QQVandri_1.0.1.zip", std::string(300000, 'z'));
   server->AddFault("/vd/QQVandri_1.0.1.zip", sim::Fault(sim::FaultKind::kDrop));
   StartUp();
-  TFormUpdate* update = window->findChild<TFormUpdate*>();
+  UpdateDialog* update = window->findChild<UpdateDialog*>();
   ASSERT_NE(update, nullptr);
-  QTest::mouseClick(update->ButtonDown(), Qt::LeftButton);
+  QTest::mouseClick(update->DownloadButton(), Qt::LeftButton);
   QMessageBox* failure = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (failure = Message("QQVandri提示:软件更新源错误，请稍候再试。")) != nullptr; },
@@ -189,7 +189,7 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
 TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
   StartUp();
   const auto offer = [&](const QString& expected) {
-    window->Farm()->FarmSoftClick();
+    Only<FarmOffer>()->Offer();
     Dismiss(expected);
   };
   server->ServeFile("/vd/farm.xml",
@@ -203,7 +203,7 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
                     "<soft><FileVer>2.0.1</FileVer><FileUrl>x/f.zip</FileUrl>"
                     "<FileStatus>1</FileStatus></soft>");
   server->ServeFile("/vd/x/f.zip", "farm");
-  window->Farm()->FarmSoftClick();
+  Only<FarmOffer>()->Offer();
   QMessageBox* ask = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
@@ -214,7 +214,7 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
 
   std::filesystem::remove(program.path() / "f.zip");
   server->AddFault("/vd/x/f.zip", sim::Fault(sim::FaultKind::kDrop));
-  window->Farm()->FarmSoftClick();
+  Only<FarmOffer>()->Offer();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
       kWaitMs));

@@ -8,54 +8,54 @@
 #include <QTimer>
 #include <variant>
 
-#include "sim/Captcha.h"
 #include "FakePower.h"
 #include "WindowFixture.h"
-#include "app/TFormRandom.h"
+#include "app/dialogs/VerificationPrompt.h"
 #include "core/remote/RemoteAnswers.h"
+#include "sim/Captcha.h"
 
 namespace vandri::app {
 namespace {
 
 // A prompt for question 7 whose commands and reminders are recorded.
-class VerificationPrompt : public ::testing::Test {
+class VerificationPromptTest : public ::testing::Test {
  protected:
-  TFormRandom* Open(TConfig config = {}) {
+  VerificationPrompt* Open(TConfig config = {}) {
     VerificationRequest request{
         7, "[魔卡]获取主人信息需要输入验证码。", {sim::CaptchaJpeg("AB12", 1), "verifysession=V1"}};
-    TFormRandom::Surroundings s;
+    VerificationPrompt::Surroundings s;
     s.post = [this](EngineCommand command) { posted.push_back(std::move(command)); };
     s.balloon = [this] { ++balloons; };
     s.sound = [this] { ++sounds; };
     s.power = &power;
-    prompt = new TFormRandom(nullptr, request, config, std::move(s));
+    prompt = new VerificationPrompt(nullptr, request, config, std::move(s));
     prompt->open();
     return prompt;
   }
   void TearDown() override { delete prompt.data(); }
 
-  QPointer<TFormRandom> prompt;
+  QPointer<VerificationPrompt> prompt;
   std::vector<EngineCommand> posted;
   test::FakePower power;
   int balloons = 0, sounds = 0;
 };
 
-TEST_F(VerificationPrompt, ShowsThePictureAndSendsACodeOfFourCharactersOnly) {
+TEST_F(VerificationPromptTest, ShowsThePictureAndSendsACodeOfFourCharactersOnly) {
   Open();
   EXPECT_EQ(prompt->windowTitle(), "验证码处理");
   EXPECT_EQ(prompt->size(), QSize(300, 200));
   EXPECT_TRUE(prompt->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(prompt->ImageRandom()->pixmap().isNull());
-  EXPECT_EQ(prompt->SysTimer()->interval(), 60000);
-  EXPECT_TRUE(prompt->SysTimer()->isActive());
-  EXPECT_EQ(prompt->focusWidget(), prompt->RandomCode());  // typed into at once
+  EXPECT_FALSE(prompt->CodeImage()->pixmap().isNull());
+  EXPECT_EQ(prompt->Countdown()->interval(), 60000);
+  EXPECT_TRUE(prompt->Countdown()->isActive());
+  EXPECT_EQ(prompt->focusWidget(), prompt->CodeEdit());  // typed into at once
 
-  QTest::keyClicks(prompt->RandomCode(), "AB1");
-  QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  QTest::keyClicks(prompt->CodeEdit(), "AB1");
+  QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
   EXPECT_TRUE(prompt->isVisible());  // three characters: nothing happens
   EXPECT_TRUE(posted.empty());
-  QTest::keyClicks(prompt->RandomCode(), "2");
-  QTest::mouseClick(prompt->ButtonOK(), Qt::LeftButton);
+  QTest::keyClicks(prompt->CodeEdit(), "2");
+  QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
   ASSERT_EQ(posted.size(), 1u);
   const auto* answer = std::get_if<commands::AnswerCode>(&posted[0]);
   ASSERT_NE(answer, nullptr);
@@ -65,9 +65,10 @@ TEST_F(VerificationPrompt, ShowsThePictureAndSendsACodeOfFourCharactersOnly) {
   EXPECT_FALSE(prompt && prompt->isVisible());
 }
 
-TEST_F(VerificationPrompt, CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestionClosesSilently) {
+TEST_F(VerificationPromptTest,
+       CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestionClosesSilently) {
   Open();
-  QTest::mouseClick(prompt->ButtonReNew(), Qt::LeftButton);
+  QTest::mouseClick(prompt->NewPictureButton(), Qt::LeftButton);
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(std::get<commands::RefreshCaptcha>(posted[0]).question, 7);
   prompt->ShowPicture({7, "", {sim::CaptchaJpeg("CD34", 2), "verifysession=V2"}});
@@ -79,7 +80,7 @@ TEST_F(VerificationPrompt, CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestion
 
   posted.clear();
   Open();
-  QTest::mouseClick(prompt->ButtonCancel(), Qt::LeftButton);
+  QTest::mouseClick(prompt->CancelButton(), Qt::LeftButton);
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<commands::CancelCode>(posted[0]));
 
@@ -90,7 +91,7 @@ TEST_F(VerificationPrompt, CancelEscapeAndRefreshGoToTheEngineAndAnEndedQuestion
   EXPECT_FALSE(prompt && prompt->isVisible());
 }
 
-TEST_F(VerificationPrompt, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
+TEST_F(VerificationPromptTest, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
   struct Case {
     const char* what;
     bool popo, play, replay, action;
@@ -132,7 +133,7 @@ TEST_F(VerificationPrompt, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay) {
 
 // With the answer page on, the action holds off while the phone may still answer; it acts at
 // the first minute after the link ran out unanswered, and never once an answer came in.
-TEST_F(VerificationPrompt, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanOutUnanswered) {
+TEST_F(VerificationPromptTest, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanOutUnanswered) {
   struct Case {
     const char* what;
     int actionKind;
@@ -181,9 +182,9 @@ TEST_F(VerificationPrompt, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanOutUn
   }
 }
 
-TEST_F(VerificationPrompt, Screenshot) {
+TEST_F(VerificationPromptTest, Screenshot) {
   Open();
-  QTest::keyClicks(prompt->RandomCode(), "AB12");
+  QTest::keyClicks(prompt->CodeEdit(), "AB12");
   test::SaveScreenshot(*prompt, "verification-prompt");
 }
 

@@ -37,16 +37,16 @@ class X11Desktop : public WindowFixture {
 TEST_F(X11Desktop, TheTrayTakesTheMinimisedWindowWithABalloonAndADoubleClickBringsItBack) {
   StartUp();
   ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWaitMs));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->SysTray()->InTray(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Only<TrayIcon>()->InTray(); }, kWaitMs));
   window->showMinimized();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kWaitMs));
-  EXPECT_EQ(window->SysTray()->LastRoute(), TrayIcon::Route::kTray);
+  EXPECT_EQ(Only<TrayIcon>()->LastRoute(), TrayIcon::Route::kTray);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Balloon() != nullptr; }, kWaitMs));
   SaveScreenshot(*Balloon(), "tray-balloon");
-  EXPECT_TRUE(window->SysTray()->Icon()->isVisible());
+  EXPECT_TRUE(Only<TrayIcon>()->Icon()->isVisible());
 
   // A real double click on the icon that the tray host shows.
-  const QRect icon = window->SysTray()->Icon()->geometry();
+  const QRect icon = Only<TrayIcon>()->Icon()->geometry();
   ASSERT_FALSE(icon.isEmpty());
   QProcess xdotool;
   xdotool.start("xdotool", {"mousemove", QString::number(icon.center().x()),
@@ -64,8 +64,8 @@ TEST_F(X11Desktop, TheBossKeyHidesWindowAndTrayAndOnlyItsExactKeyBringsThemBack)
   ASSERT_TRUE(
       window->ArmBossKey(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_B)));
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(window->SysTray()->IsShown());
-  EXPECT_FALSE(window->SysTray()->Icon()->isVisible());
+  EXPECT_FALSE(Only<TrayIcon>()->IsShown());
+  EXPECT_FALSE(Only<TrayIcon>()->Icon()->isVisible());
 
   // Ctrl+Alt+F<n> would switch the server's virtual terminal, so the keys are letters.
   // A second key of the test's own marks when the X server has delivered what came before.
@@ -78,12 +78,12 @@ TEST_F(X11Desktop, TheBossKeyHidesWindowAndTrayAndOnlyItsExactKeyBringsThemBack)
   Press("ctrl+alt+m");
   ASSERT_TRUE(QTest::qWaitFor([&] { return marked; }, kWaitMs));
   EXPECT_FALSE(window->isVisible());  // other modifiers: still hidden
-  EXPECT_TRUE(window->HotKey()->IsArmed());
+  EXPECT_TRUE(Only<BossKey>()->IsArmed());
 
   Press("ctrl+alt+b");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, kWaitMs));
-  EXPECT_TRUE(window->SysTray()->IsShown());
-  EXPECT_FALSE(window->HotKey()->IsArmed());  // the key is released after use
+  EXPECT_TRUE(Only<TrayIcon>()->IsShown());
+  EXPECT_FALSE(Only<BossKey>()->IsArmed());  // the key is released after use
 }
 
 TEST_F(X11Desktop, AKeyThatAnotherProgramHoldsFailsWithTheRegistrationMessage) {
@@ -107,8 +107,8 @@ TEST_F(X11Desktop, AKeyThatAnotherProgramHoldsFailsWithTheRegistrationMessage) {
       window->ArmBossKey(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K)));
   Dismiss("QQVandri提示您：注册老板键失败，请重新设置后使用。");
   EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(window->SysTray()->IsShown());
-  EXPECT_FALSE(window->HotKey()->IsArmed());
+  EXPECT_TRUE(Only<TrayIcon>()->IsShown());
+  EXPECT_FALSE(Only<BossKey>()->IsArmed());
 }
 
 }  // namespace

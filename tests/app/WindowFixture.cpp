@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/CardEngine.h"
-#include "app/TFormLogin.h"
+#include "app/dialogs/LoginDialog.h"
+#include "app/main/CardEngine.h"
 
 namespace vandri::app::test {
 
@@ -43,10 +43,10 @@ WindowFixture::~WindowFixture() {
   QCoreApplication::processEvents();
 }
 
-TFormCard& WindowFixture::MakeWindow() {
+MainWindow& WindowFixture::MakeWindow() {
   window.reset();
   context.closing = false;  // an earlier window of the test may have ended "the program"
-  window = std::make_unique<TFormCard>(
+  window = std::make_unique<MainWindow>(
       context,
       [this](const std::string& qq, const std::string& cookie) -> std::unique_ptr<EngineSession> {
         handedOver.emplace_back(qq, cookie);
@@ -58,47 +58,49 @@ TFormCard& WindowFixture::MakeWindow() {
         engines.push_back(engine.get());
         return std::unique_ptr<EngineSession>(std::move(engine));
       });
-  QObject::connect(window.get(), &TFormCard::EndRequested, [this] { ended = true; });
+  QObject::connect(window.get(), &MainWindow::EndRequested, [this] { ended = true; });
   return *window;
 }
 
 void WindowFixture::StartUp() {
   MakeWindow();
-  window->FormCreate();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !window->IsCheckingUpdate(); }, kWaitMs));
+  window->StartUp();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !CheckingUpdate(); }, kWaitMs));
 }
 
-TFormLogin& WindowFixture::OpenLogin() {
+LoginDialog& WindowFixture::OpenLogin() {
   StartUp();
   EXPECT_TRUE(window->isVisible());
-  TFormLogin* dialog = nullptr;
+  LoginDialog* dialog = nullptr;
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return (dialog = window->findChild<TFormLogin*>()) != nullptr && dialog->isVisible(); },
+      [&] {
+        return (dialog = window->findChild<LoginDialog*>()) != nullptr && dialog->isVisible();
+      },
       kWaitMs));
   return *dialog;
 }
 
 void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
-  TFormLogin* dialog = window->findChild<TFormLogin*>();
+  LoginDialog* dialog = window->findChild<LoginDialog*>();
   if (dialog == nullptr) {
-    window->UserLoginClick();
-    dialog = window->findChild<TFormLogin*>();
+    window->OpenLogin();
+    dialog = window->findChild<LoginDialog*>();
   }
   ASSERT_NE(dialog, nullptr);
   // The focus waits in the password field, so that the click on "登录" leaves no number field
   // and runs no second check.
-  dialog->QQPASS()->setFocus();
-  dialog->QQUser()->setEditText(QString::fromStdString(qq));
+  dialog->PasswordEdit()->setFocus();
+  dialog->QqBox()->setEditText(QString::fromStdString(qq));
   dialog->QQUserExit();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsChecking(); }, kWaitMs));
-  dialog->QQPASS()->setText(QString::fromStdString(password));
-  if (dialog->QQRANDOM()->isEnabled()) {
-    dialog->QQRANDOM()->setText(QString::fromStdString(server->LastCaptchaCode()));
+  dialog->PasswordEdit()->setText(QString::fromStdString(password));
+  if (dialog->CodeEdit()->isEnabled()) {
+    dialog->CodeEdit()->setText(QString::fromStdString(server->LastCaptchaCode()));
   }
   bool handed = false;
   auto connection =
-      QObject::connect(window.get(), &TFormCard::LoginHandedOver, [&] { handed = true; });
-  QTest::mouseClick(dialog->ButtonLogin(), Qt::LeftButton);
+      QObject::connect(window.get(), &MainWindow::LoginHandedOver, [&] { handed = true; });
+  QTest::mouseClick(dialog->LoginButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
   QObject::disconnect(connection);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTimer>
@@ -12,11 +13,22 @@
 #include <vector>
 
 #include "FakePower.h"
-#include "sim/SimServer.h"
-#include "app/AppContext.h"
-#include "app/TFormCard.h"
+#include "app/main/AppContext.h"
+#include "app/main/MainWindow.h"
 #include "core/session/Clock.h"
+#include "sim/SimServer.h"
 #include "support/TempFolder.h"
+
+namespace vandri::app {
+
+// What the window's tests look at beyond its widgets.
+struct MainWindowProbe {
+  static EngineSession* Engine(const MainWindow& window) { return window.engine_.get(); }
+  static bool LoggedIn(const MainWindow& window) { return window.loggedIn_; }
+  static bool IsCheckingUpdate(const MainWindow& window) { return window.checkingUpdate_; }
+};
+
+}  // namespace vandri::app
 
 namespace vandri::app::test {
 
@@ -52,12 +64,12 @@ class WindowFixture : public ::testing::Test {
   explicit WindowFixture(const std::function<void(sim::SimOptions&)>& serve = {});
   ~WindowFixture() override;
 
-  // Builds the window (not yet FormCreate), with engines that record unless `realEngine`.
-  TFormCard& MakeWindow();
-  // FormCreate, and waits until the update check has ended.
+  // Builds the window (not yet started up), with engines that record unless `realEngine`.
+  MainWindow& MakeWindow();
+  // Starts the window up and waits until the update check has ended.
   void StartUp();
   // Start-up through to an open login dialog.
-  TFormLogin& OpenLogin();
+  LoginDialog& OpenLogin();
   // Signs `qq` in through the dialog; the engines made so far.
   void SignIn(const std::string& qq, const std::string& password);
 
@@ -66,6 +78,25 @@ class WindowFixture : public ::testing::Test {
   // Waits for it (5 s) and closes it with its first button.
   void Dismiss(const QString& text);
   std::vector<std::string> JournalPaths() const;
+
+  // The window's part with this object name, or the only one of its type; the test fails
+  // when there is none.
+  template <class T>
+  T* Part(const QString& name) const {
+    T* part = window->findChild<T*>(name);
+    EXPECT_NE(part, nullptr) << name.toStdString();
+    return part;
+  }
+  template <class T>
+  T* Only() const {
+    const QList<T*> parts = window->findChildren<T*>();
+    EXPECT_EQ(parts.size(), 1);
+    return parts.value(0);
+  }
+  QAction* Action(const char* name) const { return Part<QAction>(name); }
+  EngineSession* LiveEngine() const { return MainWindowProbe::Engine(*window); }
+  bool LoggedIn() const { return MainWindowProbe::LoggedIn(*window); }
+  bool CheckingUpdate() const { return MainWindowProbe::IsCheckingUpdate(*window); }
   void ServeManifest(const std::string& body);
 
   VirtualClock clock{1'700'000'000'000};
@@ -75,7 +106,7 @@ class WindowFixture : public ::testing::Test {
   TempFolder program;
   AppContext context;
   std::vector<QUrl> opened;
-  std::unique_ptr<TFormCard> window;
+  std::unique_ptr<MainWindow> window;
   bool ended = false;
   bool realEngine = false;
   std::vector<RecordingEngine*> engines;  // owned by the window, the last is the live one

@@ -1,0 +1,203 @@
+#include "app/dialogs/CardSetDialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/dialogs/SettingsDialogFrame.h"
+#include "app/main/ProgramIcon.h"
+#include "app/widgets/ChoiceBox.h"
+#include "core/data/SettingsChoices.h"
+#include "core/session/Charset.h"
+
+namespace vandri::app {
+namespace {
+
+struct Switch {
+  const char* name;
+  const char* caption;
+  bool TCardSet::*member;
+};
+
+// "操作设置", three rows left to right.
+constexpr Switch kOperations[] = {
+    {"CheckRead", "自动读取商店", &TCardSet::CheckRead},
+    {"CheckChange", "自动换卡", &TCardSet::CheckChange},
+    {"Check_user_get", "自动领卡", &TCardSet::Check_User_Get},
+    {"Check_stove_refine", "自动炼卡", &TCardSet::Check_Stove_Refine},
+    {"Check_card_get", "自动取卡", &TCardSet::Check_Card_Get},
+    {"Check_stove_pin", "自动扣卡", &TCardSet::Check_Stove_pin},
+    {"Check_card_colleaction_add", "自动提交卡片组", &TCardSet::Check_card_colleaction_add},
+    {"check_user_money_draw", "自动领奖", &TCardSet::check_user_money_draw},
+};
+// "炼卡设置", down the left.
+constexpr Switch kRefining[] = {
+    {"CheckTwoCard", "双卡模式", &TCardSet::CheckTwoCard},
+    {"CheckBuy", "自动买卡", &TCardSet::CheckBuy},
+    {"CheckSale", "自动卖卡", &TCardSet::CheckSale},
+    {"Check_stove_steal", "自动偷炉", &TCardSet::Check_Stove_Steal},
+};
+
+constexpr int kPictureSize = 72;
+
+std::int32_t ChoiceId(const ChoiceBox& box) {
+  return box.Value().toInt();  // the values are the catalogue's decimal ids
+}
+
+}  // namespace
+
+CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
+                             std::shared_ptr<const EngineSnapshot> snapshot, bool redVip,
+                             Confirm confirm)
+    : QDialog(parent, SettingsDialogFlags(true)),
+      record_(record),
+      snapshot_(std::move(snapshot)),
+      confirm_(std::move(confirm)),
+      firstTheme_(new ChoiceBox("Card_theme_1")),
+      firstGift_(new ChoiceBox("Card_Gift_1")),
+      secondTheme_(new ChoiceBox("Card_theme_2")),
+      secondGift_(new ChoiceBox("Card_Gift_2")),
+      firstFriend_(new ChoiceBox("FriendList1")),
+      secondFriend_(new ChoiceBox("FriendList2")) {
+  SetUpSettingsDialog(*this, "CardSetDialog", "魔法卡片Vandri设置");
+
+  auto* operations = new QGroupBox("操作设置");
+  auto* operationGrid = new QGridLayout(operations);
+  operationGrid->setVerticalSpacing(2);
+  for (std::size_t i = 0; i < std::size(kOperations); ++i) {
+    auto* box = new QCheckBox(kOperations[i].caption);
+    box->setObjectName(kOperations[i].name);
+    box->setChecked(record.*kOperations[i].member);
+    operationGrid->addWidget(box, static_cast<int>(i / 3), static_cast<int>(i % 3));
+  }
+
+  auto* refining = new QGroupBox("炼卡设置");
+  auto* refiningGrid = new QGridLayout(refining);
+  refiningGrid->setVerticalSpacing(2);
+  QCheckBox* left[std::size(kRefining)];
+  for (std::size_t i = 0; i < std::size(kRefining); ++i) {
+    left[i] = new QCheckBox(kRefining[i].caption);
+    left[i]->setObjectName(kRefining[i].name);
+    left[i]->setChecked(record.*kRefining[i].member);
+  }
+  twoSetsCheck_ = left[0];
+  refiningGrid->addWidget(left[0], 0, 0);
+  refiningGrid->addWidget(left[1], 1, 0);
+  refiningGrid->addWidget(left[2], 2, 0);
+  refiningGrid->addWidget(new QLabel("偷炉好友"), 4, 0);
+  refiningGrid->addWidget(left[3], 5, 0);
+  ChoiceBox* middle[] = {firstTheme_, firstGift_,   secondTheme_,
+                         secondGift_, firstFriend_, secondFriend_};
+  for (int row = 0; row < 6; ++row) refiningGrid->addWidget(middle[row], row, 1);
+  auto* picture = new QLabel;
+  picture->setObjectName("CardSetPicture");
+  picture->setPixmap(ProgramIcon().pixmap(kPictureSize, kPictureSize));
+  picture->setAlignment(Qt::AlignCenter);
+  refiningGrid->addWidget(picture, 0, 2, 6, 1);
+  refiningGrid->setColumnStretch(1, 1);
+
+  const DialogButtons buttons = LayOutSettingsDialog(*this, {operations, refining}, "确定");
+  okButton_ = buttons.ok;
+  cancelButton_ = buttons.cancel;
+
+  if (snapshot_ && snapshot_->catalogue) {
+    const DropDown themes = ThemeChoices(*snapshot_->catalogue);
+    firstTheme_->Fill(themes);
+    secondTheme_->Fill(themes);
+  }
+  OnTwoSetsClicked();
+  firstTheme_->SetValue(QString::number(record.card_theme_0));
+  RefillGifts(*firstTheme_, *firstGift_);
+  firstGift_->SetValue(QString::number(record.card_gift_0));
+  secondTheme_->SetValue(QString::number(record.card_theme_1));
+  RefillGifts(*secondTheme_, *secondGift_);
+  secondGift_->SetValue(QString::number(record.card_gift_1));
+
+  secondFriend_->setVisible(redVip);
+  if (snapshot_ && snapshot_->User) {
+    const DropDown friends = FriendChoices(*snapshot_->User);
+    firstFriend_->Fill(friends);
+    secondFriend_->Fill(friends);
+  }
+  firstFriend_->SetValue(QString::fromStdString(record.Friend_0));
+  secondFriend_->SetValue(QString::fromStdString(record.Friend_1));
+
+  connect(twoSetsCheck_, &QCheckBox::clicked, this, &CardSetDialog::OnTwoSetsClicked);
+  for (ChoiceBox* theme : {firstTheme_, secondTheme_}) {
+    const auto refill = theme == firstTheme_ ? &CardSetDialog::OnFirstThemeChosen
+                                             : &CardSetDialog::OnSecondThemeChosen;
+    connect(theme, &ChoiceBox::ClosedUp, this, refill);
+    connect(theme, &ChoiceBox::Left, this, refill);
+  }
+  connect(okButton_, &QPushButton::clicked, this, &CardSetDialog::OnOkClicked);
+}
+
+QCheckBox* CardSetDialog::Check(const char* name) const {
+  return findChild<QCheckBox*>(name);
+}
+
+void CardSetDialog::RefillGifts(const ChoiceBox& theme, ChoiceBox& gifts) {
+  // A list refilled for the theme it already showed keeps its choice.
+  const QString chosen = gifts.Value();
+  if (snapshot_ && snapshot_->catalogue) {
+    gifts.Fill(GiftChoices(*snapshot_->catalogue, theme.Value().toStdString()));
+  } else {
+    gifts.Fill(DropDown{});
+  }
+  gifts.SetValue(chosen);
+}
+
+void CardSetDialog::OnFirstThemeChosen() {
+  RefillGifts(*firstTheme_, *firstGift_);
+}
+
+void CardSetDialog::OnSecondThemeChosen() {
+  RefillGifts(*secondTheme_, *secondGift_);
+}
+
+void CardSetDialog::SecondSetFromFirst() {
+  secondTheme_->SetValue(firstTheme_->Value());
+  RefillGifts(*secondTheme_, *secondGift_);
+  secondGift_->SetValue(firstGift_->Value());
+}
+
+void CardSetDialog::OnTwoSetsClicked() {
+  const bool two = twoSetsCheck_->isChecked();
+  secondTheme_->setVisible(two);
+  secondGift_->setVisible(two);
+  if (two) SecondSetFromFirst();
+}
+
+std::variant<TCardSet, QString> CardSetDialog::Collect() const {
+  const struct {
+    const ChoiceBox* box;
+    const char* missing;
+  } required[] = {
+      {firstTheme_, "请选择第一套卡的风格。"},
+      {firstGift_, "请选择第一套卡的礼物。"},
+      {secondTheme_, "请选择第二套卡的风格。"},
+      {secondGift_, "请选择第二套卡的礼物。"},
+  };
+  for (const auto& [box, missing] : required) {
+    if (box->Value().isEmpty()) return QString(missing);
+  }
+  TCardSet record = record_;
+  for (const Switch& s : kOperations) record.*s.member = Check(s.name)->isChecked();
+  for (const Switch& s : kRefining) record.*s.member = Check(s.name)->isChecked();
+  record.card_theme_0 = ChoiceId(*firstTheme_);
+  record.card_gift_0 = ChoiceId(*firstGift_);
+  record.card_theme_1 = ChoiceId(*secondTheme_);
+  record.card_gift_1 = ChoiceId(*secondGift_);
+  record.Friend_0 = CutToCharacters(firstFriend_->Value().toStdString(), kFriendFieldBytes);
+  record.Friend_1 = CutToCharacters(secondFriend_->Value().toStdString(), kFriendFieldBytes);
+  return record;
+}
+
+void CardSetDialog::OnOkClicked() {
+  if (!twoSetsCheck_->isChecked()) SecondSetFromFirst();
+  if (ConfirmCollected(*this, Collect(), confirm_)) accept();
+}
+
+}  // namespace vandri::app

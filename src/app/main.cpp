@@ -1,5 +1,0 @@
-#include "app/Program.h"
-
-int main(int argc, char** argv) {
-  return vandri::app::RunProgram(argc, argv);
-}

@@ -1,0 +1,106 @@
+#include "app/main/Program.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QUrl>
+#include <iostream>
+
+#include "app/main/AppFont.h"
+#include "app/main/CardEngine.h"
+#include "app/main/MainWindow.h"
+#include "app/main/ProgramIcon.h"
+#include "app/platform/SystemPower.h"
+#include "core/settings/DataFolder.h"
+#include "core/update/UpdateManifest.h"
+#include "sim/SimServer.h"
+
+namespace vandri::app {
+
+Program::Program(QApplication& app, const AppOptions& options) {
+  context_.clock = &clock_;
+  context_.dataFolder = ResolveDataFolder(options.home);
+  // The practice accounts keep their files apart from the real ones.
+  if (options.practice) context_.dataFolder /= "practice";
+  std::filesystem::create_directories(context_.dataFolder);
+  context_.hosts = LoadHostSettings(context_.dataFolder);
+  context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
+  context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (options.practice) StartPracticeServer();
+  power_ = std::make_unique<SystemPower>(
+      [this] { window_->close(); }, [this](const QString& text) { window_->AddSystemLog(text); });
+  context_.power = power_.get();
+
+  window_ = std::make_unique<MainWindow>(
+      context_, [this](const std::string& qq, const std::string& cookie) {
+        return std::make_unique<CardEngine>(*window_, context_.dataFolder, clock_,
+                                            context_.Channel(), qq, cookie);
+      });
+  QObject::connect(window_.get(), &MainWindow::EndRequested, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  window_->StartUp();
+}
+
+Program::~Program() {
+  context_.closing = true;
+  window_.reset();
+  power_.reset();
+  practice_.reset();
+}
+
+void Program::StartPracticeServer() {
+  sim::SimOptions options;
+  options.refineTimeScale = 0.02;  // an hour of refining becomes 72 seconds
+  practice_ = std::make_unique<sim::SimServer>(options);
+  practice_->Start();
+  const std::string base = practice_->BaseUrl();
+  for (std::string* host : {&context_.hosts.loginHost, &context_.hosts.captchaHost,
+                            &context_.hosts.gameCgiHost, &context_.hosts.staticCatalogueHost,
+                            &context_.hosts.makerApiHost, &context_.hosts.makerAdHost,
+                            &context_.hosts.farmStaticHost, &context_.hosts.imageCacheHost}) {
+    *host = base;
+  }
+  std::string note = "练习服务器帐号与密码：";
+  practice_->WithWorld([&](sim::World& world) {
+    for (const auto& [qq, account] : world.accounts) {
+      context_.offeredAccounts.push_back(qq);
+      note += " " + qq + " / " + account.password;
+    }
+    return 0;
+  });
+  context_.accountsNote = note;
+}
+
+int RunProgram(int argc, char** argv) {
+  AppOptions options;
+  try {
+    options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    std::cerr << "vandri: " << e.what() << "\n" << kAppUsage;
+    return 2;
+  }
+  if (options.help) {
+    std::cout << kAppUsage;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "vandri " << kCurrentVersion << "\n";
+    return 0;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("vandri");
+  QApplication::setDesktopFileName("vandri");
+  QApplication::setWindowIcon(ProgramIcon());
+  // Hidden in the tray or behind the boss key, the program runs on without a visible window.
+  QApplication::setQuitOnLastWindowClosed(false);
+  ApplyProgramFont(app);
+  try {
+    Program program(app, options);
+    return app.exec();
+  } catch (const std::exception& e) {
+    std::cerr << "vandri: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace vandri::app

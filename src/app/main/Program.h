@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "app/main/AppContext.h"
+#include "app/main/AppOptions.h"
+#include "core/session/Clock.h"
+
+class QApplication;
+
+namespace sim {
+class SimServer;
+}
+
+namespace vandri::app {
+
+class SystemPower;
+class MainWindow;
+
+// The running program: its context, the practice server of the practice mode, and the main
+// window, made in that order and released in the reverse one.
+class Program {
+ public:
+  Program(QApplication& app, const AppOptions& options);
+  ~Program();
+
+  MainWindow& Window() { return *window_; }
+  AppContext& Context() { return context_; }
+
+ private:
+  void StartPracticeServer();
+
+  SystemClock clock_;
+  AppContext context_;
+  std::unique_ptr<sim::SimServer> practice_;
+  std::unique_ptr<SystemPower> power_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+// main(): the options, the program, the event loop.
+int RunProgram(int argc, char** argv);
+
+}  // namespace vandri::app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+
+#include "app/views/BoxModel.h"
+#include "app/views/StoveModel.h"
+#include "core/data/Table.h"
+#include "core/engine/EngineSnapshot.h"
+
+class QProgressBar;
+
+namespace vandri::app {
+class CardPage;
+}
+
+namespace vandri {
+class Clock;
+}
+
+namespace vandri::app {
+
+// The card page's lists and player labels over the engine's snapshots, on the GUI thread. Each
+// snapshot redraws only the tables whose generation moved since the one before.
+class GameViews : public QObject {
+  Q_OBJECT
+ public:
+  GameViews(const CardPage& page, CommandPoster post, const Clock* clock,
+            QObject* parent = nullptr);
+
+  void Show(const EngineSnapshot& snapshot);
+  // The engine was replaced: the old one's rows and values go.
+  void Clear();
+
+  BoxModel& changebox() { return changebox_; }
+  BoxModel& storebox() { return storebox_; }
+  StoveModel& stovebox() { return stovebox_; }
+  CardTableModel<TMarketCard>& ShopCard1() { return ShopCard1_; }
+  CardTableModel<TMarketCard>& ShopCard2() { return ShopCard2_; }
+  CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
+  CardTableModel<TCardProgress>& Card_2() { return Card_2_; }
+  CatalogueModel<TCardInfo>& card() { return card_; }
+  CatalogueModel<TPropInfo>& props() { return props_; }
+  CardTableModel<NoRecord>& User() { return User_; }
+
+ private:
+  void ShowCatalogue(const EngineSnapshot& snapshot);
+  void ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list);
+
+  const CardPage& page_;
+  BoxModel changebox_;
+  BoxModel storebox_;
+  StoveModel stovebox_;
+  CardTableModel<TMarketCard> ShopCard1_;
+  CardTableModel<TMarketCard> ShopCard2_;
+  CardTableModel<TCardProgress> Card_1_;  // the progress lists are not coloured
+  CardTableModel<TCardProgress> Card_2_;
+  CatalogueModel<TCardInfo> card_;
+  CatalogueModel<TThemeInfo> theme_;
+  CatalogueModel<TCombInfo> Comb_;
+  CatalogueModel<TPropInfo> props_;
+  CardTableModel<NoRecord> User_;
+  CatalogueModel<TGiftInfo> gift_;
+  CatalogueModel<TThemeGift> theme_gift_;
+};
+
+}  // namespace vandri::app
