@@ -114,7 +114,7 @@ void BM_LookupById(benchmark::State& state) {
   vandri::ReadCardCatalogue(CatalogueXml(cards), tables);
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tables.card.FindId(100000 + (i * 7919) % cards));
+    benchmark::DoNotOptimize(tables.card.Find(100000 + (i * 7919) % cards));
     ++i;
   }
 }

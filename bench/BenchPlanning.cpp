@@ -23,13 +23,13 @@ vandri::GameTables Catalogue(int cards) {
   }
   t.cardsByTheme.Build(t.card);
   for (int slot = 0; slot < 10; ++slot) {
-    t.changebox.Add(std::to_string(slot), vandri::TBoxSlot{slot, 0, 0, 100000 + slot});
-    t.storebox.Add(std::to_string(slot), vandri::TBoxSlot{slot});
+    t.changebox.Append(vandri::TBoxSlot{slot, 0, 0, 100000 + slot});
+    t.storebox.Append(vandri::TBoxSlot{slot});
   }
   for (int p = 0; p < 8; ++p) {
     vandri::TStoveSlot stove;
     stove.Slot = p;
-    t.stovebox.Add(std::to_string(p), stove);
+    t.stovebox.Append(stove);
   }
   return t;
 }

@@ -15,10 +15,10 @@ vandri::GameTables Tables(int cards) {
   vandri::GameTables tables;
   vandri::ReadCardCatalogue(vandri::bench::CatalogueXml(cards), tables);
   for (int slot = 0; slot < 10; ++slot) {
-    tables.changebox.Add(std::to_string(slot), vandri::TBoxSlot{slot, 0, 0, 100001 + slot});
-    tables.storebox.Add(std::to_string(slot), vandri::TBoxSlot{slot});
+    tables.changebox.Append(vandri::TBoxSlot{slot, 0, 0, 100001 + slot});
+    tables.storebox.Append(vandri::TBoxSlot{slot});
   }
-  for (int p = 0; p < 8; ++p) tables.stovebox.Add(std::to_string(p), vandri::TStoveSlot{});
+  for (int p = 0; p < 8; ++p) tables.stovebox.Append(vandri::TStoveSlot{});
   return tables;
 }
 

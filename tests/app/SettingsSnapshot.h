@@ -20,9 +20,9 @@ inline std::shared_ptr<const EngineSnapshot> SettingsSnapshot(bool redVip) {
   catalogue->theme_gift.Add(TThemeGift{"11", "202"});
   catalogue->theme_gift.Add(TThemeGift{"11", "203"});
   catalogue->theme_gift.Add(TThemeGift{"15", "201"});
-  auto friends = std::make_shared<Table<NoRecord>>();
-  friends->Add("20001", {}, {"小明"});
-  friends->Add("20002", {}, {"阿花"});
+  auto friends = std::make_shared<Table<TFriend>>();
+  friends->Append(TFriend{"20001", "小明"});
+  friends->Append(TFriend{"20002", "阿花"});
   auto snapshot = std::make_shared<EngineSnapshot>();
   snapshot->catalogue = catalogue;
   snapshot->catalogueGeneration = 1;

@@ -160,12 +160,12 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
     stoveSlot.ThemeId = themeId;
     stoves->Append(stoveSlot);
     stove.Show(stoves, theme0, theme1);
-    CardTableModel<TMarketCard> market(MarketColumns(), true, nullptr);
+    MarketModel market(MarketColumns(), true, nullptr);
     auto offers = std::make_shared<Table<TMarketCard>>();
     TMarketCard offer;
     offer.CardId = 100;
     offer.ThemeId = themeId;
-    offers->Add("1", offer, {"", ""});
+    offers->Append(offer);
     market.Show(offers, theme0, theme1);
     for (const QAbstractItemModel* model :
          std::initializer_list<const QAbstractItemModel*>{&box, &stove, &market}) {
@@ -176,9 +176,14 @@ TEST(CardModels, RowsOfTheChosenSetsAreColouredSkyBlueThenYellow) {
   }
   CardTableModel<TCardProgress> progress(ProgressColumns(), false, nullptr);
   auto rows = std::make_shared<Table<TCardProgress>>();
-  rows->Add("5", TCardProgress{}, {"卡", "1", "0", "0", "0", "0", "1", "1"});
+  TCardProgress card;
+  card.Id = 5;
+  card.Name = "卡";
+  rows->Add(card);
   progress.Show(rows, 0, 0);
   EXPECT_FALSE(progress.data(progress.index(0, 0), Qt::BackgroundRole).isValid());
+  EXPECT_EQ(progress.data(progress.index(0, 0), Qt::DisplayRole).toString(), "5");
+  EXPECT_EQ(progress.data(progress.index(0, 1), Qt::DisplayRole).toString(), "卡");
 }
 
 TEST(CardModels, AnotherChosenSetRecoloursAnUnchangedTable) {

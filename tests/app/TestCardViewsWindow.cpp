@@ -90,7 +90,7 @@ TEST_F(CardViewsWindow, ATickInTheWindowIsPostedToTheSignedInEngine) {
   SignIn("10001", "vandri01");
   auto snapshot = std::make_shared<EngineSnapshot>();
   auto box = std::make_shared<Table<TBoxSlot>>();
-  for (int slot = 0; slot < 3; ++slot) box->Add(std::to_string(slot), TBoxSlot{slot}, {"", ""});
+  for (int slot = 0; slot < 3; ++slot) box->Append(TBoxSlot{slot});
   snapshot->changebox = box;
   window->ShowSnapshot(snapshot);
   BoxModel& changebox = Only<GameViews>()->changebox();

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/Catalogue.h"
 #include "CatalogueTexts.h"
 #include "core/data/CatalogueScan.h"
 #include "core/data/GameReaders.h"
 #include "core/session/GameRequest.h"
 #include "fuzz/FuzzData.h"
+#include "sim/Catalogue.h"
 
 namespace vandri {
 namespace {
@@ -59,7 +59,7 @@ void ExpectSameTables(const CatalogueTables& a, const CatalogueTables& b) {
     EXPECT_EQ(std::tie(x.Id, x.Name, x.Diff, x.Time, x.Pages, x.Type),
               std::tie(y.Id, y.Name, y.Diff, y.Time, y.Pages, y.Type))
         << "theme " << i;
-    EXPECT_EQ(a.theme.FindId(x.Id)->Id, x.Id);
+    EXPECT_EQ(a.theme.Find(x.Id)->Id, x.Id);
   }
   ASSERT_EQ(a.card.Size(), b.card.Size());
   for (std::size_t i = 0; i < a.card.Size(); ++i) {
@@ -67,7 +67,7 @@ void ExpectSameTables(const CatalogueTables& a, const CatalogueTables& b) {
     EXPECT_EQ(std::tie(x.Id, x.Name, x.ThemeId, x.Price),
               std::tie(y.Id, y.Name, y.ThemeId, y.Price))
         << "card " << i;
-    EXPECT_EQ(a.card.FindId(x.Id) - &a.card.At(0), b.card.FindId(x.Id) - &b.card.At(0));
+    EXPECT_EQ(a.card.Find(x.Id) - &a.card.At(0), b.card.Find(x.Id) - &b.card.At(0));
     const auto themeA = a.cardsByTheme.Of(x.ThemeId);
     const auto themeB = b.cardsByTheme.Of(x.ThemeId);
     EXPECT_TRUE(std::equal(themeA.begin(), themeA.end(), themeB.begin(), themeB.end()));

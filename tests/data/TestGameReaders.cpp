@@ -11,16 +11,19 @@ namespace {
 
 using test::Parse;
 
-TEST(Table, FindsTheExactCaptionFirstInListOrder) {
+TEST(Table, FindsTheIdFirstInListOrder) {
   Table<TCardInfo> cards;
-  cards.Add("120", TCardInfo{120, "a", 1, 10});
-  cards.Add("12", TCardInfo{12, "b", 1, 10});
-  cards.Add("12", TCardInfo{12, "c", 1, 10});
-  ASSERT_NE(cards.FindId(12), nullptr);
-  EXPECT_EQ(cards.FindId(12)->record.Name, "b");
-  EXPECT_EQ(cards.FindId(1), nullptr);
+  cards.Add(TCardInfo{120, "a", 1, 10});
+  cards.Add(TCardInfo{12, "b", 1, 10});
+  cards.Add(TCardInfo{12, "c", 1, 10});
+  cards.Append(TCardInfo{1, "d", 1, 10});  // found by its position only
+  ASSERT_NE(cards.Find(12), nullptr);
+  EXPECT_EQ(cards.Find(12)->record.Name, "b");
+  EXPECT_EQ(cards.IndexOf(12), 1);
+  EXPECT_EQ(cards.Find(1), nullptr);
+  EXPECT_EQ(cards.IndexOf(1), -1);
   cards.StableSort([](const auto& a, const auto& b) { return a.record.Name > b.record.Name; });
-  EXPECT_EQ(cards.FindId(12)->record.Name, "c");  // the index follows the new order
+  EXPECT_EQ(cards.Find(12)->record.Name, "c");  // the index follows the new order
 }
 
 TEST(CatalogueTable, FindsTheFirstIdAndCopiesShareUntilOneChanges) {
@@ -30,21 +33,21 @@ TEST(CatalogueTable, FindsTheFirstIdAndCopiesShareUntilOneChanges) {
   name = "b";  // the table keeps its own copy of a name
   cards.Add(TCardInfo{12, name, 1, 10});
   cards.Add(TCardInfo{12, "c", 2, 10});
-  ASSERT_NE(cards.FindId(12), nullptr);
-  EXPECT_EQ(cards.FindId(12)->Name, "b");
-  EXPECT_EQ(cards.FindId(120)->Name, "a");
-  EXPECT_EQ(cards.FindId(1), nullptr);
-  EXPECT_EQ(cards.FindId(0x100000000LL + 12), nullptr);  // beyond an id's 32 bits
+  ASSERT_NE(cards.Find(12), nullptr);
+  EXPECT_EQ(cards.Find(12)->Name, "b");
+  EXPECT_EQ(cards.Find(120)->Name, "a");
+  EXPECT_EQ(cards.Find(1), nullptr);
+  EXPECT_EQ(cards.Find(0x100000000LL + 12), nullptr);  // beyond an id's 32 bits
 
   const CatalogueTable<TCardInfo> shown = cards;
   EXPECT_EQ(&shown.At(0), &cards.At(0));  // a copy holds the same records
   cards.Edit(12)->Price = 40;
   cards.Add(TCardInfo{13, "d", 2, 10});
-  EXPECT_EQ(shown.FindId(12)->Price, 10);
-  EXPECT_EQ(shown.FindId(13), nullptr);
-  EXPECT_EQ(shown.FindId(120)->Name, "a");
-  EXPECT_EQ(cards.FindId(12)->Price, 40);
-  EXPECT_EQ(cards.FindId(120)->Name, "a");
+  EXPECT_EQ(shown.Find(12)->Price, 10);
+  EXPECT_EQ(shown.Find(13), nullptr);
+  EXPECT_EQ(shown.Find(120)->Name, "a");
+  EXPECT_EQ(cards.Find(12)->Price, 40);
+  EXPECT_EQ(cards.Find(120)->Name, "a");
   EXPECT_NE(shown.Generation(), cards.Generation());
 
   CardsByTheme byTheme;
@@ -68,9 +71,9 @@ TEST(CardCatalogue, ReadsThemesCardsAndRecipes) {
   EXPECT_EQ(tables.card.At(0).Price, 0);
   EXPECT_EQ(tables.card.At(0).Name,
             "传说中的风云在很久很久以前被封印于遥远东");  // 20 characters, 40 GBK bytes
-  const TCombInfo& full = *tables.Comb.FindId(1109);
+  const TCombInfo& full = *tables.Comb.Find(1109);
   EXPECT_EQ(std::tie(full.From1, full.From2, full.From3), std::make_tuple(12, 34, 56));
-  const TCombInfo& partial = *tables.Comb.FindId(1110);
+  const TCombInfo& partial = *tables.Comb.Find(1110);
   EXPECT_EQ(std::tie(partial.From1, partial.From2, partial.From3), std::make_tuple(0, 0, 0));
 }
 
@@ -116,9 +119,12 @@ TEST(Friends, LeaveThePlayerOutAndKeepTwins) {
       Parse("<r><f uin=\"20001\" nick=\"&amp;#23567;&amp;#26126;\"/><f uin=\"10001\" nick=\"me\"/>"
             "<f uin=\"20002\" n=\"&amp;#23567;&amp;#26126;\"/></r>"),
       "10001", tables);
-  EXPECT_EQ(tables.Friend.items, (std::vector<std::string>{"小明", "小明"}));
-  EXPECT_EQ(tables.Friend.values, (std::vector<std::string>{"20001", "20002"}));
-  EXPECT_EQ(tables.User.Size(), 2u);
+  ASSERT_EQ(tables.User.Size(), 2u);
+  const std::pair<const char*, const char*> friends[] = {{"20001", "小明"}, {"20002", "小明"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(tables.User.At(i).record.Uin, friends[i].first);
+    EXPECT_EQ(tables.User.At(i).record.Nick, friends[i].second);
+  }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(CardViews, RowRulesAndColours) {
   GameTables tables;
   tables.card.Add(TCardInfo{1101, "春风", 11, 10});
   tables.theme.Add(TThemeInfo{11, "星座"});
-  TableRow<TBoxSlot> box{"", {}, TBoxSlot{3, 0, 0, 999, 0, false, 12, 40}};
+  TableRow<TBoxSlot> box{TBoxSlot{3, 0, 0, 999, 0, false, 12, 40}};
   RefreshBoxRow(box, tables);
   EXPECT_EQ(Shown(BoxNames(box.record, tables)), kNoNames);
   EXPECT_EQ(std::tie(box.record.ThemeId, box.record.Price), std::make_tuple(0, 0));
@@ -97,9 +97,10 @@ TEST(CardViews, RowRulesAndColours) {
   EXPECT_EQ(StoveFinishText(stove.record), "");
   EXPECT_EQ(std::tie(stove.record.ThemeId, stove.record.OpUin), std::make_tuple(0, ""));
 
-  TableRow<TMarketCard> offer{"0", {}, TMarketCard{1101, "", 12}};
-  RefreshMarketRow(offer, tables);
-  EXPECT_EQ(offer.subItems, (std::vector<std::string>{"春风", ""}));  // its own theme 12 is unknown
+  // Its own theme 12 is unknown.
+  EXPECT_EQ(Shown(MarketNames(TMarketCard{1101, "", 12}, tables)), Names("春风", ""));
+  EXPECT_EQ(Shown(MarketNames(TMarketCard{1101, "", 11}, tables)), Names("春风", "星座"));
+  EXPECT_EQ(Shown(MarketNames(TMarketCard{999, "", 11}, tables)), kNoNames);
 
   EXPECT_EQ(ColourFor(11, 11, 12), RowColour::kSkyBlue);
   EXPECT_EQ(ColourFor(12, 11, 12), RowColour::kYellow);
@@ -128,7 +129,7 @@ TEST(MainPage, ABoxOrStoveCountNoGameHasIsRefusedAndTheTablesStay) {
   for (const auto& [xml, readable] : cases) {
     const test::AnswerPage doc(xml);
     GameTables tables;
-    tables.changebox.Add("0", TBoxSlot{});
+    tables.changebox.Append(TBoxSlot{});
     try {
       FillBox(doc, "changebox", tables.changebox, tables);
       const StoveFacts stoves = FillStoves(doc, tables);

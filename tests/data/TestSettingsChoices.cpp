@@ -58,9 +58,9 @@ TEST(SettingsChoices, AGiftIsFoundByItsIdWrittenExactlyAsTheListWritesIt) {
 }
 
 TEST(SettingsChoices, FriendsShowTheirNumberAndNickname) {
-  Table<NoRecord> friends;
-  friends.Add("20001", {}, {"小明"});
-  friends.Add("20002", {}, {"<&>"});
+  Table<TFriend> friends;
+  friends.Append(TFriend{"20001", "小明"});
+  friends.Append(TFriend{"20002", "<&>"});
   const DropDown choices = FriendChoices(friends);
   EXPECT_EQ(choices.items, (std::vector<std::string>{"[20001]小明", "[20002]<&>"}));
   EXPECT_EQ(choices.values, (std::vector<std::string>{"20001", "20002"}));

@@ -15,7 +15,7 @@ void FillBox(Table<TBoxSlot>& box, const std::vector<std::int32_t>& cards, std::
     slot.CardId = cards[i];
     slot.ThemeId = cards[i] == 0 ? 0 : theme;
     slot.Price = cards[i] == 0 ? 0 : price;
-    box.Add(std::to_string(i), slot);
+    box.Append(slot);
   }
 }
 

@@ -57,35 +57,34 @@ TEST_P(AWebPageAnswer, IsOneFailureLineAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, AWebPageAnswer,
-    ::testing::Values(
-        PageCase{"Purchase",
-                 "card_market_npc_buy",
-                 {1101},
-                 [](EngineFamilies& e) { e.buySell.Buy(1108); },
-                 "[魔卡]购买卡片信息失败。"},
-        PageCase{"Exchange",
-                 "card_market_npc_exchange",
-                 {1301},
-                 [](EngineFamilies& e) {
-                   e.progress.Build(1);
-                   e.progress.CountBoth();
-                   e.context.tables.ShopCard1.Add("0", TMarketCard{1101, "", 11}, {"", ""});
-                   e.market.ExchangeCheck();
-                 },
-                 "[魔卡]和商城交换卡片失败。"},
-        PageCase{"StorageMove",
-                 "card_user_storage_exchange",
-                 {1101},
-                 [](EngineFamilies& e) {
-                   e.context.tables.changebox.At(0).checked = true;
-                   e.collection.PutIntoSafe();
-                 },
-                 "[魔卡]移动卡片失败。"},
-        PageCase{"MoneyDraw",
-                 "card_user_money_draw",
-                 {1101},
-                 [](EngineFamilies& e) { e.rewards.MoneyDraw(); },
-                 "[魔卡]领取每日奖励失败。"}),
+    ::testing::Values(PageCase{"Purchase",
+                               "card_market_npc_buy",
+                               {1101},
+                               [](EngineFamilies& e) { e.buySell.Buy(1108); },
+                               "[魔卡]购买卡片信息失败。"},
+                      PageCase{"Exchange",
+                               "card_market_npc_exchange",
+                               {1301},
+                               [](EngineFamilies& e) {
+                                 e.progress.Build(1);
+                                 e.progress.CountBoth();
+                                 e.context.tables.ShopCard1.Append(TMarketCard{1101, "", 11, 0});
+                                 e.market.ExchangeCheck();
+                               },
+                               "[魔卡]和商城交换卡片失败。"},
+                      PageCase{"StorageMove",
+                               "card_user_storage_exchange",
+                               {1101},
+                               [](EngineFamilies& e) {
+                                 e.context.tables.changebox.At(0).checked = true;
+                                 e.collection.PutIntoSafe();
+                               },
+                               "[魔卡]移动卡片失败。"},
+                      PageCase{"MoneyDraw",
+                               "card_user_money_draw",
+                               {1101},
+                               [](EngineFamilies& e) { e.rewards.MoneyDraw(); },
+                               "[魔卡]领取每日奖励失败。"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 // The game promises no name for its answers' root: an action and the main page read the same

@@ -94,7 +94,9 @@ TEST_F(GameData, AFreshEngineReadsEverythingInOrder) {
   for (const std::string& f : account.friends) {
     if (f != "10001") friends.push_back(f);
   }
-  EXPECT_EQ(snapshot->Friend.values, friends);
+  std::vector<std::string> shown;
+  for (const auto& row : *snapshot->User) shown.push_back(row.record.Uin);
+  EXPECT_EQ(shown, friends);
   ASSERT_GE(snapshot->UserProps.selected, 0);
   EXPECT_EQ(snapshot->UserProps.values[snapshot->UserProps.selected],
             std::to_string(account.activeProp));

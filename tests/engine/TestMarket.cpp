@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/data/CardViews.h"
 #include "engine/StepEngine.h"
 
 namespace vandri::test {
@@ -20,10 +21,9 @@ TEST_F(Market, ExchangeBatchesGiveTheLastTokensFirst) {
     e.progress.Build(1);
     e.progress.CountBoth();
     auto& shop = e.context.tables.ShopCard1;
-    shop.Add("0", TMarketCard{1101, "", 11}, {"", ""});
-    shop.Add("1", TMarketCard{1102, "", 11}, {"", ""});
-    e.context.tables.ShopCard2.Add("0", TMarketCard{1103, "", 11},
-                                   {"", ""});  // next five minutes: never
+    shop.Append(TMarketCard{1101, "", 11, 0});
+    shop.Append(TMarketCard{1102, "", 11, 1});
+    e.context.tables.ShopCard2.Append(TMarketCard{1103, "", 11, 0});  // next five minutes: never
     e.market.ExchangeCheck();
   });
   EXPECT_EQ(Bodies("card_market_npc_exchange"),
@@ -40,7 +40,7 @@ TEST_F(Market, CardMaxEndsTheSearchForACard) {
   RunStep([](EngineFamilies& e) {
     e.progress.Build(1);
     e.progress.CountBoth();
-    e.context.tables.ShopCard1.Add("0", TMarketCard{1101, "", 11}, {"", ""});
+    e.context.tables.ShopCard1.Append(TMarketCard{1101, "", 11, 0});
     e.market.ExchangeCheck();
   });
   EXPECT_TRUE(Requests("card_market_npc_exchange").empty());
@@ -58,7 +58,11 @@ TEST_F(Market, AMarketTimeOfFifteenGivesTheShortCycle) {
   const auto texts = StepTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "[魔卡]读取卡片信息成功。"), texts.end());
   EXPECT_EQ(host.Snapshot()->ShopCard1->Size(), 6u);
-  EXPECT_FALSE(host.Snapshot()->ShopCard1->At(0).subItems[0].empty());  // names from the catalogue
+  const auto snapshot = host.Snapshot();
+  EXPECT_FALSE(MarketNames(snapshot->ShopCard1->At(0).record, *snapshot->catalogue).card.empty());
+  for (std::size_t i = 0; i < snapshot->ShopCard1->Size(); ++i) {
+    EXPECT_EQ(snapshot->ShopCard1->At(i).record.Offer, static_cast<std::int32_t>(i));
+  }
   EXPECT_EQ(
       Requests("card_market_npc_exchange_read").at(0).query.rfind("type=0&step=1&timestamp=", 0),
       0u);

@@ -24,13 +24,13 @@ struct Example {
     tables.Comb.Add(TCombInfo{1, B, E, F, G, 3600});
     tables.Comb.Add(TCombInfo{1, A, B, C, D, 7200});
     for (int slot = 0; slot < 4; ++slot) {
-      tables.changebox.Add(std::to_string(slot), TBoxSlot{slot});
-      tables.storebox.Add(std::to_string(slot), TBoxSlot{slot});
+      tables.changebox.Append(TBoxSlot{slot});
+      tables.storebox.Append(TBoxSlot{slot});
     }
     for (int p = 0; p < 8; ++p) {
       TStoveSlot stove;
       stove.Slot = p;
-      tables.stovebox.Add(std::to_string(p), stove);
+      tables.stovebox.Append(stove);
     }
     Hold(tables.storebox, 0, B);
     Hold(tables.changebox, 0, E);
@@ -47,7 +47,7 @@ struct Example {
     CountProgress(tables, set, sets);
   }
   const TCardProgress& Row(int set, std::int32_t id) {
-    return ProgressList(tables, set).FindId(id)->record;
+    return ProgressList(tables, set).Find(id)->record;
   }
 };
 
@@ -66,8 +66,12 @@ TEST(Progress, NeedsAddUpAlongTheRecipesAndTheWalkBuysWhatIsMissing) {
     const TCardProgress& r = x.Row(1, id);
     EXPECT_EQ(std::tie(r.Need, r.Stored, r.Have), std::tie(need, stored, have)) << id;
   }
-  EXPECT_EQ(x.tables.Card_1.At(0).subItems,
-            (std::vector<std::string>{"c107", "0", "0", "106", "104", "105", "1", "0"}));
+  std::vector<std::string> cells;
+  for (int column = 0; column < 10; ++column) {
+    cells.push_back(ProgressCellText(x.tables.Card_1.At(0).record, column));
+  }
+  EXPECT_EQ(cells,
+            (std::vector<std::string>{"107", "c107", "0", "0", "106", "104", "105", "1", "0", ""}));
 
   EXPECT_EQ(WalkList(x.tables.Card_1), (PlanStep{PlanStep::Kind::kBuy, Example::D}));
   EXPECT_FALSE(RefineScan(x.tables.Card_1));
@@ -150,15 +154,15 @@ TEST(Planning, AWalkThatCannotFinishEndsWithoutAnAction) {
   TCardProgress b = a;
   b.Id = 2;
   b.From1 = b.From2 = b.From3 = 1;
-  loop.Add("1", a);
-  loop.Add("2", b);
+  loop.Add(a);
+  loop.Add(b);
   EXPECT_EQ(WalkList(loop), PlanStep{});
 
   // A source without a row in the list.
   Table<TCardProgress> orphan;
   TCardProgress c = a;
   c.From1 = 99;
-  orphan.Add("1", c);
+  orphan.Add(c);
   EXPECT_EQ(WalkList(orphan), PlanStep{});
 }
 

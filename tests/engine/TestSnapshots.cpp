@@ -9,8 +9,8 @@ GameTables Tables() {
   GameTables tables;
   tables.card.Add(TCardInfo{1101, "春", 11, 10});
   for (int slot = 0; slot < 3; ++slot) {
-    tables.changebox.Add(std::to_string(slot), TBoxSlot{slot});
-    tables.storebox.Add(std::to_string(slot), TBoxSlot{slot});
+    tables.changebox.Append(TBoxSlot{slot});
+    tables.storebox.Append(TBoxSlot{slot});
   }
   return tables;
 }

@@ -69,8 +69,8 @@ TEST(Reproducers, MainPagesWithImpossibleCountsOrTimesFailAndChangeNothingTheyCa
   for (const auto& [file, check] : cases) {
     SCOPED_TRACE(file);
     Before state;
-    state.tables.changebox.Add("0", TBoxSlot{});
-    state.tables.storebox.Add("0", TBoxSlot{});
+    state.tables.changebox.Append(TBoxSlot{});
+    state.tables.storebox.Append(TBoxSlot{});
     state.tables.player.UserLastRandti = "2023/11/15 06:00:00";
     state.clock.SetServerTime(1'700'000'100);
     EXPECT_TRUE(MainPageReadFails(Reproducer("mainpage", file), state.tables, state.clock));

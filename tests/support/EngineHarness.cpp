@@ -304,8 +304,8 @@ std::string Text(const TGiftInfo& r) {
 std::string Text(const TThemeGift& r) {
   return Fields(r.ThemeId, r.GiftId);
 }
-std::string Text(const NoRecord&) {
-  return {};
+std::string Text(const TFriend& r) {
+  return Fields(r.Uin, r.Nick);
 }
 std::string Text(const TBoxSlot& r) {
   return Fields(r.Slot, r.Status, r.Unlock, r.CardId, r.Type, r.St, r.ThemeId, r.Price);
@@ -315,7 +315,7 @@ std::string Text(const TStoveSlot& r) {
                 r.Flag, r.OpUin, r.NamedCard);
 }
 std::string Text(const TMarketCard& r) {
-  return Fields(r.CardId, r.Name, r.ThemeId);
+  return Fields(r.CardId, r.Name, r.ThemeId, r.Offer);
 }
 std::string Text(const TCardProgress& r) {
   return Fields(r.Id, r.Name, r.From1, r.From2, r.From3, r.Stored, r.From1Stored, r.From2Stored,
@@ -334,9 +334,7 @@ void Print(std::ostream& out, const char* name, const EngineSnapshot::Shared<Rec
   out << name << ":\n";
   if (!table) return;
   for (const auto& row : *table) {
-    out << "  " << row.caption << " |";
-    for (const std::string& item : row.subItems) out << " " << item;
-    out << " | " << Text(row.record) << (row.checked ? "ticked" : "") << "\n";
+    out << "  " << Text(row.record) << (row.checked ? "ticked" : "") << "\n";
   }
 }
 
@@ -367,7 +365,6 @@ std::vector<std::string> TablesText(const EngineSnapshot& s) {
   Print(out, "Card_1", s.Card_1);
   Print(out, "Card_2", s.Card_2);
   Print(out, "UserProps", s.UserProps);
-  Print(out, "Friend", s.Friend);
   const PlayerValues& p = s.player;
   out << "player: "
       << Fields(p.UserNick, p.UserMoney, p.UserExp, ChanceText(p), p.UserLastRandti,

@@ -17,7 +17,7 @@ namespace {
 
 struct Switch {
   const char* name;
-  const char* caption;
+  const char* text;
   bool TCardSet::*member;
 };
 
@@ -67,7 +67,7 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
   auto* operationGrid = new QGridLayout(operations);
   operationGrid->setVerticalSpacing(2);
   for (std::size_t i = 0; i < std::size(kOperations); ++i) {
-    auto* box = new QCheckBox(kOperations[i].caption);
+    auto* box = new QCheckBox(kOperations[i].text);
     box->setObjectName(kOperations[i].name);
     box->setChecked(record.*kOperations[i].member);
     operationGrid->addWidget(box, static_cast<int>(i / 3), static_cast<int>(i % 3));
@@ -78,7 +78,7 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
   refiningGrid->setVerticalSpacing(2);
   QCheckBox* left[std::size(kRefining)];
   for (std::size_t i = 0; i < std::size(kRefining); ++i) {
-    left[i] = new QCheckBox(kRefining[i].caption);
+    left[i] = new QCheckBox(kRefining[i].text);
     left[i]->setObjectName(kRefining[i].name);
     left[i]->setChecked(record.*kRefining[i].member);
   }

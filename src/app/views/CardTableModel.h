@@ -16,17 +16,16 @@
 
 namespace vandri::app {
 
-// One column of a card view: its caption, its width in pixels and how its texts sit.
+// One column of a card view: its header, its width in pixels and how its texts sit.
 struct CardColumn {
-  const char* caption;
+  const char* header;
   int width;
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
-// The rows of one engine table as the last snapshot carried them. The texts are the ones the
-// core's row rules wrote into each row; the model only shows them. A catalogue table keeps no
-// texts: its cells are made when a row is drawn (CatalogueCell). A snapshot shares a table
-// until it changes, so a new one is looked at only when its generation moved: a table of the
+// The rows of one engine table as the last snapshot carried them. No row keeps texts: a cell is
+// made from the row's record when it is drawn (CatalogueCell, RecordCell). A snapshot shares a
+// table until it changes, so a new one is looked at only when its generation moved: a table of the
 // same size is redrawn in place (selection, ticks and scroll position stay), and only a change
 // of the row count resets the view.
 template <class Record, class TableType = Table<Record>>
@@ -100,7 +99,7 @@ class CardTableModel : public QAbstractTableModel {
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    if (role == Qt::DisplayRole) return QString::fromUtf8(columns_[section].caption);
+    if (role == Qt::DisplayRole) return QString::fromUtf8(columns_[section].header);
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columns_[section].alignment);
     return {};
   }
@@ -113,18 +112,14 @@ class CardTableModel : public QAbstractTableModel {
  protected:
   const RowType& Row(int i) const { return table_->At(static_cast<std::size_t>(i)); }
 
-  // The caption in the first column, the row's sub-items after it.
   static QString Text(const RowType& row, int column) {
-    if constexpr (!requires { row.caption; }) {
+    if constexpr (!requires { row.record; }) {
       return CatalogueCell(row, column);
+    } else if constexpr (requires { RecordCell(row.record, column); }) {
+      return RecordCell(row.record, column);
     } else {
-      return RowText(row, column);
+      return QString();  // a list whose cells need the catalogue makes them itself
     }
-  }
-  static QString RowText(const TableRow<Record>& row, int column) {
-    if (column == 0) return QString::fromStdString(row.caption);
-    const auto item = static_cast<std::size_t>(column - 1);
-    return item < row.subItems.size() ? QString::fromStdString(row.subItems[item]) : QString();
   }
 
   // What a cell shows: the row's text for its column, unless a list adds columns of its own.

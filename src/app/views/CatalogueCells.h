@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 #include "core/data/CardViews.h"
@@ -27,6 +28,18 @@ inline QString CatalogueCell(const TPropInfo& prop, int column) {
 // Theme and gift as the gift list gives them.
 inline QString CatalogueCell(const TThemeGift& pair, int column) {
   return ShownText(column == 0 ? pair.ThemeId : column == 1 ? pair.GiftId : "");
+}
+
+// What a progress row shows in a column.
+inline QString RecordCell(const TCardProgress& row, int column) {
+  return QString::fromStdString(ProgressCellText(row, column));
+}
+
+// A friend: the QQ number, then the nickname.
+inline QString RecordCell(const TFriend& friendRecord, int column) {
+  return QString::fromStdString(column == 0   ? friendRecord.Uin
+                                : column == 1 ? friendRecord.Nick
+                                              : std::string());
 }
 
 }  // namespace vandri::app

@@ -52,6 +52,7 @@ void GameViews::Show(const EngineSnapshot& s) {
   const std::int32_t t1 = s.card_theme_1;
   for (BoxModel* box : {&changebox_, &storebox_}) box->ShowCatalogue(s.catalogue);
   stovebox_.ShowCatalogue(s.catalogue);
+  for (MarketModel* market : {&ShopCard1_, &ShopCard2_}) market->ShowCatalogue(s.catalogue);
   changebox_.Show(s.changebox, t0, t1);
   storebox_.Show(s.storebox, t0, t1);
   stovebox_.Show(s.stovebox, t0, t1);

@@ -34,13 +34,13 @@ class GameViews : public QObject {
   BoxModel& changebox() { return changebox_; }
   BoxModel& storebox() { return storebox_; }
   StoveModel& stovebox() { return stovebox_; }
-  CardTableModel<TMarketCard>& ShopCard1() { return ShopCard1_; }
-  CardTableModel<TMarketCard>& ShopCard2() { return ShopCard2_; }
+  MarketModel& ShopCard1() { return ShopCard1_; }
+  MarketModel& ShopCard2() { return ShopCard2_; }
   CardTableModel<TCardProgress>& Card_1() { return Card_1_; }
   CardTableModel<TCardProgress>& Card_2() { return Card_2_; }
   CatalogueModel<TCardInfo>& card() { return card_; }
   CatalogueModel<TPropInfo>& props() { return props_; }
-  CardTableModel<NoRecord>& User() { return User_; }
+  CardTableModel<TFriend>& User() { return User_; }
 
  private:
   void ShowCatalogue(const EngineSnapshot& snapshot);
@@ -50,15 +50,15 @@ class GameViews : public QObject {
   BoxModel changebox_;
   BoxModel storebox_;
   StoveModel stovebox_;
-  CardTableModel<TMarketCard> ShopCard1_;
-  CardTableModel<TMarketCard> ShopCard2_;
+  MarketModel ShopCard1_;
+  MarketModel ShopCard2_;
   CardTableModel<TCardProgress> Card_1_;  // the progress lists are not coloured
   CardTableModel<TCardProgress> Card_2_;
   CatalogueModel<TCardInfo> card_;
   CatalogueModel<TThemeInfo> theme_;
   CatalogueModel<TCombInfo> Comb_;
   CatalogueModel<TPropInfo> props_;
-  CardTableModel<NoRecord> User_;
+  CardTableModel<TFriend> User_;
   CatalogueModel<TGiftInfo> gift_;
   CatalogueModel<TThemeGift> theme_gift_;
 };

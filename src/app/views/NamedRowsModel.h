@@ -35,4 +35,17 @@ class NamedRowsModel : public CardTableModel<Record> {
   std::shared_ptr<const CatalogueTables> catalogue_;
 };
 
+// A market list: the offer's place, then its card's names.
+class MarketModel : public NamedRowsModel<TMarketCard> {
+ public:
+  using NamedRowsModel<TMarketCard>::NamedRowsModel;
+
+ protected:
+  QString CellText(const TableRow<TMarketCard>& row, int column) const override {
+    if (column == 0) return QString::number(row.record.Offer);
+    const CardNames names = MarketNames(row.record, Catalogue());
+    return ShownText(column == 1 ? names.card : names.theme);
+  }
+};
+
 }  // namespace vandri::app

@@ -8,15 +8,11 @@ namespace {
 
 constexpr std::size_t kPropNameChars = 21;
 
-void EnsureSubItems(std::vector<std::string>& items, std::size_t count) {
-  if (items.size() < count) items.resize(count);
-}
-
 CardNames NamesOf(std::int32_t cardId, const CatalogueTables& tables) {
   if (cardId <= 0) return {};
-  const auto* card = tables.card.FindId(cardId);
+  const auto* card = tables.card.Find(cardId);
   if (card == nullptr) return {};
-  const auto* theme = tables.theme.FindId(card->ThemeId);
+  const auto* theme = tables.theme.Find(card->ThemeId);
   return {card->Name, theme != nullptr ? theme->Name : std::string_view()};
 }
 
@@ -24,7 +20,7 @@ CardNames NamesOf(std::int32_t cardId, const CatalogueTables& tables) {
 
 void RefreshBoxRow(TableRow<TBoxSlot>& row, const CatalogueTables& tables) {
   TBoxSlot& slot = row.record;
-  const auto* card = slot.CardId > 0 ? tables.card.FindId(slot.CardId) : nullptr;
+  const auto* card = slot.CardId > 0 ? tables.card.Find(slot.CardId) : nullptr;
   slot.ThemeId = card != nullptr ? card->ThemeId : 0;
   slot.Price = card != nullptr ? card->Price : 0;
 }
@@ -37,7 +33,7 @@ void RefreshStoveRow(TableRow<TStoveSlot>& row, const CatalogueTables& tables) {
     stove.NamedCard = 0;
     return;
   }
-  const auto* card = tables.card.FindId(stove.CardId);
+  const auto* card = tables.card.Find(stove.CardId);
   if (card == nullptr) return;
   stove.NamedCard = stove.CardId;
   stove.ThemeId = card->ThemeId;
@@ -60,13 +56,12 @@ std::string StoveFinishText(const TStoveSlot& stove) {
   return stove.CardId > 0 ? FormatStamp(UnixToBeijing(stove.Finish())) : std::string();
 }
 
-void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables) {
-  EnsureSubItems(row.subItems, 2);
-  if (row.record.CardId <= 0) return;
-  const auto* card = tables.card.FindId(row.record.CardId);
-  if (card == nullptr) return;
-  row.subItems[0] = card->Name;
-  if (const auto* theme = tables.theme.FindId(row.record.ThemeId)) row.subItems[1] = theme->Name;
+CardNames MarketNames(const TMarketCard& offer, const CatalogueTables& tables) {
+  if (offer.CardId <= 0) return {};
+  const auto* card = tables.card.Find(offer.CardId);
+  if (card == nullptr) return {};
+  const auto* theme = tables.theme.Find(offer.ThemeId);
+  return {card->Name, theme != nullptr ? theme->Name : std::string_view()};
 }
 
 std::string PropCellText(const TPropInfo& prop, int column) {
@@ -84,15 +79,29 @@ std::string PropCellText(const TPropInfo& prop, int column) {
   }
 }
 
-std::vector<std::string> ProgressRowTexts(const TCardProgress& r) {
-  return {r.Name,
-          std::to_string(r.Stored),
-          std::to_string(r.Refining),
-          std::to_string(r.From1),
-          std::to_string(r.From2),
-          std::to_string(r.From3),
-          std::to_string(r.Need),
-          std::to_string(r.Have)};
+std::string ProgressCellText(const TCardProgress& r, int column) {
+  switch (column) {
+    case 0:
+      return std::to_string(r.Id);
+    case 1:
+      return r.Name;
+    case 2:
+      return std::to_string(r.Stored);
+    case 3:
+      return std::to_string(r.Refining);
+    case 4:
+      return std::to_string(r.From1);
+    case 5:
+      return std::to_string(r.From2);
+    case 6:
+      return std::to_string(r.From3);
+    case 7:
+      return std::to_string(r.Need);
+    case 8:
+      return std::to_string(r.Have);
+    default:
+      return {};
+  }
 }
 
 RowColour ColourFor(std::int32_t themeId, std::int32_t cardTheme0, std::int32_t cardTheme1) {

@@ -35,15 +35,17 @@ std::string StoveFinishText(const TStoveSlot& stove);
 // The name of a card as the catalogue has it, for a log line; empty for a card it lacks.
 std::string CardName(std::int32_t cardId, const CatalogueTables& tables);
 
-// A market row: the card's name and its own theme's name, when the catalogue has them.
-void RefreshMarketRow(TableRow<TMarketCard>& row, const GameTables& tables);
+// A market offer: the card's name and the offer's own theme's name, when the catalogue has the
+// card.
+CardNames MarketNames(const TMarketCard& offer, const CatalogueTables& tables);
 // What a props row shows in a column: id, name (21 characters at most), price, experience; ""
 // past the last.
 std::string PropCellText(const TPropInfo& prop, int column);
 // The chances as the player label shows them: empty until the main page is read.
 std::string ChanceText(const PlayerValues& player);
-// The texts of a progress row after its caption, in column order.
-std::vector<std::string> ProgressRowTexts(const TCardProgress& row);
+// What a progress row shows in a column: id, name, stored, refining, the three sources, need,
+// have; "" past the last.
+std::string ProgressCellText(const TCardProgress& row, int column);
 
 // The background of a box, stove or market row: sky blue for the first set, yellow for the
 // second, none otherwise; an empty slot (theme 0) is never coloured, so a set of 0 colours

@@ -27,7 +27,7 @@ class CatalogueTable {
   std::uint64_t Generation() const { return generation_; }
 
   const Record& At(std::size_t i) const { return Records().at(i); }
-  const Record* FindId(std::int64_t id) const {
+  const Record* Find(std::int64_t id) const {
     const std::uint32_t at = Position(id);
     return at == IdIndex::kNone ? nullptr : &data_->records[at];
   }

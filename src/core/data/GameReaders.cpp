@@ -138,7 +138,6 @@ void ReadGifts(const std::string& text, GameTables& tables) {
 
 void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables) {
   tables.User.Clear();
-  tables.Friend.Clear();
   for (const pugi::xml_node node : doc.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
     const std::string friendUin = node.attribute("uin").value();
@@ -146,8 +145,7 @@ void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTabl
     // The nickname is the second attribute, whatever its name.
     const pugi::xml_attribute second = node.first_attribute().next_attribute();
     const std::string nick = DecodeEntities(second.value());
-    tables.User.Add(friendUin, {}, {nick});
-    tables.Friend.Add(nick, friendUin);
+    tables.User.Append(TFriend{friendUin, nick});
   }
 }
 

@@ -30,7 +30,7 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables);
 void ReadCardCatalogue(const std::string& text, GameTables& tables);
 void ReadProps(const std::string& text, GameTables& tables);
 void ReadGifts(const std::string& text, GameTables& tables);
-// The friends list, the player's own number left out; also the drop-down Friend.
+// The friends list `User`, the player's own number left out.
 void FillFriends(const pugi::xml_document& doc, const std::string& uin, GameTables& tables);
 
 }  // namespace vandri

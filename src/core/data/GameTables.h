@@ -23,7 +23,7 @@ struct CatalogueTables {
 // Every table of the game that the engine keeps and the fronts show, by the names the views
 // have in the window.
 struct GameTables : CatalogueTables {
-  Table<NoRecord> User;
+  Table<TFriend> User;
   Table<TBoxSlot> changebox;
   Table<TBoxSlot> storebox;
   Table<TStoveSlot> stovebox;
@@ -32,7 +32,6 @@ struct GameTables : CatalogueTables {
   Table<TCardProgress> Card_1;
   Table<TCardProgress> Card_2;
   DropDown UserProps;
-  DropDown Friend;
   PlayerValues player;
 };
 

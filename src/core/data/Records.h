@@ -95,6 +95,7 @@ struct TMarketCard {
   std::int32_t CardId = 0;
   std::string Name;  // left unset by the market read
   std::int32_t ThemeId = 0;
+  std::int32_t Offer = 0;  // its place in the market's list
 };
 
 // One card of a chosen set in a progress list.
@@ -111,8 +112,11 @@ struct TCardProgress {
   std::int32_t Price = 0;
 };
 
-// Rows without a record: User (caption QQ number, sub-item nickname).
-struct NoRecord {};
+// A friend of the player: the QQ number as the friends list writes it, and the nickname.
+struct TFriend {
+  std::string Uin;
+  std::string Nick;
+};
 
 // The player's values as the labels show them.
 struct PlayerValues {

@@ -35,7 +35,7 @@ const TGiftInfo* GiftByIdText(const CatalogueTable<TGiftInfo>& gifts, std::strin
   char written[16];
   const auto [writtenEnd, writeError] = std::to_chars(written, written + sizeof written, id);
   if (std::string_view(written, writtenEnd - written) != idText) return nullptr;
-  return gifts.FindId(id);
+  return gifts.Find(id);
 }
 
 DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeValue) {
@@ -48,12 +48,13 @@ DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeV
   return choices;
 }
 
-DropDown FriendChoices(const Table<NoRecord>& friends) {
+std::string FriendChoiceText(const TFriend& friendRecord) {
+  return "[" + friendRecord.Uin + "]" + friendRecord.Nick;
+}
+
+DropDown FriendChoices(const Table<TFriend>& friends) {
   DropDown choices;
-  for (const auto& row : friends) {
-    const std::string nick = row.subItems.empty() ? std::string() : row.subItems.front();
-    choices.Add("[" + row.caption + "]" + nick, row.caption);
-  }
+  for (const auto& row : friends) choices.Add(FriendChoiceText(row.record), row.record.Uin);
   return choices;
 }
 

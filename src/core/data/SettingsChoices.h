@@ -20,7 +20,9 @@ DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeV
 const TGiftInfo* GiftByIdText(const CatalogueTable<TGiftInfo>& gifts, std::string_view idText);
 // The gift's name cut to 31 characters, then "[" + QQShow + "]".
 std::string GiftChoiceText(const TGiftInfo& gift);
-// "[QQ]nickname" for each friend, in list order, standing for the QQ number.
-DropDown FriendChoices(const Table<NoRecord>& friends);
+// "[QQ]nickname": a friend as the friend lists offer it.
+std::string FriendChoiceText(const TFriend& friendRecord);
+// FriendChoiceText for each friend, in list order, standing for the QQ number.
+DropDown FriendChoices(const Table<TFriend>& friends);
 
 }  // namespace vandri

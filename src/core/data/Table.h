@@ -10,19 +10,17 @@
 
 namespace vandri {
 
-// One row of a table: its caption (a decimal id), its shown texts after the caption, and the
-// record it owns. A row found by its position alone (a box slot, a stove) has neither: its
-// view makes the texts from the record.
+// One row of a table: the record it owns and the row's tick box. The views make every text
+// of a row from its record when it is drawn.
 template <class Record>
 struct TableRow {
-  std::string caption;
-  std::vector<std::string> subItems;
   Record record;
   bool checked = false;  // the row's tick box, where the view has one
 };
 
-// An ordered list of rows, found by caption: the first row in list order whose caption equals
-// the text exactly. An index kept in step with the rows makes the lookup O(1).
+// An ordered list of rows. A row added with Add is found by its record's integer `Id`: the
+// first row in list order with that id, through an index kept in step with the rows. A row
+// found by its position alone (a box slot, a stove, a market offer) is added with Append.
 // Every access that may change a row moves the generation on, so that whoever keeps a copy can
 // tell whether it is still current without comparing rows.
 template <class Record>
@@ -46,17 +44,18 @@ class Table {
     index_.reserve(count);
   }
 
-  Row& Add(std::string caption, Record record, std::vector<std::string> subItems = {}) {
+  Row& Add(Record record) requires requires { record.Id; }
+  {
     ++generation_;
-    index_.try_emplace(caption, rows_.size());
-    rows_.push_back(Row{std::move(caption), std::move(subItems), std::move(record)});
+    index_.try_emplace(record.Id, rows_.size());
+    rows_.push_back(Row{std::move(record)});
     return rows_.back();
   }
 
-  // A row found by its position only: no caption, no texts, not in the index.
+  // A row found by its position only: not in the index.
   Row& Append(Record record) {
     ++generation_;
-    rows_.push_back(Row{{}, {}, std::move(record)});
+    rows_.push_back(Row{std::move(record)});
     return rows_.back();
   }
   // Only `count` rows found by their position, each with a default record, made in place.
@@ -65,20 +64,18 @@ class Table {
     rows_.resize(count);
   }
 
-  Row* Find(const std::string& caption) {
+  Row* Find(std::int64_t id) {
     ++generation_;
-    const auto it = index_.find(caption);
+    const auto it = index_.find(id);
     return it == index_.end() ? nullptr : &rows_[it->second];
   }
-  const Row* Find(const std::string& caption) const {
-    const auto it = index_.find(caption);
+  const Row* Find(std::int64_t id) const {
+    const auto it = index_.find(id);
     return it == index_.end() ? nullptr : &rows_[it->second];
   }
-  const Row* FindId(long long id) const { return Find(std::to_string(id)); }
-  Row* FindId(long long id) { return Find(std::to_string(id)); }
-  // The position of the first row with that caption, or -1.
-  long long IndexOf(const std::string& caption) const {
-    const auto it = index_.find(caption);
+  // The position of the first row with that id, or -1.
+  long long IndexOf(std::int64_t id) const {
+    const auto it = index_.find(id);
     return it == index_.end() ? -1 : static_cast<long long>(it->second);
   }
 
@@ -100,20 +97,19 @@ class Table {
 
   // Reorders the rows (a stable sort of the progress lists); the index follows.
   template <class Less>
-  void StableSort(Less less) {
+  void StableSort(Less less) requires requires(Record r) {
+    r.Id;
+  }
+  {
     ++generation_;
     std::stable_sort(rows_.begin(), rows_.end(), less);
-    Reindex();
+    index_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) index_.try_emplace(rows_[i].record.Id, i);
   }
 
  private:
-  void Reindex() {
-    index_.clear();
-    for (std::size_t i = 0; i < rows_.size(); ++i) index_.try_emplace(rows_[i].caption, i);
-  }
-
   std::vector<Row> rows_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::int64_t, std::size_t> index_;
   std::uint64_t generation_ = 0;
 };
 

@@ -64,7 +64,7 @@ void BuySell::Buy(std::int32_t cardId) {
   ctx_.report.Status("购买卡片中...");
   if (ctx_.tablesInDoubt) return;
   if (!MakeRoom(false)) return;
-  const auto* card = ctx_.tables.card.FindId(cardId);
+  const auto* card = ctx_.tables.card.Find(cardId);
   if (card == nullptr) return;
   const std::vector<std::string> items{"theme_id=" + std::to_string(card->ThemeId),
                                        "card_id=" + std::to_string(card->Id)};

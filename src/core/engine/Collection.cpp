@@ -41,7 +41,7 @@ void Collection::Submit(std::int32_t theme) {
 }
 
 void Collection::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme) {
-  const auto* reward = ctx_.tables.card.FindId(IntAttribute(answer.document_element(), "sendcard"));
+  const auto* reward = ctx_.tables.card.Find(IntAttribute(answer.document_element(), "sendcard"));
   ctx_.report.Log(reward ? "[魔卡]提交卡片成功，获取卡片：" + std::string(reward->Name) + "。"
                          : "[魔卡]提交卡片成功。");
   gameData_.ReadMainPage();

@@ -51,10 +51,10 @@ PlanStep WalkList(const Table<TCardProgress>& list) {
       ++p;  // every source is held, one of them only in a stove: look further
       continue;
     }
-    const auto* s = list.FindId(*source);
+    const auto* s = list.Find(*source);
     if (s == nullptr) return {};
     if (s->record.Price == 10) return {PlanStep::Kind::kBuy, s->record.Id};
-    p = static_cast<std::size_t>(list.IndexOf(s->caption));
+    p = static_cast<std::size_t>(list.IndexOf(s->record.Id));
   }
   return {};
 }
@@ -162,7 +162,7 @@ std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineVal
       [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < 40; },
       [&](const TBoxSlot& s) { return s.ThemeId != t0; },
       [&](const TBoxSlot& s) {
-        const auto* row = tables.Card_1.FindId(s.CardId);
+        const auto* row = tables.Card_1.Find(s.CardId);
         return s.ThemeId == t0 && row != nullptr && row->record.Stored > 1;
       },
   };
@@ -208,7 +208,7 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
   std::vector<std::int32_t> wanted;
   for (const auto& offer : tables.ShopCard1) {
     if (offer.record.ThemeId != theme) continue;
-    const auto* row = list.FindId(offer.record.CardId);
+    const auto* row = list.Find(offer.record.CardId);
     if (row && row->record.Have < row->record.Need && row->record.Stored < numbers.CardMax)
       wanted.push_back(offer.record.CardId);
   }
@@ -231,7 +231,7 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
 
   std::vector<PlannedExchange> plans;
   for (const std::int32_t target : wanted) {
-    const auto* row = list.FindId(target);
+    const auto* row = list.Find(target);
     std::int64_t n = std::min<std::int64_t>(batch, row->record.Need - row->record.Have);
     n = std::min<std::int64_t>(n, static_cast<std::int64_t>(spare.size()));
     PlannedExchange plan{target, {}};

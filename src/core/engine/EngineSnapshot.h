@@ -27,7 +27,7 @@ struct EngineSnapshot {
 
   std::shared_ptr<const CatalogueTables> catalogue;
   std::uint64_t catalogueGeneration = 0;
-  Shared<NoRecord> User;
+  Shared<TFriend> User;
   Shared<TBoxSlot> changebox;
   Shared<TBoxSlot> storebox;
   Shared<TStoveSlot> stovebox;
@@ -36,7 +36,6 @@ struct EngineSnapshot {
   Shared<TCardProgress> Card_1;
   Shared<TCardProgress> Card_2;
   DropDown UserProps;
-  DropDown Friend;
   PlayerValues player;
   EngineValues values;
   // The chosen sets when the snapshot was taken, for the rows' colours.
@@ -66,7 +65,7 @@ class SnapshotBuilder {
   bool catalogueStale_ = true;
   std::shared_ptr<const CatalogueTables> catalogue_;
   std::uint64_t catalogueGeneration_ = 0;
-  Kept<NoRecord> User_;
+  Kept<TFriend> User_;
   Kept<TBoxSlot> changebox_, storebox_;
   Kept<TStoveSlot> stovebox_;
   Kept<TMarketCard> ShopCard1_, ShopCard2_;

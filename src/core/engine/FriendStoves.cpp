@@ -41,8 +41,8 @@ void FriendStoves::Steal(std::int32_t cardId) {
   if (ctx_.tablesInDoubt) return;
   const TCardSet sets = ctx_.settings.CardSet();
   const std::string friendUin = ChooseStealFriend(ctx_.tables, sets, ctx_.values.RedVip);
-  const auto* card = ctx_.tables.card.FindId(cardId);
-  const auto* recipe = ctx_.tables.Comb.FindId(cardId);
+  const auto* card = ctx_.tables.card.Find(cardId);
+  const auto* recipe = ctx_.tables.Comb.Find(cardId);
   if (card == nullptr || recipe == nullptr) return;
   const auto sources = ChooseSourceSlots(*recipe, ctx_.tables);
   if (!sources) return;

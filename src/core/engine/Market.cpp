@@ -110,9 +110,8 @@ AnswerVerdict Market::OnMarketAnswer(std::string_view objectText, const std::str
       for (std::size_t i = 0; i < data[l].size(); ++i) {
         const nlohmann::json& offer = data[l][i];
         if (!offer.is_object()) throw MarketError("a market offer is not an object");
-        auto& row = lists[l]->Add(
-            std::to_string(i), TMarketCard{Whole(offer, "id"), "", Whole(offer, "tid")}, {"", ""});
-        RefreshMarketRow(row, tables);
+        lists[l]->Append(
+            TMarketCard{Whole(offer, "id"), "", Whole(offer, "tid"), static_cast<std::int32_t>(i)});
       }
     }
     ctx_.values.Interval = Whole(marketJson, "time");
@@ -137,7 +136,7 @@ void Market::Exchange(std::int32_t target, const std::vector<BoxSlotRef>& source
   ctx_.report.Status("和商城换卡中...");
   if (ctx_.tablesInDoubt) return;
   if (sources.empty()) return;
-  const auto* card = ctx_.tables.card.FindId(target);
+  const auto* card = ctx_.tables.card.Find(target);
   std::string sourceItem;
   for (const BoxSlotRef& source : sources)
     sourceItem += (sourceItem.empty() ? "" : "|") + SourceToken(source);
@@ -162,7 +161,7 @@ void Market::OnExchangeAnswer(std::int32_t target, const std::vector<BoxSlotRef>
     row.record.CardId = target;
     RefreshBoxRow(row, tables);
   }
-  const auto* card = tables.card.FindId(target);
+  const auto* card = tables.card.Find(target);
   ctx_.report.Log("[魔卡]和商店换卡【" + (card ? std::string(card->Name) : std::string()) +
                   "】成功" + std::to_string(sources.size()) + "张。");
   progress_.CountBoth();

@@ -18,8 +18,8 @@ void OwnStove::Refine(std::int32_t cardId) {
   // The guest slot's card takes one stove's place while it refines. A count below zero (every
   // own stove busy as well) ends the step just as zero does.
   if (FreeOwnStoves(ctx_.tables, ctx_.values, ctx_.Now(), true) <= 0) return;
-  const auto* card = ctx_.tables.card.FindId(cardId);
-  const auto* recipe = ctx_.tables.Comb.FindId(cardId);
+  const auto* card = ctx_.tables.card.Find(cardId);
+  const auto* recipe = ctx_.tables.Comb.Find(cardId);
   if (card == nullptr || recipe == nullptr) return;
   const auto sources = ChooseSourceSlots(*recipe, ctx_.tables);
   if (!sources) return;

@@ -13,10 +13,6 @@ std::array<std::int32_t, 3> Sources(const TCardProgress& row) {
   return {row.From1, row.From2, row.From3};
 }
 
-void RefreshTexts(Table<TCardProgress>& list) {
-  for (auto& row : list) row.subItems = ProgressRowTexts(row.record);
-}
-
 }  // namespace
 
 Table<TCardProgress>& ProgressList(GameTables& tables, int set) {
@@ -47,12 +43,12 @@ void BuildProgress(GameTables& tables, int set, const TCardSet& sets) {
     row.Id = card.Id;
     row.Name = card.Name;
     row.Price = card.Price;
-    if (const auto* recipe = tables.Comb.FindId(card.Id)) {
+    if (const auto* recipe = tables.Comb.Find(card.Id)) {
       row.From1 = recipe->From1;
       row.From2 = recipe->From2;
       row.From3 = recipe->From3;
     }
-    list.Add(std::to_string(card.Id), row);
+    list.Add(row);
   }
   list.StableSort(
       [](const auto& a, const auto& b) { return ComparePriceDesc(b.record, a.record) == 1; });
@@ -60,10 +56,9 @@ void BuildProgress(GameTables& tables, int set, const TCardSet& sets) {
   for (auto& row : list) {
     if (row.record.From1 <= 0) continue;
     for (const std::int32_t source : Sources(row.record)) {
-      if (auto* s = list.FindId(source)) s->record.Need += row.record.Need;
+      if (auto* s = list.Find(source)) s->record.Need += row.record.Need;
     }
   }
-  RefreshTexts(list);
 }
 
 void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
@@ -77,12 +72,12 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
   for (const Table<TBoxSlot>* box : {&tables.storebox, &tables.changebox}) {
     for (const auto& slot : *box) {
       if (slot.record.CardId <= 0) continue;
-      if (auto* row = list.FindId(slot.record.CardId)) ++row->record.Stored;
+      if (auto* row = list.Find(slot.record.CardId)) ++row->record.Stored;
     }
   }
   for (const auto& stove : tables.stovebox) {
     if (stove.record.CardId <= 0) continue;
-    if (auto* row = list.FindId(stove.record.CardId)) ++row->record.Refining;
+    if (auto* row = list.Find(stove.record.CardId)) ++row->record.Refining;
   }
   // With one set in both lists, the first copy of every refined card belongs to set 1.
   if (set == 2 && !sets.CheckTwoCard) {
@@ -98,7 +93,7 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
          {&r.From3Stored, &r.From3Refining}}};
     const auto sources = Sources(r);
     for (std::size_t i = 0; i < 3; ++i) {
-      const auto* s = list.FindId(sources[i]);
+      const auto* s = list.Find(sources[i]);
       if (s == nullptr) continue;
       // A recipe that names one card twice needs two copies: its second place counts only the
       // copies beyond the first, so that "every source stored" means enough of them.
@@ -115,10 +110,9 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
     TCardProgress& r = row.record;
     if (set == 1 && r.Have > r.Need && r.Price > 10) r.Have = r.Need;
     for (const std::int32_t source : Sources(r)) {
-      if (auto* s = list.FindId(source)) s->record.Have += r.Have;
+      if (auto* s = list.Find(source)) s->record.Have += r.Have;
     }
   }
-  RefreshTexts(list);
 }
 
 void SetProgress::Build(int set) {

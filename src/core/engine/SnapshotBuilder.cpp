@@ -33,7 +33,6 @@ std::shared_ptr<const EngineSnapshot> SnapshotBuilder::Build(const GameTables& t
   snapshot->Card_1 = Share(tables.Card_1, Card_1_);
   snapshot->Card_2 = Share(tables.Card_2, Card_2_);
   snapshot->UserProps = tables.UserProps;
-  snapshot->Friend = tables.Friend;
   snapshot->player = tables.player;
   snapshot->values = values;
   snapshot->card_theme_0 = theme0;
