@@ -68,7 +68,7 @@ void GameViews::Show(const EngineSnapshot& s) {
   ShowCatalogue(s);
   ShowPlayer(pages_.player, s.player);
   ShowChances(s.player.UserRandChance.value_or(0));
-  const QString expire = QString::fromStdString(s.player.propsexpire);
+  const QString expire = QString::fromStdString(PlayerStampText(s.player.propsexpire));
   if (pages_.propsexpire->text() != expire) pages_.propsexpire->setText(expire);
   ShowProps(s.UserProps);
 }

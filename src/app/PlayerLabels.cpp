@@ -58,13 +58,13 @@ void ShowPlayer(const PlayerLabels& l, const PlayerValues& v) {
   SetText(l.UserNick, v.UserNick);
   SetText(l.UserMoney, v.UserMoney);
   SetText(l.UserExp, v.UserExp);
-  SetText(l.UserMana, v.UserMana);
+  SetText(l.UserMana, PlayerNumberText(v.UserMana));
   SetText(l.UserLv, v.UserLv);
   SetText(l.UserRandChance, ChanceText(v));
-  SetText(l.UserLastRandti, v.UserLastRandti);
-  SetText(l.UserRedVip, v.UserRedVip);
-  SetText(l.UserLastGetMoneytTi, v.UserLastGetMoneytTi);
-  SetText(l.UserYearVip, v.UserYearVip);
+  SetText(l.UserLastRandti, PlayerStampText(v.UserLastRandti));
+  SetText(l.UserRedVip, PlayerNumberText(v.UserRedVip));
+  SetText(l.UserLastGetMoneytTi, PlayerStampText(v.UserLastGetMoneytTi));
+  SetText(l.UserYearVip, PlayerNumberText(v.UserYearVip));
 }
 
 }  // namespace vandri::app
