@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
