@@ -27,7 +27,7 @@ inline std::shared_ptr<const EngineSnapshot> SettingsSnapshot(bool redVip) {
   snapshot->catalogue = catalogue;
   snapshot->catalogueGeneration = 1;
   snapshot->User = friends;
-  snapshot->player.UserRedVip = redVip ? "1" : "0";
+  snapshot->player.UserRedVip = redVip ? 1 : 0;
   return snapshot;
 }
 

@@ -46,7 +46,7 @@ TEST_F(CardViewsWindow, ASnapshotFillsTheLabelsThePropsListAndTheExpiry) {
   snapshot->player.UserNick = "小魔仙";
   snapshot->player.UserMoney = "12345";
   snapshot->player.UserRandChance = 3;
-  snapshot->player.propsexpire = "2023/11/15 06:13:20";
+  snapshot->player.propsexpire = UnixToBeijing(1700000000);
   snapshot->UserProps.Add("免费合成卡", "1");
   snapshot->UserProps.Add("加速卡", "2");
   snapshot->UserProps.selected = 1;

@@ -49,10 +49,10 @@ TEST(MainPage, PlayerValuesAndStoves) {
       "<c slot=\"6\" id=\"779\" opuin=\"20002\" id2=\"0\" opuin2=\"20003\"/></stovebox></r>");
   const PlayerFacts facts = FillPlayer(doc, tables);
   EXPECT_FALSE(facts.redVip);
-  EXPECT_EQ(tables.player.UserRedVip, "2");
+  EXPECT_EQ(tables.player.UserRedVip, 2);
   EXPECT_EQ(tables.player.UserNick, "魔卡");
   EXPECT_EQ(tables.player.UserExp, "0");
-  EXPECT_EQ(tables.player.UserLastGetMoneytTi, "2011/01/20 09:05:03");
+  EXPECT_EQ(PlayerStampText(tables.player.UserLastGetMoneytTi), "2011/01/20 09:05:03");
   EXPECT_EQ(facts.regTime, 1000);
 
   const StoveFacts stoves = FillStoves(doc, tables);
@@ -151,17 +151,17 @@ TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
                             value + "\"/></r>";
     const test::AnswerPage doc(xml);
     GameTables tables;
-    tables.player.UserLastRandti = "2023/11/15 06:00:00";
+    tables.player.UserLastRandti = EncodeDateTime({2023, 11, 15, 6, 0, 0, 0});
     EXPECT_THROW(ReadServerTime(doc), AnswerError) << value;
     EXPECT_THROW(FillPlayer(doc, tables), AnswerError) << value;
-    EXPECT_EQ(tables.player.UserLastRandti, "2023/11/15 06:00:00") << value;
+    EXPECT_EQ(PlayerStampText(tables.player.UserLastRandti), "2023/11/15 06:00:00") << value;
     EXPECT_EQ(tables.player.UserNick, "") << value;
   }
   const test::AnswerPage last("<r><hello time=\"4133980799\"/><user lastrandti=\"0\"/></r>");
   EXPECT_EQ(ReadServerTime(last), 4'133'980'799);
   GameTables tables;
   FillPlayer(last, tables);
-  EXPECT_EQ(tables.player.UserLastRandti, "1970/01/01 08:00:00");
+  EXPECT_EQ(PlayerStampText(tables.player.UserLastRandti), "1970/01/01 08:00:00");
   // Without a time the clock would go back to 1970.
   EXPECT_THROW(ReadServerTime(test::AnswerPage("<r><hello/></r>")), AnswerError);
 }

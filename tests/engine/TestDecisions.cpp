@@ -106,5 +106,15 @@ TEST(Decisions, TickedCardsPairWithTheOtherBoxsEmptySlotsInSlotOrder) {
   EXPECT_EQ(out[0].safeSlot, 1);
 }
 
+TEST(Decisions, ANewDayIsAnotherDateThanTheLastRewardAndNeverBeforeOne) {
+  const TDateTime now = EncodeDateTime({2023, 11, 15, 0, 0, 0, 500});
+  const std::pair<std::optional<TDateTime>, bool> cases[] = {
+      {std::nullopt, false},
+      {EncodeDateTime({2023, 11, 15, 0, 0, 0, 0}), false},
+      {EncodeDateTime({2023, 11, 14, 23, 59, 59, 999}), true},
+      {EncodeDateTime({2022, 11, 15, 12, 0, 0, 0}), true}};
+  for (const auto& [last, fresh] : cases) EXPECT_EQ(IsNewDay(last, now), fresh);
+}
+
 }  // namespace
 }  // namespace vandri::test

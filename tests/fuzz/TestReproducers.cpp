@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "core/data/CardViews.h"
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
@@ -58,9 +59,13 @@ TEST(Reproducers, MainPagesWithImpossibleCountsOrTimesFailAndChangeNothingTheyCa
       {"mainpage_fillbox_cur_999996.xml",
        [](const Before& b) { EXPECT_EQ(b.tables.storebox.Size(), 1u); }},
       {"mainpage_ub_unix_to_beijing.xml",
-       [](const Before& b) { EXPECT_EQ(b.tables.player.UserLastRandti, "2023/11/15 06:00:00"); }},
+       [](const Before& b) {
+         EXPECT_EQ(PlayerStampText(b.tables.player.UserLastRandti), "2023/11/15 06:00:00");
+       }},
       {"mainpage_ub_decode_datetime.xml",
-       [](const Before& b) { EXPECT_EQ(b.tables.player.UserLastRandti, "2023/11/15 06:00:00"); }},
+       [](const Before& b) {
+         EXPECT_EQ(PlayerStampText(b.tables.player.UserLastRandti), "2023/11/15 06:00:00");
+       }},
       {"mainpage_ub_clock_offset.xml",
        [](const Before& b) { EXPECT_EQ(b.clock.ServerOffsetSeconds(), 100); }},
       {"mainpage_ub_clock_setservertime.xml",
@@ -71,7 +76,7 @@ TEST(Reproducers, MainPagesWithImpossibleCountsOrTimesFailAndChangeNothingTheyCa
     Before state;
     state.tables.changebox.Append(TBoxSlot{});
     state.tables.storebox.Append(TBoxSlot{});
-    state.tables.player.UserLastRandti = "2023/11/15 06:00:00";
+    state.tables.player.UserLastRandti = EncodeDateTime({2023, 11, 15, 6, 0, 0, 0});
     state.clock.SetServerTime(1'700'000'100);
     EXPECT_TRUE(MainPageReadFails(Reproducer("mainpage", file), state.tables, state.clock));
     check(state);

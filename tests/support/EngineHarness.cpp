@@ -367,9 +367,10 @@ std::vector<std::string> TablesText(const EngineSnapshot& s) {
   Print(out, "UserProps", s.UserProps);
   const PlayerValues& p = s.player;
   out << "player: "
-      << Fields(p.UserNick, p.UserMoney, p.UserExp, ChanceText(p), p.UserLastRandti,
-                p.UserLastGetMoneytTi, p.UserLv, p.UserRedVip, p.UserMana, p.UserYearVip,
-                p.propsexpire)
+      << Fields(p.UserNick, p.UserMoney, p.UserExp, ChanceText(p),
+                PlayerStampText(p.UserLastRandti), PlayerStampText(p.UserLastGetMoneytTi), p.UserLv,
+                PlayerNumberText(p.UserRedVip), PlayerNumberText(p.UserMana),
+                PlayerNumberText(p.UserYearVip), PlayerStampText(p.propsexpire))
       << "\n";
   const EngineValues& v = s.values;
   out << "values: " << Fields(v.RedVip, v.Interval, v.LastOwnStove, v.RegTime, v.PhaseTime) << "\n";

@@ -60,13 +60,13 @@ void PlayerLabels::Show(const PlayerValues& v) {
   SetText(nick_, v.UserNick);
   SetText(money_, v.UserMoney);
   SetText(experience_, v.UserExp);
-  SetText(mana_, v.UserMana);
+  SetText(mana_, PlayerNumberText(v.UserMana));
   SetText(level_, v.UserLv);
   SetText(chances_, ChanceText(v));
-  SetText(lastDraw_, v.UserLastRandti);
-  SetText(redVip_, v.UserRedVip);
-  SetText(lastReward_, v.UserLastGetMoneytTi);
-  SetText(yearVip_, v.UserYearVip);
+  SetText(lastDraw_, PlayerStampText(v.UserLastRandti));
+  SetText(redVip_, PlayerNumberText(v.UserRedVip));
+  SetText(lastReward_, PlayerStampText(v.UserLastGetMoneytTi));
+  SetText(yearVip_, PlayerNumberText(v.UserYearVip));
   drawButton_->setEnabled(v.UserRandChance.value_or(0) > 0);
 }
 

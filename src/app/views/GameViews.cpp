@@ -65,7 +65,7 @@ void GameViews::Show(const EngineSnapshot& s) {
   User_.Show(s.User, t0, t1);
   ShowCatalogue(s);
   page_.Player().Show(s.player);
-  page_.Stove().ShowProps(s.UserProps, s.player.propsexpire);
+  page_.Stove().ShowProps(s.UserProps, PlayerStampText(s.player.propsexpire));
 }
 
 void GameViews::Clear() {

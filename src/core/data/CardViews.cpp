@@ -118,7 +118,15 @@ std::string ThemeChoiceText(const TThemeInfo& theme) {
 }
 
 std::string ChanceText(const PlayerValues& player) {
-  return player.UserRandChance ? std::to_string(*player.UserRandChance) : std::string();
+  return PlayerNumberText(player.UserRandChance);
+}
+
+std::string PlayerNumberText(const std::optional<std::int32_t>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+std::string PlayerStampText(const std::optional<TDateTime>& time) {
+  return time ? FormatStamp(*time) : std::string();
 }
 
 }  // namespace vandri

@@ -43,6 +43,10 @@ CardNames MarketNames(const TMarketCard& offer, const CatalogueTables& tables);
 std::string PropCellText(const TPropInfo& prop, int column);
 // The chances as the player label shows them: empty until the main page is read.
 std::string ChanceText(const PlayerValues& player);
+// A player value as its label shows it: decimal, or empty while there is none.
+std::string PlayerNumberText(const std::optional<std::int32_t>& value);
+// A player time as its label shows it: "yyyy/mm/dd hh:nn:ss", or empty while there is none.
+std::string PlayerStampText(const std::optional<TDateTime>& time);
 // What a progress row shows in a column: id, name, stored, refining, the three sources, need,
 // have; "" past the last.
 std::string ProgressCellText(const TCardProgress& row, int column);

@@ -46,10 +46,6 @@ void MakePositions(Table<Slot>& table, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) table.At(i).record.Slot = static_cast<std::int32_t>(i);
 }
 
-std::string Stamp(std::int64_t unixSeconds) {
-  return FormatStamp(UnixToBeijing(unixSeconds));
-}
-
 // The values of a stove child, in the order the game writes them.
 enum StoveAttr : std::size_t {
   kStoveSlot,
@@ -122,13 +118,13 @@ PlayerFacts FillPlayer(const pugi::xml_document& page, GameTables& tables) {
   p.UserMoney = std::to_string(IntValue(values[kMoney]));
   p.UserExp = std::to_string(IntValue(values[kExp]));
   p.UserRandChance = IntValue(values[kRandChance]);
-  p.UserLastRandti = Stamp(lastRandti);
-  p.UserLastGetMoneytTi = Stamp(lastGetMoneyti);
+  p.UserLastRandti = UnixToBeijing(lastRandti);
+  p.UserLastGetMoneytTi = UnixToBeijing(lastGetMoneyti);
   p.UserLv = std::to_string(IntValue(values[kLv]));
   const std::int32_t redvip = IntValue(values[kRedVip]);
-  p.UserRedVip = std::to_string(redvip);
-  p.UserMana = std::to_string(IntValue(values[kMana]));
-  p.UserYearVip = std::to_string(IntValue(values[kYearVip]));
+  p.UserRedVip = redvip;
+  p.UserMana = IntValue(values[kMana]);
+  p.UserYearVip = IntValue(values[kYearVip]);
   return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Value(values[kRegTi]))};
 }
 
@@ -190,7 +186,7 @@ void SelectActiveProp(const pugi::xml_document& page, GameTables& tables) {
   if (!prop) throw AnswerError("the answer's info has no child");
   const std::int64_t expire = TimeValue(prop.attribute("expire"), "expire");
   tables.UserProps.SelectValue(std::to_string(IntAttribute(prop, "id")));
-  tables.player.propsexpire = Stamp(expire);
+  tables.player.propsexpire = UnixToBeijing(expire);
 }
 
 void FillSecondFriendStove(const pugi::xml_document& page, GameTables& tables) {

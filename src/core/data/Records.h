@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/session/DateTime.h"
+
 namespace vandri {
 
 // The catalogue's records: a name is a view into the buffer of the table that holds the record.
@@ -118,19 +120,20 @@ struct TFriend {
   std::string Nick;
 };
 
-// The player's values as the labels show them.
+// The player's values; none until the main page is read. Money, experience and level are kept
+// as the answers write them: the stove and sale answers' values are shown as they are.
 struct PlayerValues {
   std::string UserNick;
   std::string UserMoney = "0";
   std::string UserExp = "0";
-  std::optional<std::int32_t> UserRandChance;  // none until the main page is read
-  std::string UserLastRandti;
-  std::string UserLastGetMoneytTi;
+  std::optional<std::int32_t> UserRandChance;
+  std::optional<TDateTime> UserLastRandti;  // Beijing time
+  std::optional<TDateTime> UserLastGetMoneytTi;
   std::string UserLv;
-  std::string UserRedVip;
-  std::string UserMana;
-  std::string UserYearVip;
-  std::string propsexpire;
+  std::optional<std::int32_t> UserRedVip;
+  std::optional<std::int32_t> UserMana;
+  std::optional<std::int32_t> UserYearVip;
+  std::optional<TDateTime> propsexpire;
 };
 
 }  // namespace vandri

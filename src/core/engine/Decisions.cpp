@@ -296,9 +296,10 @@ std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bo
   return usedFirst ? sets.Friend_1 : sets.Friend_0;
 }
 
-bool IsNewDay(const std::string& lastRewardText, TDateTime now) {
-  if (lastRewardText.size() < 10) return false;
-  return lastRewardText.substr(0, 10) != FormatStamp(now).substr(0, 10);
+bool IsNewDay(const std::optional<TDateTime>& lastReward, TDateTime now) {
+  if (!lastReward) return false;
+  // The dates as the label writes them: the calendar day of each, to the millisecond.
+  return FormatStamp(*lastReward).substr(0, 10) != FormatStamp(now).substr(0, 10);
 }
 
 int DrawsFor(int chances, const TCardNum& numbers, int hour) {

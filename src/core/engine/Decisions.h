@@ -111,10 +111,10 @@ std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bo
 
 // ---- Rewards ----
 
-// Whether the day check finds a new day: the date part of the last-reward text differs from
-// today's. Before the main page has been read there is no text, and no new day either, so that
+// Whether the day check finds a new day: the date of the last reward differs from today's.
+// Before the main page has been read there is no last reward, and no new day either, so that
 // nothing is drawn on a guess.
-bool IsNewDay(const std::string& lastRewardText, TDateTime now);
+bool IsNewDay(const std::optional<TDateTime>& lastReward, TDateTime now);
 // How many random cards to draw now, by the drawing policy.
 int DrawsFor(int chances, const TCardNum& numbers, int hour);
 

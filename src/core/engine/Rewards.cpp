@@ -46,7 +46,7 @@ void Rewards::MoneyDraw() {
 void Rewards::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
   const pugi::xml_node root = answer.document_element();
   if (ReadEnvelope(answer).code == 0) {
-    ctx_.tables.player.UserLastGetMoneytTi = FormatStamp(ctx_.clock.BeijingNow());
+    ctx_.tables.player.UserLastGetMoneytTi = ctx_.clock.BeijingNow();
     ctx_.tables.player.UserMoney = std::to_string(IntAttribute(root, "money"));
     ctx_.report.Log(std::string("[魔卡]领取每日奖励成功，金币增加：") +
                     root.attribute("money_plus").value());
@@ -112,7 +112,7 @@ void Rewards::OnRandomCardAnswer(const pugi::xml_document& answer) {
   RefreshBoxRow(row, tables);
   ctx_.report.Log("[魔卡]获取随机卡片【" + ctx_.report.CardName(row.record.CardId) + "】成功。");
   tables.player.UserRandChance = RandomChances(tables.player) - 1;
-  tables.player.UserLastRandti = FormatStamp(UnixToBeijing(TimeAttribute(root, "lastrandti")));
+  tables.player.UserLastRandti = UnixToBeijing(TimeAttribute(root, "lastrandti"));
   ctx_.Publish();
 }
 
