@@ -37,8 +37,8 @@ vandri::GameTables Catalogue(int cards) {
 void BM_PlanningDecision(benchmark::State& state) {
   vandri::GameTables tables = Catalogue(static_cast<int>(state.range(0)));
   vandri::TCardSet sets;
-  sets.card_theme_0 = 1;
-  sets.card_theme_1 = 1;
+  sets.firstTheme = 1;
+  sets.secondTheme = 1;
   for (auto _ : state) {
     vandri::BuildProgress(tables, 1, sets);
     vandri::CountProgress(tables, 1, sets);

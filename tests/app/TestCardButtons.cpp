@@ -93,7 +93,7 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
   ASSERT_GT(change[2], 0);
   OpenLogin();
   TCardSet sets;
-  sets.card_theme_0 = theme;
+  sets.firstTheme = theme;
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
   SignIn("10001", "vandri01");

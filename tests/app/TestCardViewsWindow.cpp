@@ -177,9 +177,9 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   ASSERT_GE(themes.size(), 2u);
   OpenLogin();
   TCardSet sets;
-  sets.card_theme_0 = themes.front();
-  sets.card_theme_1 = themes[1];
-  sets.CheckRead = true;
+  sets.firstTheme = themes.front();
+  sets.secondTheme = themes[1];
+  sets.readMarket = true;
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
   SignIn("10001", "vandri01");
@@ -201,10 +201,10 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
       EXPECT_EQ(Cell(view, i, 0), QString::number(i));
       EXPECT_EQ(Cell(view, i, 1), rows[i].name);
       const QColor background = view->model()->index(i, 1).data(Qt::BackgroundRole).value<QColor>();
-      const QColor expected = rows[i].themeId == 0                   ? QColor()
-                              : rows[i].themeId == sets.card_theme_0 ? QColor(0xA6CAF0)
-                              : rows[i].themeId == sets.card_theme_1 ? QColor(0xFFFF00)
-                                                                     : QColor();
+      const QColor expected = rows[i].themeId == 0                  ? QColor()
+                              : rows[i].themeId == sets.firstTheme  ? QColor(0xA6CAF0)
+                              : rows[i].themeId == sets.secondTheme ? QColor(0xFFFF00)
+                                                                    : QColor();
       EXPECT_EQ(background, expected);
     }
   }

@@ -57,12 +57,12 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
 
 TEST_F(Screenshots, TheThreeSettingsDialogs) {
   TCardSet sets = NewCardSet();
-  sets.card_theme_0 = 11;
-  sets.card_gift_0 = 202;
-  sets.card_theme_1 = 15;
-  sets.card_gift_1 = 201;
-  sets.Friend_0 = "20001";
-  sets.Friend_1 = "20002";
+  sets.firstTheme = 11;
+  sets.firstGift = 202;
+  sets.secondTheme = 15;
+  sets.secondGift = 201;
+  sets.firstFriend = "20001";
+  sets.secondFriend = "20002";
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   OpenLogin();
   SignIn("10001", "vandri01");

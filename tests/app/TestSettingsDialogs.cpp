@@ -96,14 +96,14 @@ class SettingsDialogs : public WindowFixture {
 
 TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOneSetTwice) {
   TCardSet stored = NewCardSet();
-  stored.CheckTwoCard = false;
-  stored.CheckBuy = false;
-  stored.card_theme_0 = 11;
-  stored.card_gift_0 = 203;
-  stored.card_theme_1 = 15;
-  stored.card_gift_1 = 201;
-  stored.Friend_0 = "20002";
-  stored.Friend_1 = "29999";  // no longer a friend
+  stored.twoSets = false;
+  stored.buyCards = false;
+  stored.firstTheme = 11;
+  stored.firstGift = 203;
+  stored.secondTheme = 15;
+  stored.secondGift = 201;
+  stored.firstFriend = "20002";
+  stored.secondFriend = "29999";  // no longer a friend
   files.SaveCardSet("10001", stored);
   const std::string before = FileBytes(files.CardSetPath("10001"));
   SignedIn();
@@ -130,10 +130,10 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   EXPECT_TRUE(Closed<CardSetDialog>());
   TCardSet expected = stored;
-  expected.CheckSale = false;
-  expected.card_theme_1 = 11;  // single-set mode: the second set is the first
-  expected.card_gift_1 = 203;
-  expected.Friend_1.clear();
+  expected.sellCards = false;
+  expected.secondTheme = 11;  // single-set mode: the second set is the first
+  expected.secondGift = 203;
+  expected.secondFriend.clear();
   TCardSet saved;
   files.LoadCardSet("10001", saved);
   EXPECT_EQ(saved, expected);
@@ -147,9 +147,9 @@ TEST_F(SettingsDialogs, TheCardSetDialogListsThemesGiftsAndFriendsAndSavesTheOne
 
 TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickingHidesThem) {
   TCardSet stored = NewCardSet();
-  stored.CheckTwoCard = false;
-  stored.card_theme_0 = 11;
-  stored.card_gift_0 = 202;
+  stored.twoSets = false;
+  stored.firstTheme = 11;
+  stored.firstGift = 202;
   files.SaveCardSet("10001", stored);
   SignedIn(false);
   CardSetDialog& dialog = CardSet();
@@ -174,9 +174,9 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   TCardSet saved;
   files.LoadCardSet("10001", saved);
-  EXPECT_TRUE(saved.CheckTwoCard);
-  EXPECT_EQ(saved.card_theme_1, 11);  // ticking again took the first set
-  EXPECT_EQ(saved.card_gift_1, 202);
+  EXPECT_TRUE(saved.twoSets);
+  EXPECT_EQ(saved.secondTheme, 11);  // ticking again took the first set
+  EXPECT_EQ(saved.secondGift, 202);
 }
 
 TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing) {
@@ -196,10 +196,10 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TCardSet stored = NewCardSet();
-    stored.card_theme_0 = c.theme0;
-    stored.card_gift_0 = c.gift0;
-    stored.CheckTwoCard = c.twoSets;
-    stored.card_theme_1 = c.theme1;
+    stored.firstTheme = c.theme0;
+    stored.firstGift = c.gift0;
+    stored.twoSets = c.twoSets;
+    stored.secondTheme = c.theme1;
     files.SaveCardSet("10001", stored);
     const std::string before = FileBytes(files.CardSetPath("10001"));
     CardSetDialog& dialog = CardSet();
@@ -218,12 +218,12 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
 
 TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNumberThatIsNoDigit) {
   TCardNum stored = NewCardNum();
-  stored.GetCardType = 7;
-  stored.CardNumMin = 12;
-  stored.CardNumMax = 0;
-  stored.CardTimeMin = -3;
-  stored.CardTimeMax = 30;
-  stored.CardMusic = "/声音/魔卡 提示.wav";
+  stored.drawPolicy = 7;
+  stored.drawChancesMin = 12;
+  stored.drawChancesMax = 0;
+  stored.drawHourFrom = -3;
+  stored.drawHourTo = 30;
+  stored.alertSound = "/声音/魔卡 提示.wav";
   files.SaveCardNum("10001", stored);
   SignedIn();
   CardNumbersDialog& dialog = CardNum();
@@ -258,13 +258,13 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   EXPECT_TRUE(Closed<CardNumbersDialog>());
   TCardNum expected = stored;
-  expected.GetCardType = 1;
-  expected.CardNumMin = 10;
-  expected.CardNumMax = 3;
-  expected.CardTimeMin = 0;
-  expected.CardTimeMax = 23;
-  expected.CardChangeNum = 3;
-  expected.CardMax = 5;
+  expected.drawPolicy = 1;
+  expected.drawChancesMin = 10;
+  expected.drawChancesMax = 3;
+  expected.drawHourFrom = 0;
+  expected.drawHourTo = 23;
+  expected.exchangeBatchMax = 3;
+  expected.maxStoredCopies = 5;
   TempFolder beforeFolder;
   WriteFileAtomically(beforeFolder.path() / "num.xml", before);
   EXPECT_EQ(FileBytes(files.CardNumPath("10001")),
@@ -272,12 +272,12 @@ TEST_F(SettingsDialogs, TheNumericDialogClampsToItsArrowsAndRefusesAnExchangeNum
                     beforeFolder.path() / "num.xml"));
 
   // A stored upper bound of 0 shows and saves as 2.
-  stored.CardNumMax = 0;
+  stored.drawChancesMax = 0;
   files.SaveCardNum("10001", stored);
   QTest::mouseClick(CardNum().OkButton(), Qt::LeftButton);
   TCardNum saved;
   files.LoadCardNum("10001", saved);
-  EXPECT_EQ(saved.CardNumMax, 2);
+  EXPECT_EQ(saved.drawChancesMax, 2);
 }
 
 TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
@@ -301,10 +301,10 @@ TEST_F(SettingsDialogs, TheSoundButtonsChooseAWavFileAndPlayItWithoutWaiting) {
 
 TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithAnEmptyHotKey) {
   TConfig stored = NewConfig();
-  stored.CheckTime = true;
-  stored.CloseTime = {23, 30, 15};
-  stored.CloseAction = 1;
-  stored.LogClean = 6;
+  stored.closeAtTime = true;
+  stored.closeTime = {23, 30, 15};
+  stored.closeAction = 1;
+  stored.logCleanHours = 6;
   OpenLogin();
   SignIn("10001", "vandri01");
   files.SaveConfig("10001", stored);
@@ -331,7 +331,7 @@ TEST_F(SettingsDialogs, TheGeneralDialogTakesDigitsOnlyForLogCleanAndStartsWithA
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   ASSERT_TRUE(Closed<GeneralSettingsDialog>());
   TConfig expected = stored;
-  expected.LogClean = 4;  // emptied
+  expected.logCleanHours = 4;  // emptied
   TempFolder reference;
   SettingsFiles(reference.path()).SaveConfig("10001", expected);
   EXPECT_EQ(FileBytes(files.ConfigPath("10001")),
@@ -396,9 +396,9 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
 
   TCardSet saved;
   files.LoadCardSet("10001", saved);
-  EXPECT_EQ(saved.card_theme_0, theme);
-  EXPECT_EQ(saved.card_gift_0, gift);
-  EXPECT_EQ(saved.card_theme_1, theme);
+  EXPECT_EQ(saved.firstTheme, theme);
+  EXPECT_EQ(saved.firstGift, gift);
+  EXPECT_EQ(saved.secondTheme, theme);
   EXPECT_EQ(engine->Settings()->CardSet(), saved);
 }
 

@@ -74,8 +74,8 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
     return 0;
   });
   TCardSet sets;
-  sets.card_theme_0 = theme;
-  sets.CheckRead = true;
+  sets.firstTheme = theme;
+  sets.readMarket = true;
   SettingsFiles(data.path()).SaveCardSet("10001", sets);
   SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
   dialog.PasswordEdit()->setFocus();  // the number field left: the click on "登录" runs no check

@@ -112,11 +112,11 @@ TEST_F(VerificationPromptTest, EachMinuteRemindsAndTheThirdActsAsTheSettingsSay)
     balloons = sounds = power.closed = power.poweredOff = 0;
     posted.clear();
     TConfig config;
-    config.CheckPopo = c.popo;
-    config.CheckPlay = c.play;
-    config.CheckReplay = c.replay;
-    config.CheckAction = c.action;
-    config.Action = c.actionKind;
+    config.trayBalloons = c.popo;
+    config.playSound = c.play;
+    config.repeatSound = c.replay;
+    config.actAfterPrompt = c.action;
+    config.promptAction = c.actionKind;
     Open(config);
     for (int minute = 0; minute < 4 && prompt && prompt->isVisible(); ++minute)
       prompt->SysTimerTimer();
@@ -155,8 +155,8 @@ TEST_F(VerificationPromptTest, WithRemoteAnsweringTheActionWaitsUntilTheLinkRanO
     page.Start(AnswerPageOptions{});
     const std::string link = page.VerificationNeeded({7, "", {"pic", "verifysession=V1"}});
     TConfig config;
-    config.CheckAction = true;
-    config.Action = c.actionKind;
+    config.actAfterPrompt = true;
+    config.promptAction = c.actionKind;
     Open(config);
     prompt->WaitWhile([&page] { return page.AwaitsAnswer(7); });
     if (c.answerFromThePhone) {

@@ -15,12 +15,12 @@ void CollectAndHandInTheFirstTheme(EngineRig& rig) {
   RecordingHost& host = rig.host;
   SettingsStore& settings = rig.settings;
   TCardSet sets = settings.CardSet();
-  sets.card_theme_0 = 11;
-  sets.card_gift_0 = 1;
+  sets.firstTheme = 11;
+  sets.firstGift = 1;
   // One set only: the settings dialog then stores the same theme as the second set.
-  sets.CheckTwoCard = false;
-  sets.card_theme_1 = 11;
-  sets.card_gift_1 = 1;
+  sets.twoSets = false;
+  sets.secondTheme = 11;
+  sets.secondGift = 1;
   settings.SaveCardSet(sets);
   settings.SaveCardNum(settings.CardNum());
 
@@ -94,8 +94,8 @@ void CollectAndHandInTheFirstTheme(EngineRig& rig) {
   // The first set was handed in: the two sets changed places in the settings file too.
   TCardSet saved;
   settings.Files().LoadCardSet("10001", saved);
-  EXPECT_EQ(saved.card_theme_0, 11);
-  EXPECT_EQ(saved.card_theme_1, 11);
+  EXPECT_EQ(saved.firstTheme, 11);
+  EXPECT_EQ(saved.secondTheme, 11);
 }
 
 TEST(CompleteASet, TheEngineCollectsAndHandsInTheFirstTheme) {

@@ -18,11 +18,11 @@ constexpr std::int64_t kStart = EngineRig::kStart;
 // One set collected alone, with both friends' stoves at hand.
 void OneSet(SettingsStore& settings, int theme, int gift) {
   TCardSet sets = settings.CardSet();
-  sets.card_theme_0 = sets.card_theme_1 = theme;
-  sets.card_gift_0 = sets.card_gift_1 = gift;
-  sets.CheckTwoCard = false;
-  sets.Friend_0 = "20001";
-  sets.Friend_1 = "20002";
+  sets.firstTheme = sets.secondTheme = theme;
+  sets.firstGift = sets.secondGift = gift;
+  sets.twoSets = false;
+  sets.firstFriend = "20001";
+  sets.secondFriend = "20002";
   settings.SaveCardSet(sets);
 }
 
@@ -46,7 +46,7 @@ void SevenDaysOfPlay(EngineRig& rig) {
   SettingsStore& settings = rig.settings;
   OneSet(settings, 11, 1);
   TCardNum num = settings.CardNum();
-  num.GetCardType = 0;  // draw whenever a chance comes
+  num.drawPolicy = 0;  // draw whenever a chance comes
   settings.SaveCardNum(num);
 
   ChannelOptions channel = rig.Channel();

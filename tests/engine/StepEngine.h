@@ -114,17 +114,17 @@ class StepHarness : public EngineHarness {
   }
   void Friends(const std::string& first, const std::string& second) {
     TCardSet sets = settings.CardSet();
-    sets.Friend_0 = first;
-    sets.Friend_1 = second;
+    sets.firstFriend = first;
+    sets.secondFriend = second;
     settings.SaveCardSet(sets);
   }
   void Numbers(int type, int min, int max, int from, int to) {
     TCardNum num = settings.CardNum();
-    num.GetCardType = type;
-    num.CardNumMin = min;
-    num.CardNumMax = max;
-    num.CardTimeMin = from;
-    num.CardTimeMax = to;
+    num.drawPolicy = type;
+    num.drawChancesMin = min;
+    num.drawChancesMax = max;
+    num.drawHourFrom = from;
+    num.drawHourTo = to;
     settings.SaveCardNum(num);
   }
   std::vector<std::string> Bodies(const std::string& script) const {
@@ -134,11 +134,11 @@ class StepHarness : public EngineHarness {
   }
   void Choose(int theme0, int gift0, int theme1, int gift1, bool twoSets = true) {
     TCardSet sets = settings.CardSet();
-    sets.card_theme_0 = theme0;
-    sets.card_gift_0 = gift0;
-    sets.card_theme_1 = theme1;
-    sets.card_gift_1 = gift1;
-    sets.CheckTwoCard = twoSets;
+    sets.firstTheme = theme0;
+    sets.firstGift = gift0;
+    sets.secondTheme = theme1;
+    sets.secondGift = gift1;
+    sets.twoSets = twoSets;
     settings.SaveCardSet(sets);
   }
 };

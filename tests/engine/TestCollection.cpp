@@ -37,9 +37,9 @@ TEST_F(Collection, HandingInTheFirstSetSwapsTheSetsInTheSettingsFile) {
   EXPECT_EQ(sent[0].body, "theme=11&themetype=0&giftid=1");
   TCardSet saved;
   settings.Files().LoadCardSet("10001", saved);
-  EXPECT_EQ(std::tie(saved.card_theme_0, saved.card_gift_0, saved.card_theme_1, saved.card_gift_1),
+  EXPECT_EQ(std::tie(saved.firstTheme, saved.firstGift, saved.secondTheme, saved.secondGift),
             std::make_tuple(12, 2, 11, 1));
-  EXPECT_EQ(settings.CardSet().card_theme_0, 12);
+  EXPECT_EQ(settings.CardSet().firstTheme, 12);
 }
 
 }  // namespace

@@ -65,11 +65,11 @@ TEST(Decisions, TheDrawingPoliciesCountTheDraws) {
   };
   for (const auto& [type, min, max, from, to, chances, hour, draws] : cases) {
     TCardNum numbers;
-    numbers.GetCardType = type;
-    numbers.CardNumMin = min;
-    numbers.CardNumMax = max;
-    numbers.CardTimeMin = from;
-    numbers.CardTimeMax = to;
+    numbers.drawPolicy = type;
+    numbers.drawChancesMin = min;
+    numbers.drawChancesMax = max;
+    numbers.drawHourFrom = from;
+    numbers.drawHourTo = to;
     EXPECT_EQ(DrawsFor(chances, numbers, hour), draws)
         << "type " << type << ", " << chances << " chances at " << hour;
   }
@@ -81,8 +81,8 @@ TEST(Decisions, TheChosenSetsGoToTheSafeBoxFirstThenOthersUntilItIsFull) {
   exchange.At(1).record.ThemeId = exchange.At(4).record.ThemeId = 20;
   exchange.At(2).checked = true;  // ticked already: it goes along without taking a place
   TCardSet sets;
-  sets.card_theme_0 = 20;
-  sets.card_theme_1 = 21;
+  sets.firstTheme = 20;
+  sets.secondTheme = 21;
   EXPECT_EQ(CardsToStore(exchange, 3, sets), (std::vector<std::int32_t>{1, 4, 0}));
   EXPECT_EQ(CardsToStore(exchange, 1, sets), (std::vector<std::int32_t>{1, 4}));
 }

@@ -198,8 +198,8 @@ class UnreadMainPage : public EngineHarness {};
 // is bought, refined, sold or exchanged on empty tables, and the first cycle reads it again.
 TEST_F(UnreadMainPage, NothingIsBoughtOnTablesThatWereNeverRead) {
   TCardSet sets = settings.CardSet();
-  sets.card_theme_0 = sets.card_theme_1 = 11;
-  sets.CheckTwoCard = false;
+  sets.firstTheme = sets.secondTheme = 11;
+  sets.twoSets = false;
   settings.SaveCardSet(sets);
   server->AddFault("/cgi-bin/card_user_mainpage", Fault{FaultKind::kCode, -2001, "系统繁忙"});
   RunCycles(1);

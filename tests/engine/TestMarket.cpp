@@ -15,7 +15,7 @@ TEST_F(Market, ExchangeBatchesGiveTheLastTokensFirst) {
   Choose(11, 1, 11, 1, false);
   Boxes({1301, 1302, 1303, 1304}, {});
   TCardNum num = settings.CardNum();
-  num.CardChangeNum = 9;
+  num.exchangeBatchMax = 9;
   settings.SaveCardNum(num);
   RunStep([](EngineFamilies& e) {
     e.progress.Build(1);
@@ -35,7 +35,7 @@ TEST_F(Market, CardMaxEndsTheSearchForACard) {
   Choose(11, 1, 11, 1, false);
   Boxes({1301, 1302, 1101}, {});
   TCardNum num = settings.CardNum();
-  num.CardMax = 1;
+  num.maxStoredCopies = 1;
   settings.SaveCardNum(num);
   RunStep([](EngineFamilies& e) {
     e.progress.Build(1);
@@ -96,7 +96,7 @@ TEST_P(MarketWithoutReading, TheFullCycleRunsAndRefusalsGoByTheirCode) {
   Choose(11, 1, 11, 1, false);  // theme 11 lacks its basic cards; a basic card of 13 is spare
   Boxes({1301}, {});
   TCardSet sets = settings.CardSet();
-  sets.CheckRead = c.checkRead;
+  sets.readMarket = c.checkRead;
   settings.SaveCardSet(sets);
   if (c.fault) server->AddFault("/cgi-bin/card_market_npc_exchange_read", *c.fault);
 

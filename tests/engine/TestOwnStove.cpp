@@ -85,7 +85,7 @@ TEST_F(OwnStove, ARefineAskedForACodeIsSentAgainWithIt) {
 TEST_F(OwnStove, SwitchedOffOrNoFreeStoveSendsNothing) {
   Boxes({1101, 1102, 1103}, {});
   TCardSet sets = settings.CardSet();
-  sets.Check_Stove_Refine = false;
+  sets.refineOnOwnStoves = false;
   settings.SaveCardSet(sets);
   RunStep([](EngineFamilies& e) { e.ownStove.Refine(1109); });
   EXPECT_TRUE(Requests("card_stove_refine").empty());

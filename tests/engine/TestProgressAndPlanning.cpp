@@ -35,8 +35,8 @@ struct Example {
     Hold(tables.storebox, 0, B);
     Hold(tables.changebox, 0, E);
     Hold(tables.changebox, 1, C);
-    sets.card_theme_0 = 1;
-    sets.card_theme_1 = 1;
+    sets.firstTheme = 1;
+    sets.secondTheme = 1;
   }
   void Hold(Table<TBoxSlot>& box, int slot, std::int32_t card) {
     box.At(static_cast<std::size_t>(slot)).record.CardId = card;
@@ -79,7 +79,7 @@ TEST(Progress, NeedsAddUpAlongTheRecipesAndTheWalkBuysWhatIsMissing) {
 
 TEST(Progress, TheSecondListOfOneSetLeavesTheFirstCopyToSetOne) {
   Example x;
-  x.sets.CheckTwoCard = false;
+  x.sets.twoSets = false;
   x.Plan(1);
   x.Plan(2);
   EXPECT_EQ(x.Row(1, Example::B).Stored, 1);
@@ -119,7 +119,7 @@ TEST(Progress, ARecipeThatNamesACardTwiceNeedsTwoCopies) {
 TEST(Progress, AThemeOfZeroLeavesTheListAsItWas) {
   Example x;
   x.Plan(1);
-  x.sets.card_theme_0 = 0;
+  x.sets.firstTheme = 0;
   BuildProgress(x.tables, 1, x.sets);
   EXPECT_EQ(x.tables.Card_1.Size(), 7u);
 }

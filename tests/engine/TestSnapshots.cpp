@@ -23,8 +23,8 @@ TEST(SnapshotBuilder, TablesAreSharedUntilTheyChangeAndTheCatalogueUntilItIsRead
   const auto first = builder.Build(tables, values, 11, 12);
   EXPECT_EQ(first->catalogue->card.Size(), 1u);
   EXPECT_EQ(first->values.Interval, 300);
-  EXPECT_EQ(first->card_theme_0, 11);
-  EXPECT_EQ(first->card_theme_1, 12);
+  EXPECT_EQ(first->firstTheme, 11);
+  EXPECT_EQ(first->secondTheme, 12);
 
   tables.changebox.At(1).checked = true;
   tables.card.Add(TCardInfo{1102, "夏", 11, 10});  // not a read: the fronts keep theirs

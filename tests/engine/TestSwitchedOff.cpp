@@ -18,9 +18,9 @@ TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
     const char* line;
   };
   const Case cases[] = {
-      {&TCardSet::CheckBuy, [](EngineFamilies& e) { e.buySell.Buy(1101); }, "card_market_npc_buy",
+      {&TCardSet::buyCards, [](EngineFamilies& e) { e.buySell.Buy(1101); }, "card_market_npc_buy",
        "[系统]系统设置不自动买卡。"},
-      {&TCardSet::CheckSale,
+      {&TCardSet::sellCards,
        [](EngineFamilies& e) {
          for (auto* box : {&e.context.tables.changebox, &e.context.tables.storebox}) {
            for (auto& row : *box)
@@ -30,7 +30,7 @@ TEST_F(SwitchedOff, EachSwitchLogsItsLineAndSendsNothing) {
          e.buySell.SellCheck(true);
        },
        "card_market_npc_sell", "[系统]当前系统设置为不自动卖卡。"},
-      {&TCardSet::Check_card_colleaction_add, [](EngineFamilies& e) { e.collection.SubmitCheck(); },
+      {&TCardSet::handInSets, [](EngineFamilies& e) { e.collection.SubmitCheck(); },
        "card_collection_add", "[系统]魔卡设置不自动提交提交卡片组。"},
   };
   for (const auto& c : cases) {

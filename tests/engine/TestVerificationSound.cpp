@@ -18,7 +18,7 @@ TEST_F(VerificationSound, PlaysTheSoundPathAsTheWindowsClientWroteIt) {
                       "<CardMusic>C%3A%5C%C2%BC%5Ca.wav</CardMusic></CardNum>");
   settings.Load();
   TConfig config = settings.Config();
-  config.CheckPlay = true;
+  config.playSound = true;
   settings.SaveConfig(config);
   server->AddFault("/cgi-bin/card_user_storage_exchange",
                    Fault{FaultKind::kCode, -1103, "请输入验证码"});

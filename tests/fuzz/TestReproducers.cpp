@@ -135,7 +135,7 @@ TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
                       Reproducer("settingsfiles", "settings_roundtrip_cardmax.xml"));
   TCardNum num;
   files.LoadCardNum("10001", num);
-  EXPECT_EQ(num.CardMax, 99);
+  EXPECT_EQ(num.maxStoredCopies, 99);
   files.SaveCardNum("10001", num);
   TCardNum again;
   files.LoadCardNum("10001", again);
@@ -144,7 +144,7 @@ TEST(Reproducers, AValueWithAnInstructionInsideReadsWholeAndASaveKeepsIt) {
   WriteFileAtomically(files.CardNumPath("10001"),
                       Reproducer("settingsfiles", "settings_roundtrip_num.xml"));
   files.LoadCardNum("10001", num);
-  EXPECT_EQ(num.CardMusic, "?v");
+  EXPECT_EQ(num.alertSound, "?v");
   files.SaveCardNum("10001", num);
   files.LoadCardNum("10001", again);
   EXPECT_EQ(again, num);

@@ -18,9 +18,9 @@ std::int64_t Beijing(int hour, int minute, int second, int day = 15) {
 
 TConfig CloseAt(int hour, int minute, int closeAction) {
   TConfig config = NewConfig();
-  config.CheckTime = true;
-  config.CloseTime = {hour, minute, 0};
-  config.CloseAction = closeAction;
+  config.closeAtTime = true;
+  config.closeTime = {hour, minute, 0};
+  config.closeAction = closeAction;
   return config;
 }
 
@@ -36,7 +36,8 @@ PassLog PassEveryMinute(VirtualClock& clock, Housekeeping& schedule, const TConf
   while (clock.UnixNow() <= until) {
     const HousekeepingPass pass = schedule.Pass(clock.UnixNow(), config);
     if (pass.clearLog) run.cleared.push_back(clock.UnixNow());
-    if (pass.action != HousekeepingAction::kNone) run.acted.emplace_back(clock.UnixNow(), pass.action);
+    if (pass.action != HousekeepingAction::kNone)
+      run.acted.emplace_back(clock.UnixNow(), pass.action);
     clock.Advance(spacing);
   }
   return run;
@@ -52,7 +53,7 @@ TEST(Housekeeping, TheLogIsClearedEveryLogCleanHoursFromTheLoginToTheMinute) {
             (std::vector<std::int64_t>{login + 4 * 3600, login + 8 * 3600, login + 12 * 3600}));
   EXPECT_TRUE(run.acted.empty());
 
-  config.LogClean = 0;  // every pass
+  config.logCleanHours = 0;  // every pass
   EXPECT_TRUE(schedule.Pass(clock.UnixNow(), config).clearLog);
   EXPECT_TRUE(schedule.Pass(clock.UnixNow() + 60, config).clearLog);
 }
@@ -74,7 +75,7 @@ TEST(Housekeeping, TheCloseActionRunsOnceDuringTheScheduledMinuteAsCloseActionSa
     VirtualClock clock(Beijing(23, 0, 20) * 1000);
     Housekeeping schedule(clock.UnixNow());
     TConfig config = CloseAt(23, 30, c.closeAction);
-    config.CheckTime = c.checkTime;
+    config.closeAtTime = c.checkTime;
     const PassLog run = PassEveryMinute(clock, schedule, config, Beijing(23, 59, 59));
     std::vector<HousekeepingAction> actions;
     for (const auto& [at, action] : run.acted) {
@@ -105,7 +106,8 @@ TEST(Housekeeping, APassThatJumpsOverTheMinuteStillActsOnceAndOnlyOnce) {
   // A computer that wakes up hours after the minute does not power off at once.
   Housekeeping woken(Beijing(22, 0, 0));
   EXPECT_EQ(woken.Pass(Beijing(22, 0, 0), CloseAt(23, 30, 1)).action, HousekeepingAction::kNone);
-  EXPECT_EQ(woken.Pass(Beijing(7, 45, 0, 16), CloseAt(23, 30, 1)).action, HousekeepingAction::kNone);
+  EXPECT_EQ(woken.Pass(Beijing(7, 45, 0, 16), CloseAt(23, 30, 1)).action,
+            HousekeepingAction::kNone);
 }
 
 TEST(Housekeeping, AChangedCloseTimeMovesTheActionAtTheNextPass) {
@@ -120,7 +122,7 @@ TEST(Housekeeping, AChangedCloseTimeMovesTheActionAtTheNextPass) {
   // Only the hour and the minute count.
   Housekeeping seconds(Beijing(6, 0, 5));
   TConfig config = CloseAt(6, 0, 0);
-  config.CloseTime.second = 45;
+  config.closeTime.second = 45;
   EXPECT_EQ(seconds.Pass(Beijing(6, 0, 5), config).action, HousekeepingAction::kCloseProgram);
 }
 

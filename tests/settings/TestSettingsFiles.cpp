@@ -39,7 +39,7 @@ TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
             "<check_user_money_draw>True</check_user_money_draw></CardSet>");
 
   TCardNum num = NewCardNum();
-  num.CardMusic = "C:\\Sound\\a b.wav";
+  num.alertSound = "C:\\Sound\\a b.wav";
   files.SaveCardNum(kQQ, num);
   EXPECT_EQ(Get(folder.path() / "card" / kQQ / "num.xml"),
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardNum>"
@@ -49,7 +49,7 @@ TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
             "</CardNum>");
 
   TConfig config = NewConfig();
-  config.CloseTime = {23, 30, 0};
+  config.closeTime = {23, 30, 0};
   files.SaveConfig(kQQ, config);
   EXPECT_EQ(Get(folder.path() / "vd" / "12345678.xml"),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><Config>"
@@ -61,23 +61,23 @@ TEST_F(SettingsFilesTest, FreshSavesAreByteExact) {
 
 TEST_F(SettingsFilesTest, MissingFilesGiveNewAccountDefaultsAndWriteNothing) {
   TCardSet set;
-  set.CheckRead = false;
-  set.card_theme_0 = 7;
+  set.readMarket = false;
+  set.firstTheme = 7;
   files.LoadCardSet(kQQ, set);
   EXPECT_EQ(set, NewCardSet());
-  EXPECT_TRUE(set.CheckTwoCard);
+  EXPECT_TRUE(set.twoSets);
 
   TCardNum num;
-  num.CardMax = 3;
+  num.maxStoredCopies = 3;
   files.LoadCardNum(kQQ, num);
-  EXPECT_EQ(num.CardMax, 9);
-  EXPECT_EQ(num.CardChangeNum, 1);
+  EXPECT_EQ(num.maxStoredCopies, 9);
+  EXPECT_EQ(num.exchangeBatchMax, 1);
 
   TConfig config;
-  config.CheckReplay = false;
+  config.repeatSound = false;
   files.LoadConfig(kQQ, config);
   EXPECT_EQ(config, NewConfig());
-  EXPECT_EQ(config.LogClean, 4);
+  EXPECT_EQ(config.logCleanHours, 4);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "card"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "vd"));
 }
@@ -89,22 +89,22 @@ TEST_F(SettingsFilesTest, MissingOrInvalidKeysTakeTheirReadDefaults) {
       "<card_theme_1>-5</card_theme_1></CardSet>");
   TCardSet set;
   files.LoadCardSet(kQQ, set);
-  EXPECT_FALSE(set.CheckRead);
-  EXPECT_TRUE(set.CheckBuy);
-  EXPECT_TRUE(set.CheckSale);      // not a bool: read default true
-  EXPECT_FALSE(set.CheckTwoCard);  // absent: read default false
-  EXPECT_EQ(set.card_theme_0, 0);
-  EXPECT_EQ(set.card_theme_1, -5);
+  EXPECT_FALSE(set.readMarket);
+  EXPECT_TRUE(set.buyCards);
+  EXPECT_TRUE(set.sellCards);  // not a bool: read default true
+  EXPECT_FALSE(set.twoSets);   // absent: read default false
+  EXPECT_EQ(set.firstTheme, 0);
+  EXPECT_EQ(set.secondTheme, -5);
 
   Put(files.ConfigPath(kQQ),
       "<Config><CheckAction>True</CheckAction><LogClean>0</LogClean></Config>");
   TConfig config;
   files.LoadConfig(kQQ, config);
-  EXPECT_TRUE(config.CheckAction);
-  EXPECT_FALSE(config.CheckReplay);  // absent: false, unlike a missing file
-  EXPECT_FALSE(config.CheckPopo);
-  EXPECT_EQ(config.LogClean, 0);
-  EXPECT_EQ(config.CloseTime, TimeOfDay{});
+  EXPECT_TRUE(config.actAfterPrompt);
+  EXPECT_FALSE(config.repeatSound);  // absent: false, unlike a missing file
+  EXPECT_FALSE(config.trayBalloons);
+  EXPECT_EQ(config.logCleanHours, 0);
+  EXPECT_EQ(config.closeTime, TimeOfDay{});
 }
 
 TEST_F(SettingsFilesTest, NamesMatchWithoutCaseAndAreUpdatedInPlace) {
@@ -114,10 +114,10 @@ TEST_F(SettingsFilesTest, NamesMatchWithoutCaseAndAreUpdatedInPlace) {
       "<MyNote>keep me</MyNote></CardSet>");
   TCardSet set;
   files.LoadCardSet(kQQ, set);
-  EXPECT_FALSE(set.Check_Card_Get);
-  EXPECT_FALSE(set.Check_Stove_pin);
+  EXPECT_FALSE(set.collectFromFriendStoves);
+  EXPECT_FALSE(set.pinFriendStoves);
 
-  set.Check_Card_Get = true;
+  set.collectFromFriendStoves = true;
   files.SaveCardSet(kQQ, set);
   const std::string saved = Get(files.CardSetPath(kQQ));
   EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?><CardSet>"
@@ -147,34 +147,34 @@ TEST_F(SettingsFilesTest, TheGeneralFileDropsExtraElements) {
 
 TEST_F(SettingsFilesTest, FriendNumbersAreHeldAsElevenCharacters) {
   TCardSet set;
-  set.Friend_0 = "123456789012345";
+  set.firstFriend = "123456789012345";
   files.SaveCardSet(kQQ, set);
   EXPECT_NE(Get(files.CardSetPath(kQQ)).find("<Friend_0>12345678901</Friend_0>"),
             std::string::npos);
 
   Put(files.CardSetPath(kQQ), "<CardSet><friend_1>999999999999</friend_1></CardSet>");
   files.LoadCardSet(kQQ, set);
-  EXPECT_EQ(set.Friend_1, "99999999999");
-  EXPECT_EQ(set.Friend_0, "");
+  EXPECT_EQ(set.secondFriend, "99999999999");
+  EXPECT_EQ(set.firstFriend, "");
 }
 
 TEST_F(SettingsFilesTest, SoundPathsRoundTripAndOldGbkFilesRead) {
   TCardNum num;
-  num.CardMusic = "/home/\xE7\x94\xA8\xE6\x88\xB7/my sounds/\xE9\xAD\x94\xE5\x8D\xA1.wav";
+  num.alertSound = "/home/\xE7\x94\xA8\xE6\x88\xB7/my sounds/\xE9\xAD\x94\xE5\x8D\xA1.wav";
   files.SaveCardNum(kQQ, num);
   TCardNum back;
   files.LoadCardNum(kQQ, back);
-  EXPECT_EQ(back.CardMusic, num.CardMusic);
+  EXPECT_EQ(back.alertSound, num.alertSound);
 
   // The Windows client wrote the GBK bytes of "D:\魔卡.wav".
   Put(files.CardNumPath(kQQ), "<CardNum><CardMusic>D%3A%5C%C4%A7%BF%A8.wav</CardMusic></CardNum>");
   files.LoadCardNum(kQQ, back);
-  EXPECT_EQ(back.CardMusic, "D:\\\xE9\xAD\x94\xE5\x8D\xA1.wav");
+  EXPECT_EQ(back.alertSound, "D:\\\xE9\xAD\x94\xE5\x8D\xA1.wav");
 }
 
 TEST_F(SettingsFilesTest, SoundPathsAreWrittenInGbkAndReadAsGbkFirst) {
   TCardNum num;
-  num.CardMusic = "/home/用户/my sounds/魔卡.wav";
+  num.alertSound = "/home/用户/my sounds/魔卡.wav";
   files.SaveCardNum(kQQ, num);
   EXPECT_NE(
       Get(files.CardNumPath(kQQ))
@@ -192,7 +192,7 @@ TEST_F(SettingsFilesTest, SoundPathsAreWrittenInGbkAndReadAsGbkFirst) {
         std::string("<CardNum><CardMusic>") + stored + "</CardMusic></CardNum>");
     TCardNum back;
     files.LoadCardNum(kQQ, back);
-    EXPECT_EQ(back.CardMusic, path) << stored;
+    EXPECT_EQ(back.alertSound, path) << stored;
   }
   Put(files.CardNumPath(kQQ), "<CardNum><CardMusic>%FF%FF%FF</CardMusic></CardNum>");
   TCardNum back;
@@ -201,18 +201,18 @@ TEST_F(SettingsFilesTest, SoundPathsAreWrittenInGbkAndReadAsGbkFirst) {
 
 TEST_F(SettingsFilesTest, ASoundPathThatGbkCannotHoldIsRefused) {
   TCardNum num;
-  num.CardMax = 5;
+  num.maxStoredCopies = 5;
   files.SaveCardNum(kQQ, num);
   const std::string before = Get(files.CardNumPath(kQQ));
-  num.CardMusic = "/home/u/\xF0\x9F\x94\x94.wav";  // a bell emoji
+  num.alertSound = "/home/u/\xF0\x9F\x94\x94.wav";  // a bell emoji
   EXPECT_THROW(files.SaveCardNum(kQQ, num), SettingsError);
   EXPECT_EQ(Get(files.CardNumPath(kQQ)), before);
 
   SettingsRecords records;
-  EXPECT_THROW(SetSetting(records, "cardmusic", num.CardMusic), SettingsError);
-  EXPECT_EQ(records.cardNum.CardMusic, "");
+  EXPECT_THROW(SetSetting(records, "cardmusic", num.alertSound), SettingsError);
+  EXPECT_EQ(records.cardNum.alertSound, "");
   SetSetting(records, "CardMusic", "/home/u/铃.wav");
-  EXPECT_EQ(records.cardNum.CardMusic, "/home/u/铃.wav");
+  EXPECT_EQ(records.cardNum.alertSound, "/home/u/铃.wav");
 }
 
 TEST_F(SettingsFilesTest, AFailedLoadLeavesTheRecordAsItWas) {
@@ -226,8 +226,8 @@ TEST_F(SettingsFilesTest, AFailedLoadLeavesTheRecordAsItWas) {
       {"", "no root element"},
   };
   TCardNum before;
-  before.CardMax = 5;
-  before.CardMusic = "ding.wav";
+  before.maxStoredCopies = 5;
+  before.alertSound = "ding.wav";
   for (const auto& c : numCases) {
     Put(files.CardNumPath(kQQ), c.content);
     TCardNum record = before;
@@ -257,7 +257,7 @@ TEST_F(SettingsFilesTest, CloseTimeReadsTheLongTimeFormat) {
     Put(files.ConfigPath(kQQ), std::string("<Config><closetime>") + text + "</closetime></Config>");
     TConfig config;
     files.LoadConfig(kQQ, config);
-    EXPECT_EQ(config.CloseTime, time) << text;
+    EXPECT_EQ(config.closeTime, time) << text;
   }
 }
 
@@ -272,10 +272,10 @@ TEST_F(SettingsFilesTest, AccountNumbersThatAreNotDigitsNameNoFile) {
 
   // Before anyone signs in, the general settings are simply left alone.
   TConfig config;
-  config.LogClean = 1;
+  config.logCleanHours = 1;
   files.LoadConfig("", config);
   files.SaveConfig("", config);
-  EXPECT_EQ(config.LogClean, 1);
+  EXPECT_EQ(config.logCleanHours, 1);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
@@ -290,9 +290,9 @@ TEST_F(SettingsFilesTest, AValueIsTheWholeTextAndASaveRewritesOnlyWhatItSets) {
       "<CardNumMax><![CDATA[4]]>2</CardNumMax><CardChangeNum>01</CardChangeNum></CardNum>");
   TCardNum num;
   files.LoadCardNum(kQQ, num);
-  EXPECT_EQ(num.CardMax, 10);
-  EXPECT_EQ(num.CardNumMax, 42);
-  num.CardTimeMax = 5;
+  EXPECT_EQ(num.maxStoredCopies, 10);
+  EXPECT_EQ(num.drawChancesMax, 42);
+  num.drawHourTo = 5;
   files.SaveCardNum(kQQ, num);
   const std::string saved = Get(files.CardNumPath(kQQ));
   // The values the record did not change keep their text, "many" and "01" included.

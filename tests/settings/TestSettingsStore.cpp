@@ -14,14 +14,14 @@ TEST(SettingsStore, SubscribersHearOfEveryLoadAndSaveUntilTheyLeave) {
   store.Subscribe([&] { heard.push_back(2); });
   store.Load();
   TCardSet sets = store.CardSet();
-  sets.card_theme_0 = 11;
+  sets.firstTheme = 11;
   store.SaveCardSet(sets);
   EXPECT_EQ(heard, (std::vector<int>{1, 2, 1, 2}));
   // A listener sees the new record, and may read the store from inside the call.
   store.Unsubscribe(first);
   int seenTheme = 0;
-  store.Subscribe([&] { seenTheme = store.CardSet().card_theme_1; });
-  sets.card_theme_1 = 12;
+  store.Subscribe([&] { seenTheme = store.CardSet().secondTheme; });
+  sets.secondTheme = 12;
   store.SaveCardSet(sets);
   EXPECT_EQ(heard, (std::vector<int>{1, 2, 1, 2, 2}));
   EXPECT_EQ(seenTheme, 12);

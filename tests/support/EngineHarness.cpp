@@ -374,7 +374,7 @@ std::vector<std::string> TablesText(const EngineSnapshot& s) {
       << "\n";
   const EngineValues& v = s.values;
   out << "values: " << Fields(v.RedVip, v.Interval, v.LastOwnStove, v.RegTime, v.PhaseTime) << "\n";
-  out << "sets: " << s.card_theme_0 << " " << s.card_theme_1 << "\n";
+  out << "sets: " << s.firstTheme << " " << s.secondTheme << "\n";
   std::vector<std::string> lines;
   std::istringstream in(out.str());
   for (std::string line; std::getline(in, line);) lines.push_back(line);

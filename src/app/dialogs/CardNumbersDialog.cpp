@@ -52,13 +52,13 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
       play_(std::move(play)),
       cardGetType_{new QRadioButton("自动取卡"), new QRadioButton("卡片数量："),
                    new QRadioButton("卡片时段：")},
-      cardNumMin_(ArrowNumber("CardNumMin", 0, 10, record.CardNumMin)),
-      cardNumMax_(ArrowNumber("CardNumMax", 2, 15, record.CardNumMax)),
-      cardTimeMin_(ArrowNumber("CardTimeMin", 0, 23, record.CardTimeMin)),
-      cardTimeMax_(ArrowNumber("CardTimeMax", 0, 23, record.CardTimeMax)),
-      cardChangeNum_(OneCharacter("CardChangeNum", record.CardChangeNum)),
-      cardMax_(OneCharacter("CardMax", record.CardMax)),
-      cardMusic_(new QLineEdit(QString::fromStdString(record.CardMusic))),
+      cardNumMin_(ArrowNumber("CardNumMin", 0, 10, record.drawChancesMin)),
+      cardNumMax_(ArrowNumber("CardNumMax", 2, 15, record.drawChancesMax)),
+      cardTimeMin_(ArrowNumber("CardTimeMin", 0, 23, record.drawHourFrom)),
+      cardTimeMax_(ArrowNumber("CardTimeMax", 0, 23, record.drawHourTo)),
+      cardChangeNum_(OneCharacter("CardChangeNum", record.exchangeBatchMax)),
+      cardMax_(OneCharacter("CardMax", record.maxStoredCopies)),
+      cardMusic_(new QLineEdit(QString::fromStdString(record.alertSound))),
       chooseSoundButton_(new QPushButton("C")),
       playSoundButton_(new QPushButton("P")) {
   SetUpSettingsDialog(*this, "CardNumbersDialog", "魔法卡片数字控制");
@@ -69,7 +69,7 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
     cardGetType_[i]->setObjectName(QString("cardGetType_%1").arg(i));
     drawGrid->addWidget(cardGetType_[i], i, 0);
   }
-  cardGetType_[record.GetCardType == 0 ? 0 : record.GetCardType == 1 ? 1 : 2]->setChecked(true);
+  cardGetType_[record.drawPolicy == 0 ? 0 : record.drawPolicy == 1 ? 1 : 2]->setChecked(true);
   drawGrid->addWidget(cardNumMin_, 1, 1);
   drawGrid->addWidget(new QLabel("至："), 1, 2);
   drawGrid->addWidget(cardNumMax_, 1, 3);
@@ -117,14 +117,14 @@ std::variant<TCardNum, QString> CardNumbersDialog::Collect() const {
   const std::optional<std::int32_t> cardMax = OneDigit(*cardMax_);
   if (!cardMax) return QString("资源卡数量请填写一位数字。");
   TCardNum record = record_;
-  record.CardNumMin = cardNumMin_->value();
-  record.CardNumMax = cardNumMax_->value();
-  record.CardTimeMin = cardTimeMin_->value();
-  record.CardTimeMax = cardTimeMax_->value();
-  record.CardChangeNum = *changeNum;
-  record.CardMax = *cardMax;
-  record.CardMusic = cardMusic_->text().toStdString();
-  record.GetCardType = cardGetType_[0]->isChecked() ? 0 : cardGetType_[1]->isChecked() ? 1 : 2;
+  record.drawChancesMin = cardNumMin_->value();
+  record.drawChancesMax = cardNumMax_->value();
+  record.drawHourFrom = cardTimeMin_->value();
+  record.drawHourTo = cardTimeMax_->value();
+  record.exchangeBatchMax = *changeNum;
+  record.maxStoredCopies = *cardMax;
+  record.alertSound = cardMusic_->text().toStdString();
+  record.drawPolicy = cardGetType_[0]->isChecked() ? 0 : cardGetType_[1]->isChecked() ? 1 : 2;
   return record;
 }
 

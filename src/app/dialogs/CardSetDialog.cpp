@@ -23,21 +23,21 @@ struct Switch {
 
 // "操作设置", three rows left to right.
 constexpr Switch kOperations[] = {
-    {"CheckRead", "自动读取商店", &TCardSet::CheckRead},
-    {"CheckChange", "自动换卡", &TCardSet::CheckChange},
-    {"Check_user_get", "自动领卡", &TCardSet::Check_User_Get},
-    {"Check_stove_refine", "自动炼卡", &TCardSet::Check_Stove_Refine},
-    {"Check_card_get", "自动取卡", &TCardSet::Check_Card_Get},
-    {"Check_stove_pin", "自动扣卡", &TCardSet::Check_Stove_pin},
-    {"Check_card_colleaction_add", "自动提交卡片组", &TCardSet::Check_card_colleaction_add},
-    {"check_user_money_draw", "自动领奖", &TCardSet::check_user_money_draw},
+    {"CheckRead", "自动读取商店", &TCardSet::readMarket},
+    {"CheckChange", "自动换卡", &TCardSet::exchangeWithMarket},
+    {"Check_user_get", "自动领卡", &TCardSet::drawRandomCards},
+    {"Check_stove_refine", "自动炼卡", &TCardSet::refineOnOwnStoves},
+    {"Check_card_get", "自动取卡", &TCardSet::collectFromFriendStoves},
+    {"Check_stove_pin", "自动扣卡", &TCardSet::pinFriendStoves},
+    {"Check_card_colleaction_add", "自动提交卡片组", &TCardSet::handInSets},
+    {"check_user_money_draw", "自动领奖", &TCardSet::drawMoney},
 };
 // "炼卡设置", down the left.
 constexpr Switch kRefining[] = {
-    {"CheckTwoCard", "双卡模式", &TCardSet::CheckTwoCard},
-    {"CheckBuy", "自动买卡", &TCardSet::CheckBuy},
-    {"CheckSale", "自动卖卡", &TCardSet::CheckSale},
-    {"Check_stove_steal", "自动偷炉", &TCardSet::Check_Stove_Steal},
+    {"CheckTwoCard", "双卡模式", &TCardSet::twoSets},
+    {"CheckBuy", "自动买卡", &TCardSet::buyCards},
+    {"CheckSale", "自动卖卡", &TCardSet::sellCards},
+    {"Check_stove_steal", "自动偷炉", &TCardSet::useFriendStoves},
 };
 
 constexpr int kPictureSize = 72;
@@ -108,12 +108,12 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
     secondTheme_->Fill(themes);
   }
   OnTwoSetsClicked();
-  firstTheme_->SetValue(QString::number(record.card_theme_0));
+  firstTheme_->SetValue(QString::number(record.firstTheme));
   RefillGifts(*firstTheme_, *firstGift_);
-  firstGift_->SetValue(QString::number(record.card_gift_0));
-  secondTheme_->SetValue(QString::number(record.card_theme_1));
+  firstGift_->SetValue(QString::number(record.firstGift));
+  secondTheme_->SetValue(QString::number(record.secondTheme));
   RefillGifts(*secondTheme_, *secondGift_);
-  secondGift_->SetValue(QString::number(record.card_gift_1));
+  secondGift_->SetValue(QString::number(record.secondGift));
 
   secondFriend_->setVisible(redVip);
   if (snapshot_ && snapshot_->User) {
@@ -121,8 +121,8 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
     firstFriend_->Fill(friends);
     secondFriend_->Fill(friends);
   }
-  firstFriend_->SetValue(QString::fromStdString(record.Friend_0));
-  secondFriend_->SetValue(QString::fromStdString(record.Friend_1));
+  firstFriend_->SetValue(QString::fromStdString(record.firstFriend));
+  secondFriend_->SetValue(QString::fromStdString(record.secondFriend));
 
   connect(twoSetsCheck_, &QCheckBox::clicked, this, &CardSetDialog::OnTwoSetsClicked);
   for (ChoiceBox* theme : {firstTheme_, secondTheme_}) {
@@ -186,12 +186,12 @@ std::variant<TCardSet, QString> CardSetDialog::Collect() const {
   TCardSet record = record_;
   for (const Switch& s : kOperations) record.*s.member = Check(s.name)->isChecked();
   for (const Switch& s : kRefining) record.*s.member = Check(s.name)->isChecked();
-  record.card_theme_0 = ChoiceId(*firstTheme_);
-  record.card_gift_0 = ChoiceId(*firstGift_);
-  record.card_theme_1 = ChoiceId(*secondTheme_);
-  record.card_gift_1 = ChoiceId(*secondGift_);
-  record.Friend_0 = CutToCharacters(firstFriend_->Value().toStdString(), kFriendFieldBytes);
-  record.Friend_1 = CutToCharacters(secondFriend_->Value().toStdString(), kFriendFieldBytes);
+  record.firstTheme = ChoiceId(*firstTheme_);
+  record.firstGift = ChoiceId(*firstGift_);
+  record.secondTheme = ChoiceId(*secondTheme_);
+  record.secondGift = ChoiceId(*secondGift_);
+  record.firstFriend = CutToCharacters(firstFriend_->Value().toStdString(), kFriendFieldBytes);
+  record.secondFriend = CutToCharacters(secondFriend_->Value().toStdString(), kFriendFieldBytes);
   return record;
 }
 

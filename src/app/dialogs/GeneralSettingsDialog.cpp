@@ -44,19 +44,19 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
       confirm_(std::move(confirm)),
       armBossKey_(std::move(armBossKey)),
       checkAction_(
-          Switch("CheckAction", "如果三分钟不输入验证码，系统自动执行", record.CheckAction)),
-      action_(Entries("Action", {"关闭Vandri软件", "系统自动关机"}, record.Action)),
-      checkPlay_(Switch("CheckPlay", "播发声音", record.CheckPlay)),
-      checkPopo_(Switch("CheckPopo", "托盘冒泡提示", record.CheckPopo)),
+          Switch("CheckAction", "如果三分钟不输入验证码，系统自动执行", record.actAfterPrompt)),
+      action_(Entries("Action", {"关闭Vandri软件", "系统自动关机"}, record.promptAction)),
+      checkPlay_(Switch("CheckPlay", "播发声音", record.playSound)),
+      checkPopo_(Switch("CheckPopo", "托盘冒泡提示", record.trayBalloons)),
       checkReplay_(
-          Switch("CheckReplay", "如果一分钟不输入验证码，系统重复执行", record.CheckReplay)),
+          Switch("CheckReplay", "如果一分钟不输入验证码，系统重复执行", record.repeatSound)),
       hotKey_(new QKeySequenceEdit),
       hideButton_(new QPushButton("隐")),
-      checkTime_(Switch("CheckTime", QString(), record.CheckTime)),
+      checkTime_(Switch("CheckTime", QString(), record.closeAtTime)),
       closeTime_(new QTimeEdit(
-          QTime(record.CloseTime.hour, record.CloseTime.minute, record.CloseTime.second))),
-      closeAction_(Entries("closeAction", {"关闭软件", "系统关机"}, record.CloseAction)),
-      logClean_(new QLineEdit(QString::number(record.LogClean))) {
+          QTime(record.closeTime.hour, record.closeTime.minute, record.closeTime.second))),
+      closeAction_(Entries("closeAction", {"关闭软件", "系统关机"}, record.closeAction)),
+      logClean_(new QLineEdit(QString::number(record.logCleanHours))) {
   SetUpSettingsDialog(*this, "GeneralSettingsDialog", "Vandri设置");
 
   auto* prompt = new QGroupBox("验证码设置");
@@ -112,19 +112,19 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
 
 TConfig GeneralSettingsDialog::Collect() const {
   TConfig record = record_;
-  record.CheckAction = checkAction_->isChecked();
-  record.CheckPlay = checkPlay_->isChecked();
-  record.CheckReplay = checkReplay_->isChecked();
-  record.CheckPopo = checkPopo_->isChecked();
-  record.CheckTime = checkTime_->isChecked();
+  record.actAfterPrompt = checkAction_->isChecked();
+  record.playSound = checkPlay_->isChecked();
+  record.repeatSound = checkReplay_->isChecked();
+  record.trayBalloons = checkPopo_->isChecked();
+  record.closeAtTime = checkTime_->isChecked();
   // A stored index that names no entry showed none; it stays as it was.
-  if (action_->currentIndex() >= 0) record.Action = action_->currentIndex();
-  if (closeAction_->currentIndex() >= 0) record.CloseAction = closeAction_->currentIndex();
+  if (action_->currentIndex() >= 0) record.promptAction = action_->currentIndex();
+  if (closeAction_->currentIndex() >= 0) record.closeAction = closeAction_->currentIndex();
   const QTime time = closeTime_->time();
-  record.CloseTime = {time.hour(), time.minute(), time.second()};
+  record.closeTime = {time.hour(), time.minute(), time.second()};
   bool number = false;
   const int hours = logClean_->text().toInt(&number);
-  record.LogClean = number ? hours : kDefaultLogClean;
+  record.logCleanHours = number ? hours : kDefaultLogClean;
   return record;
 }
 

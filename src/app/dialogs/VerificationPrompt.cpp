@@ -120,15 +120,15 @@ bool VerificationPrompt::Finish() {
 }
 
 void VerificationPrompt::SysTimerTimer() {
-  if (config_.CheckPopo && surroundings_.balloon) surroundings_.balloon();
-  if (config_.CheckReplay && config_.CheckPlay && surroundings_.sound) surroundings_.sound();
+  if (config_.trayBalloons && surroundings_.balloon) surroundings_.balloon();
+  if (config_.repeatSound && config_.playSound && surroundings_.sound) surroundings_.sound();
   ++tickCount_;
-  if (tickCount_ < kActionTicks || !config_.CheckAction) return;
+  if (tickCount_ < kActionTicks || !config_.actAfterPrompt) return;
   if (awaitsRemote_ && awaitsRemote_()) return;
-  if (config_.Action == 0) {
+  if (config_.promptAction == 0) {
     reject();  // the engine hears Cancel before the program goes
     if (surroundings_.power != nullptr) surroundings_.power->CloseProgram();
-  } else if (config_.Action == 1) {
+  } else if (config_.promptAction == 1) {
     reject();
     if (surroundings_.power != nullptr) surroundings_.power->PowerOff();
   }

@@ -61,7 +61,7 @@ void CardEngine::Ask(MainWindow& window, const VerificationRequest& request) {
   surroundings.post = [this](EngineCommand command) { Post(std::move(command)); };
   surroundings.balloon = [&window] { window.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
   surroundings.sound = [this, host] {
-    emit host->SoundAsked(QString::fromStdString(settings_.CardNum().CardMusic));
+    emit host->SoundAsked(QString::fromStdString(settings_.CardNum().alertSound));
   };
   surroundings.power = &promptPower_;
   RemoteRelay* remote = relay_.get();

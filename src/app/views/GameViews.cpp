@@ -9,6 +9,7 @@
 #include "app/main/StoveGroup.h"
 #include "app/views/CardColumns.h"
 #include "app/widgets/CardTableView.h"
+#include "core/data/CardViews.h"
 #include "core/engine/EngineSnapshot.h"
 #include "core/engine/ProgressLists.h"
 
@@ -48,8 +49,8 @@ GameViews::GameViews(const CardPage& page, CommandPoster post, const Clock* cloc
 }
 
 void GameViews::Show(const EngineSnapshot& s) {
-  const std::int32_t t0 = s.card_theme_0;
-  const std::int32_t t1 = s.card_theme_1;
+  const std::int32_t t0 = s.firstTheme;
+  const std::int32_t t1 = s.secondTheme;
   for (BoxModel* box : {&changebox_, &storebox_}) box->ShowCatalogue(s.catalogue);
   stovebox_.ShowCatalogue(s.catalogue);
   for (MarketModel* market : {&ShopCard1_, &ShopCard2_}) market->ShowCatalogue(s.catalogue);

@@ -147,8 +147,9 @@ void ActionRunner::RequireRelogin() {
 std::optional<commands::AnswerCode> ActionRunner::AskForCode(const ActionTexts& texts) {
   report_.Log(texts.prompt);
   const TConfig config = settings_.Config();
-  if (config.CheckPlay) report_.PlaySound(settings_.CardNum().CardMusic);
-  if (config.CheckPopo) report_.TrayTip(texts.trayPrompt.empty() ? texts.prompt : texts.trayPrompt);
+  if (config.playSound) report_.PlaySound(settings_.CardNum().alertSound);
+  if (config.trayBalloons)
+    report_.TrayTip(texts.trayPrompt.empty() ? texts.prompt : texts.trayPrompt);
 
   VerificationRequest request;
   request.question = ++questions_;

@@ -42,7 +42,7 @@ void BuySell::Sell(std::int32_t slot) {
       "cardid=" +
           std::to_string(ctx_.tables.changebox.At(static_cast<std::size_t>(slot)).record.CardId)};
   ctx_.Switchable(
-      ctx_.settings.CardSet().CheckSale, "[系统]当前系统设置为不自动卖卡。", "执行卖卡完毕.", [&] {
+      ctx_.settings.CardSet().sellCards, "[系统]当前系统设置为不自动卖卡。", "执行卖卡完毕.", [&] {
         ctx_.runner.Post(ActionTexts("[魔卡]卖出卡片失败。", "[魔卡]卖出卡片需要输入验证码。"),
                          "card_market_npc_sell", items,
                          [&](const pugi::xml_document& answer) { OnSellAnswer(answer, slot); });
@@ -69,7 +69,7 @@ void BuySell::Buy(std::int32_t cardId) {
   const std::vector<std::string> items{"theme_id=" + std::to_string(card->ThemeId),
                                        "card_id=" + std::to_string(card->Id)};
   ctx_.Switchable(
-      ctx_.settings.CardSet().CheckBuy, "[系统]系统设置不自动买卡。", "购买卡片完毕.", [&] {
+      ctx_.settings.CardSet().buyCards, "[系统]系统设置不自动买卡。", "购买卡片完毕.", [&] {
         ctx_.runner.Post(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
                          "card_market_npc_buy", items,
                          [&](const pugi::xml_document&) { OnBuyAnswer(cardId); });

@@ -17,27 +17,25 @@ void Collection::SubmitCheck() {
   progress_.Count(1);
   const TCardSet sets = ctx_.settings.CardSet();
   if (SetComplete(ctx_.tables.Card_1)) {
-    Submit(sets.card_theme_0);
+    Submit(sets.firstTheme);
     return;
   }
   progress_.Build(2);
   progress_.Count(2);
-  if (SetComplete(ctx_.tables.Card_2)) Submit(sets.card_theme_1);
+  if (SetComplete(ctx_.tables.Card_2)) Submit(sets.secondTheme);
 }
 
 void Collection::Submit(std::int32_t theme) {
   ctx_.report.Status("提交卡片中...");
   const TCardSet sets = ctx_.settings.CardSet();
-  const std::int32_t gift = theme == sets.card_theme_0 ? sets.card_gift_0 : sets.card_gift_1;
+  const std::int32_t gift = theme == sets.firstTheme ? sets.firstGift : sets.secondGift;
   const std::vector<std::string> items{"theme=" + std::to_string(theme), "themetype=0",
                                        "giftid=" + std::to_string(gift)};
-  ctx_.Switchable(sets.Check_card_colleaction_add, "[系统]魔卡设置不自动提交提交卡片组。",
-                  "提交卡片组完毕。", [&] {
-                    ctx_.runner.Post(
-                        ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
-                        "card_collection_add", items,
-                        [&](const pugi::xml_document& answer) { OnSubmitAnswer(answer, theme); });
-                  });
+  ctx_.Switchable(sets.handInSets, "[系统]魔卡设置不自动提交提交卡片组。", "提交卡片组完毕。", [&] {
+    ctx_.runner.Post(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
+                     "card_collection_add", items,
+                     [&](const pugi::xml_document& answer) { OnSubmitAnswer(answer, theme); });
+  });
 }
 
 void Collection::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme) {
@@ -46,10 +44,10 @@ void Collection::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t t
                          : "[魔卡]提交卡片成功。");
   gameData_.ReadMainPage();
   TCardSet sets = ctx_.settings.CardSet();
-  if (theme == sets.card_theme_0) {
+  if (theme == sets.firstTheme) {
     // The set that was second goes on as the first; the one just handed in becomes the second.
-    std::swap(sets.card_theme_0, sets.card_theme_1);
-    std::swap(sets.card_gift_0, sets.card_gift_1);
+    std::swap(sets.firstTheme, sets.secondTheme);
+    std::swap(sets.firstGift, sets.secondGift);
     try {
       ctx_.settings.SaveCardSet(sets);
     } catch (const std::exception& e) {

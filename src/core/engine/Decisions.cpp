@@ -122,8 +122,7 @@ std::vector<std::int32_t> CardsToStore(const Table<TBoxSlot>& exchangeBox, int r
   std::vector<bool> ticked(exchangeBox.Size(), false);
   for (std::size_t i = 0; i < exchangeBox.Size(); ++i) {
     const TBoxSlot& slot = exchangeBox.At(i).record;
-    if (slot.CardId > 0 &&
-        (slot.ThemeId == sets.card_theme_0 || slot.ThemeId == sets.card_theme_1)) {
+    if (slot.CardId > 0 && (slot.ThemeId == sets.firstTheme || slot.ThemeId == sets.secondTheme)) {
       ticks.push_back(slot.Slot);
       ticked[i] = true;
     }
@@ -151,12 +150,12 @@ std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineVal
   if (EmptySlots(tables.storebox) > 0 || EmptySlots(tables.changebox) > 0) return std::nullopt;
   if (FreeOwnStoves(tables, values, now, false) > 0) return std::nullopt;
   // While friends' stoves can be used, an empty one takes a card before anything is sold.
-  if (sets.Check_Stove_Steal && hour >= 8 && hour < 22 && FriendStoveFree(tables, values.RedVip))
+  if (sets.useFriendStoves && hour >= 8 && hour < 22 && FriendStoveFree(tables, values.RedVip))
     return std::nullopt;
   if (!force && RandomChances(tables.player) < 12) return std::nullopt;
 
-  const auto t0 = sets.card_theme_0;
-  const auto t1 = sets.card_theme_1;
+  const auto t0 = sets.firstTheme;
+  const auto t1 = sets.secondTheme;
   const std::function<bool(const TBoxSlot&)> rules[] = {
       [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.ThemeId != t1 && s.Price < 40; },
       [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < 40; },
@@ -186,9 +185,9 @@ MarketNeed MarketReadNeeded(const GameTables& tables, const TCardSet& sets) {
   const bool set2 = !set1 && MissingBasic(tables.Card_2);
   if (!set1 && !set2) return MarketNeed::kNotNeeded;
   auto isProtected = [&](std::int32_t theme) {
-    if (set1) return theme == sets.card_theme_0;
-    if (sets.CheckTwoCard) return theme == sets.card_theme_0 || theme == sets.card_theme_1;
-    return theme == sets.card_theme_1;
+    if (set1) return theme == sets.firstTheme;
+    if (sets.twoSets) return theme == sets.firstTheme || theme == sets.secondTheme;
+    return theme == sets.secondTheme;
   };
   for (const Table<TBoxSlot>* box : {&tables.storebox, &tables.changebox}) {
     for (const auto& row : *box) {
@@ -203,13 +202,13 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
                                            const TCardNum& numbers) {
   const bool set1 = MissingBasic(tables.Card_1);
   const Table<TCardProgress>& list = set1 ? tables.Card_1 : tables.Card_2;
-  const std::int32_t theme = set1 ? sets.card_theme_0 : sets.card_theme_1;
+  const std::int32_t theme = set1 ? sets.firstTheme : sets.secondTheme;
 
   std::vector<std::int32_t> wanted;
   for (const auto& offer : tables.ShopCard1) {
     if (offer.record.ThemeId != theme) continue;
     const auto* row = list.Find(offer.record.CardId);
-    if (row && row->record.Have < row->record.Need && row->record.Stored < numbers.CardMax)
+    if (row && row->record.Have < row->record.Need && row->record.Stored < numbers.maxStoredCopies)
       wanted.push_back(offer.record.CardId);
   }
   if (wanted.empty()) return {};
@@ -220,14 +219,14 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
     for (const auto& row : *box) {
       const TBoxSlot& slot = row.record;
       const bool guarded =
-          slot.ThemeId == sets.card_theme_0 || (!set1 && slot.ThemeId == sets.card_theme_1);
+          slot.ThemeId == sets.firstTheme || (!set1 && slot.ThemeId == sets.secondTheme);
       if (slot.CardId > 0 && slot.Price == 10 && !guarded)
         spare.push_back({safe, slot.Slot, slot.CardId});
     }
   }
   std::int32_t batch =
       static_cast<std::int32_t>((spare.size() + wanted.size() - 1) / wanted.size());
-  if (numbers.CardChangeNum < batch) batch = numbers.CardChangeNum;
+  if (numbers.exchangeBatchMax < batch) batch = numbers.exchangeBatchMax;
 
   std::vector<PlannedExchange> plans;
   for (const std::int32_t target : wanted) {
@@ -289,11 +288,11 @@ StealPlan ChooseSteal(const Table<TCardProgress>& list) {
 }
 
 std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bool redVip) {
-  if (!redVip) return sets.Friend_0;
+  if (!redVip) return sets.firstFriend;
   const bool usedFirst =
-      (tables.stovebox.Has(6) && tables.stovebox.At(6).record.OpUin == sets.Friend_0) ||
-      (tables.stovebox.Has(7) && tables.stovebox.At(7).record.OpUin == sets.Friend_0);
-  return usedFirst ? sets.Friend_1 : sets.Friend_0;
+      (tables.stovebox.Has(6) && tables.stovebox.At(6).record.OpUin == sets.firstFriend) ||
+      (tables.stovebox.Has(7) && tables.stovebox.At(7).record.OpUin == sets.firstFriend);
+  return usedFirst ? sets.secondFriend : sets.firstFriend;
 }
 
 bool IsNewDay(const std::optional<TDateTime>& lastReward, TDateTime now) {
@@ -304,17 +303,17 @@ bool IsNewDay(const std::optional<TDateTime>& lastReward, TDateTime now) {
 
 int DrawsFor(int chances, const TCardNum& numbers, int hour) {
   if (chances <= 0) return 0;
-  switch (numbers.GetCardType) {
+  switch (numbers.drawPolicy) {
     case 0:
       return 1;
     case 1:
-      if (chances >= numbers.CardNumMax && chances >= numbers.CardNumMin)
-        return chances - numbers.CardNumMin + 1;
+      if (chances >= numbers.drawChancesMax && chances >= numbers.drawChancesMin)
+        return chances - numbers.drawChancesMin + 1;
       return 0;
     case 2: {
-      const bool inside = numbers.CardTimeMin <= numbers.CardTimeMax
-                              ? (numbers.CardTimeMin <= hour && hour < numbers.CardTimeMax)
-                              : (hour >= numbers.CardTimeMin || hour < numbers.CardTimeMax);
+      const bool inside = numbers.drawHourFrom <= numbers.drawHourTo
+                              ? (numbers.drawHourFrom <= hour && hour < numbers.drawHourTo)
+                              : (hour >= numbers.drawHourFrom || hour < numbers.drawHourTo);
       return (inside || chances >= 14) ? 1 : 0;
     }
     default:

@@ -39,8 +39,8 @@ struct EngineSnapshot {
   PlayerValues player;
   EngineValues values;
   // The chosen sets when the snapshot was taken, for the rows' colours.
-  std::int32_t card_theme_0 = 0;
-  std::int32_t card_theme_1 = 0;
+  std::int32_t firstTheme = 0;
+  std::int32_t secondTheme = 0;
 };
 
 // Makes the engine's snapshots: copies a changing table only when its generation moved since

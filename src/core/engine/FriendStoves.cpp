@@ -50,7 +50,7 @@ void FriendStoves::Steal(std::int32_t cardId) {
                                  "themeid=" + std::to_string(card->ThemeId), "targettype=1",
                                  "opuin=" + friendUin};
   AppendSourceItems(*sources, items);
-  ctx_.Switchable(sets.Check_Stove_Steal, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
+  ctx_.Switchable(sets.useFriendStoves, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
     ctx_.runner.Post(
         ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
         "card_stove_steal", items,
@@ -83,7 +83,7 @@ void FriendStoves::Collect(std::int32_t slot) {
   const std::string friendUin =
       ctx_.tables.stovebox.At(static_cast<std::size_t>(slot)).record.OpUin;
   ctx_.Switchable(
-      ctx_.settings.CardSet().Check_Card_Get, "[系统]系统设置不需要自动领取练好的卡片。",
+      ctx_.settings.CardSet().collectFromFriendStoves, "[系统]系统设置不需要自动领取练好的卡片。",
       "从好友家取卡完毕.", [&] {
         ctx_.runner.RunGame(
             ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
@@ -120,7 +120,7 @@ void FriendStoves::Pin() {
   const auto& stoves = ctx_.tables.stovebox;
   const std::string friendUin = stoves.Has(5) ? stoves.At(5).record.OpUin : "";
   ctx_.Switchable(
-      ctx_.settings.CardSet().Check_Stove_pin, "[系统]系统设置不自动扣卡。", "扣好友卡片完毕.",
+      ctx_.settings.CardSet().pinFriendStoves, "[系统]系统设置不自动扣卡。", "扣好友卡片完毕.",
       [&] {
         ctx_.runner.Post(
             ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"), "card_stove_pin",

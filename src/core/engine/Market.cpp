@@ -63,7 +63,7 @@ void Market::MarketCheck() {
 bool Market::ReadMarket() {
   ctx_.report.Status("获取商店卡片中...");
   bool read = false;
-  ctx_.Switchable(ctx_.settings.CardSet().CheckRead, "[系统]系统设置为不自动读取商店卡片信息。",
+  ctx_.Switchable(ctx_.settings.CardSet().readMarket, "[系统]系统设置为不自动读取商店卡片信息。",
                   "获取商城卡片信息完毕.", [&] { read = ReadOffers(); });
   return read;
 }
@@ -144,7 +144,8 @@ void Market::Exchange(std::int32_t target, const std::vector<BoxSlotRef>& source
                                        "desttheme=" + std::to_string(card ? card->ThemeId : 0),
                                        "srcinfo=" + sourceItem};
   ctx_.Switchable(
-      ctx_.settings.CardSet().CheckChange, "[系统]系统设置不自动换卡。", "和商城换卡片完毕.", [&] {
+      ctx_.settings.CardSet().exchangeWithMarket, "[系统]系统设置不自动换卡。", "和商城换卡片完毕.",
+      [&] {
         ctx_.runner.Post(
             ActionTexts("[魔卡]和商城交换卡片失败。", "[魔卡]和商店交换卡片需要输入验证码。"),
             "card_market_npc_exchange", items,

@@ -27,7 +27,7 @@ void OwnStove::Refine(std::int32_t cardId) {
                                  "themeid=" + std::to_string(card->ThemeId), "targettype=1"};
   AppendSourceItems(*sources, items);
 
-  ctx_.Switchable(ctx_.settings.CardSet().Check_Stove_Refine, "[系统]系统设置不需要自动炼卡。",
+  ctx_.Switchable(ctx_.settings.CardSet().refineOnOwnStoves, "[系统]系统设置不需要自动炼卡。",
                   "主人家炼炉完毕.", [&] {
                     ctx_.runner.Post(
                         ActionTexts("[魔卡]炼卡失败。", "[魔卡]卡片进入炼卡炉需要输入验证码。"),

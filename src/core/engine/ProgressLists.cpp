@@ -33,7 +33,7 @@ int ComparePriceDesc(const TCardProgress& first, const TCardProgress& second) {
 }
 
 void BuildProgress(GameTables& tables, int set, const TCardSet& sets) {
-  const std::int32_t theme = set == 1 ? sets.card_theme_0 : sets.card_theme_1;
+  const std::int32_t theme = set == 1 ? sets.firstTheme : sets.secondTheme;
   if (theme <= 0) return;
   Table<TCardProgress>& list = ProgressList(tables, set);
   list.Clear();
@@ -80,7 +80,7 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
     if (auto* row = list.Find(stove.record.CardId)) ++row->record.Refining;
   }
   // With one set in both lists, the first copy of every refined card belongs to set 1.
-  if (set == 2 && !sets.CheckTwoCard) {
+  if (set == 2 && !sets.twoSets) {
     for (auto& row : list) {
       if (row.record.Price > 10) --row.record.Stored;
     }

@@ -36,7 +36,7 @@ void Reporter::PlaySound(const std::string& path) {
 
 void Reporter::Publish() {
   const TCardSet sets = settings_.CardSet();
-  host_.PublishSnapshot(snapshots_.Build(tables_, values_, sets.card_theme_0, sets.card_theme_1));
+  host_.PublishSnapshot(snapshots_.Build(tables_, values_, sets.firstTheme, sets.secondTheme));
 }
 
 std::string Reporter::CardName(std::int32_t cardId) const {

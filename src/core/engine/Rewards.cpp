@@ -26,7 +26,7 @@ void Rewards::CheckNewDay() {
 
 void Rewards::MoneyDraw() {
   ctx_.report.Status("领取每日奖金中...");
-  ctx_.Switchable(ctx_.settings.CardSet().check_user_money_draw, "[系统]系统设置不自动领奖。",
+  ctx_.Switchable(ctx_.settings.CardSet().drawMoney, "[系统]系统设置不自动领奖。",
                   "领取每日奖金完毕.", [this] {
                     // This answer is read on its own terms: no code prompt, no new sign-in.
                     try {
@@ -92,7 +92,7 @@ void Rewards::DrawRandomCard() {
   }
   if (target == nullptr) return;
   const std::string slot = std::to_string(target->record.Slot);
-  ctx_.Switchable(ctx_.settings.CardSet().Check_User_Get, "[系统]系统设置不自动领取随机卡片。",
+  ctx_.Switchable(ctx_.settings.CardSet().drawRandomCards, "[系统]系统设置不自动领取随机卡片。",
                   "获取随机卡片完毕.", [&] {
                     ctx_.runner.Post(
                         ActionTexts("[魔卡] 随机取卡失败。", "[魔卡]获取随机卡片需要输入验证码。"),

@@ -35,8 +35,8 @@ std::shared_ptr<const EngineSnapshot> SnapshotBuilder::Build(const GameTables& t
   snapshot->UserProps = tables.UserProps;
   snapshot->player = tables.player;
   snapshot->values = values;
-  snapshot->card_theme_0 = theme0;
-  snapshot->card_theme_1 = theme1;
+  snapshot->firstTheme = theme0;
+  snapshot->secondTheme = theme1;
   return snapshot;
 }
 

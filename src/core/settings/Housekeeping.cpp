@@ -23,20 +23,21 @@ HousekeepingPass Housekeeping::Pass(std::int64_t unixNow, const TConfig& config)
   HousekeepingPass pass;
   // A clock set back (a new server offset) would otherwise hold the cleaning off for as long.
   if (unixNow < lastClean) lastClean = unixNow;
-  if (unixNow - lastClean >= static_cast<std::int64_t>(config.LogClean) * 3600) {
+  if (unixNow - lastClean >= static_cast<std::int64_t>(config.logCleanHours) * 3600) {
     lastClean = unixNow;
     pass.clearLog = true;
   }
 
   const std::int64_t previous = lastPass_.value_or(unixNow);
   lastPass_ = unixNow;
-  if (!config.CheckTime) return pass;
-  const std::int64_t minute = LatestScheduledMinute(unixNow, config.CloseTime);
+  if (!config.closeAtTime) return pass;
+  const std::int64_t minute = LatestScheduledMinute(unixNow, config.closeTime);
   const std::int64_t minuteEnd = minute + kMinute;
   const bool crossed = minuteEnd > previous && unixNow - minuteEnd < kLatestAction;
   if (!crossed || actedMinute_ == minute) return pass;
   actedMinute_ = minute;
-  pass.action = config.CloseAction != 0 ? HousekeepingAction::kPowerOff : HousekeepingAction::kCloseProgram;
+  pass.action =
+      config.closeAction != 0 ? HousekeepingAction::kPowerOff : HousekeepingAction::kCloseProgram;
   return pass;
 }
 

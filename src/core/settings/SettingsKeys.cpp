@@ -125,54 +125,53 @@ void SetElementText(pugi::xml_node element, std::string_view text) {
 // Writer order and spelling of each file; reading matches the names without regard to case.
 const std::array<KeyRow<TCardSet>, 18>& CardSetKeys() {
   static const std::array<KeyRow<TCardSet>, 18> keys{{
-      {"CheckRead", BoolKey<TCardSet>{&TCardSet::CheckRead, true, true}},
-      {"CheckChange", BoolKey<TCardSet>{&TCardSet::CheckChange, true, true}},
-      {"Check_User_Get", BoolKey<TCardSet>{&TCardSet::Check_User_Get, true, true}},
-      {"Check_Stove_Refine", BoolKey<TCardSet>{&TCardSet::Check_Stove_Refine, true, true}},
-      {"Check_Stove_Steal", BoolKey<TCardSet>{&TCardSet::Check_Stove_Steal, true, true}},
-      {"Check_Card_get", BoolKey<TCardSet>{&TCardSet::Check_Card_Get, true, true}},
-      {"CheckBuy", BoolKey<TCardSet>{&TCardSet::CheckBuy, true, true}},
-      {"CheckSale", BoolKey<TCardSet>{&TCardSet::CheckSale, true, true}},
-      {"Check_stove_pin", BoolKey<TCardSet>{&TCardSet::Check_Stove_pin, true, true}},
-      {"CheckTwoCard", BoolKey<TCardSet>{&TCardSet::CheckTwoCard, true, false}},
-      {"card_theme_0", IntKey<TCardSet>{&TCardSet::card_theme_0, 0, 0}},
-      {"Card_gift_0", IntKey<TCardSet>{&TCardSet::card_gift_0, 0, 0}},
-      {"card_theme_1", IntKey<TCardSet>{&TCardSet::card_theme_1, 0, 0}},
-      {"card_gift_1", IntKey<TCardSet>{&TCardSet::card_gift_1, 0, 0}},
-      {"Friend_0", FriendKey<TCardSet>{&TCardSet::Friend_0}},
-      {"Friend_1", FriendKey<TCardSet>{&TCardSet::Friend_1}},
-      {"Check_card_colleaction_add",
-       BoolKey<TCardSet>{&TCardSet::Check_card_colleaction_add, true, true}},
-      {"check_user_money_draw", BoolKey<TCardSet>{&TCardSet::check_user_money_draw, true, true}},
+      {"CheckRead", BoolKey<TCardSet>{&TCardSet::readMarket, true, true}},
+      {"CheckChange", BoolKey<TCardSet>{&TCardSet::exchangeWithMarket, true, true}},
+      {"Check_User_Get", BoolKey<TCardSet>{&TCardSet::drawRandomCards, true, true}},
+      {"Check_Stove_Refine", BoolKey<TCardSet>{&TCardSet::refineOnOwnStoves, true, true}},
+      {"Check_Stove_Steal", BoolKey<TCardSet>{&TCardSet::useFriendStoves, true, true}},
+      {"Check_Card_get", BoolKey<TCardSet>{&TCardSet::collectFromFriendStoves, true, true}},
+      {"CheckBuy", BoolKey<TCardSet>{&TCardSet::buyCards, true, true}},
+      {"CheckSale", BoolKey<TCardSet>{&TCardSet::sellCards, true, true}},
+      {"Check_stove_pin", BoolKey<TCardSet>{&TCardSet::pinFriendStoves, true, true}},
+      {"CheckTwoCard", BoolKey<TCardSet>{&TCardSet::twoSets, true, false}},
+      {"card_theme_0", IntKey<TCardSet>{&TCardSet::firstTheme, 0, 0}},
+      {"Card_gift_0", IntKey<TCardSet>{&TCardSet::firstGift, 0, 0}},
+      {"card_theme_1", IntKey<TCardSet>{&TCardSet::secondTheme, 0, 0}},
+      {"card_gift_1", IntKey<TCardSet>{&TCardSet::secondGift, 0, 0}},
+      {"Friend_0", FriendKey<TCardSet>{&TCardSet::firstFriend}},
+      {"Friend_1", FriendKey<TCardSet>{&TCardSet::secondFriend}},
+      {"Check_card_colleaction_add", BoolKey<TCardSet>{&TCardSet::handInSets, true, true}},
+      {"check_user_money_draw", BoolKey<TCardSet>{&TCardSet::drawMoney, true, true}},
   }};
   return keys;
 }
 
 const std::array<KeyRow<TCardNum>, 8>& CardNumKeys() {
   static const std::array<KeyRow<TCardNum>, 8> keys{{
-      {"GetCardType", IntKey<TCardNum>{&TCardNum::GetCardType, 0, 0}},
-      {"CardNumMin", IntKey<TCardNum>{&TCardNum::CardNumMin, 0, 0}},
-      {"CardNumMax", IntKey<TCardNum>{&TCardNum::CardNumMax, 0, 0}},
-      {"CardTimeMin", IntKey<TCardNum>{&TCardNum::CardTimeMin, 0, 0}},
-      {"CardTimeMax", IntKey<TCardNum>{&TCardNum::CardTimeMax, 0, 0}},
-      {"CardMax", IntKey<TCardNum>{&TCardNum::CardMax, 9, 9}},
-      {"CardChangeNum", IntKey<TCardNum>{&TCardNum::CardChangeNum, 1, 1}},
-      {"CardMusic", PathKey<TCardNum>{&TCardNum::CardMusic}},
+      {"GetCardType", IntKey<TCardNum>{&TCardNum::drawPolicy, 0, 0}},
+      {"CardNumMin", IntKey<TCardNum>{&TCardNum::drawChancesMin, 0, 0}},
+      {"CardNumMax", IntKey<TCardNum>{&TCardNum::drawChancesMax, 0, 0}},
+      {"CardTimeMin", IntKey<TCardNum>{&TCardNum::drawHourFrom, 0, 0}},
+      {"CardTimeMax", IntKey<TCardNum>{&TCardNum::drawHourTo, 0, 0}},
+      {"CardMax", IntKey<TCardNum>{&TCardNum::maxStoredCopies, 9, 9}},
+      {"CardChangeNum", IntKey<TCardNum>{&TCardNum::exchangeBatchMax, 1, 1}},
+      {"CardMusic", PathKey<TCardNum>{&TCardNum::alertSound}},
   }};
   return keys;
 }
 
 const std::array<KeyRow<TConfig>, 9>& ConfigKeys() {
   static const std::array<KeyRow<TConfig>, 9> keys{{
-      {"CheckAction", BoolKey<TConfig>{&TConfig::CheckAction, false, false}},
-      {"CheckPlay", BoolKey<TConfig>{&TConfig::CheckPlay, false, false}},
-      {"CheckReplay", BoolKey<TConfig>{&TConfig::CheckReplay, true, false}},
-      {"CheckPopo", BoolKey<TConfig>{&TConfig::CheckPopo, true, false}},
-      {"CheckTime", BoolKey<TConfig>{&TConfig::CheckTime, false, false}},
-      {"Action", IntKey<TConfig>{&TConfig::Action, 0, 0}},
-      {"CloseAction", IntKey<TConfig>{&TConfig::CloseAction, 0, 0}},
-      {"CloseTime", TimeKey<TConfig>{&TConfig::CloseTime}},
-      {"LogClean", IntKey<TConfig>{&TConfig::LogClean, 4, 4}},
+      {"CheckAction", BoolKey<TConfig>{&TConfig::actAfterPrompt, false, false}},
+      {"CheckPlay", BoolKey<TConfig>{&TConfig::playSound, false, false}},
+      {"CheckReplay", BoolKey<TConfig>{&TConfig::repeatSound, true, false}},
+      {"CheckPopo", BoolKey<TConfig>{&TConfig::trayBalloons, true, false}},
+      {"CheckTime", BoolKey<TConfig>{&TConfig::closeAtTime, false, false}},
+      {"Action", IntKey<TConfig>{&TConfig::promptAction, 0, 0}},
+      {"CloseAction", IntKey<TConfig>{&TConfig::closeAction, 0, 0}},
+      {"CloseTime", TimeKey<TConfig>{&TConfig::closeTime}},
+      {"LogClean", IntKey<TConfig>{&TConfig::logCleanHours, 4, 4}},
   }};
   return keys;
 }

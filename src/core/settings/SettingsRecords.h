@@ -16,51 +16,51 @@ struct TimeOfDay {
 // Card strategy switches and the chosen sets ("card.xml"). A new account's values come from
 // NewCardSet(); the members start empty.
 struct TCardSet {
-  bool CheckRead = false;
-  bool CheckChange = false;
-  bool Check_User_Get = false;
-  bool Check_Stove_Refine = false;
-  bool Check_Stove_Steal = false;
-  bool Check_Card_Get = false;
-  bool CheckBuy = false;
-  bool CheckSale = false;
-  bool Check_Stove_pin = false;
-  bool CheckTwoCard = false;
-  bool Check_card_colleaction_add = false;
-  bool check_user_money_draw = false;
-  std::int32_t card_theme_0 = 0;
-  std::int32_t card_theme_1 = 0;
-  std::int32_t card_gift_0 = 0;
-  std::int32_t card_gift_1 = 0;
-  std::string Friend_0;  // at most 11 characters
-  std::string Friend_1;
+  bool readMarket = false;
+  bool exchangeWithMarket = false;
+  bool drawRandomCards = false;
+  bool refineOnOwnStoves = false;
+  bool useFriendStoves = false;
+  bool collectFromFriendStoves = false;
+  bool buyCards = false;
+  bool sellCards = false;
+  bool pinFriendStoves = false;
+  bool twoSets = false;
+  bool handInSets = false;
+  bool drawMoney = false;
+  std::int32_t firstTheme = 0;
+  std::int32_t secondTheme = 0;
+  std::int32_t firstGift = 0;
+  std::int32_t secondGift = 0;
+  std::string firstFriend;  // at most 11 characters
+  std::string secondFriend;
   friend bool operator==(const TCardSet&, const TCardSet&) = default;
 };
 
 // Numeric card settings ("num.xml").
 struct TCardNum {
-  std::int32_t GetCardType = 0;
-  std::int32_t CardNumMin = 0;
-  std::int32_t CardNumMax = 0;
-  std::int32_t CardTimeMin = 0;
-  std::int32_t CardTimeMax = 0;
-  std::int32_t CardMax = 0;
-  std::int32_t CardChangeNum = 0;
-  std::string CardMusic;  // path of the alert sound, UTF-8
+  std::int32_t drawPolicy = 0;
+  std::int32_t drawChancesMin = 0;
+  std::int32_t drawChancesMax = 0;
+  std::int32_t drawHourFrom = 0;
+  std::int32_t drawHourTo = 0;
+  std::int32_t maxStoredCopies = 0;
+  std::int32_t exchangeBatchMax = 0;
+  std::string alertSound;  // path of the alert sound, UTF-8
   friend bool operator==(const TCardNum&, const TCardNum&) = default;
 };
 
 // General settings (one file per account in "vd").
 struct TConfig {
-  bool CheckAction = false;
-  bool CheckPlay = false;
-  bool CheckReplay = false;
-  std::int32_t Action = 0;
-  bool CheckPopo = false;
-  bool CheckTime = false;
-  std::int32_t CloseAction = 0;
-  TimeOfDay CloseTime;
-  std::int32_t LogClean = 0;
+  bool actAfterPrompt = false;
+  bool playSound = false;
+  bool repeatSound = false;
+  std::int32_t promptAction = 0;
+  bool trayBalloons = false;
+  bool closeAtTime = false;
+  std::int32_t closeAction = 0;
+  TimeOfDay closeTime;
+  std::int32_t logCleanHours = 0;
   friend bool operator==(const TConfig&, const TConfig&) = default;
 };
 
