@@ -9,6 +9,7 @@
 #include "core/session/Charset.h"
 #include "core/session/DateTime.h"
 #include "core/session/Entities.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri {
 namespace {
@@ -170,7 +171,7 @@ StoveFacts FillStoves(const pugi::xml_document& page, GameTables& tables) {
     }
     RefreshStoveRow(row, tables);
     if (position == 6 && IntValue(values[kStoveId2]) > 0) {
-      auto& second = stoves.At(7);
+      auto& second = stoves.At(game::kSecondFriendSlot);
       second.record.CardId = IntValue(values[kStoveId2]);
       second.record.OpUin = OtherPlayer(values[kStoveOpUin2]);
       RefreshStoveRow(second, tables);
@@ -192,8 +193,8 @@ void SelectActiveProp(const pugi::xml_document& page, GameTables& tables) {
 void FillSecondFriendStove(const pugi::xml_document& page, GameTables& tables) {
   const pugi::xml_node card = Required(page, "stovebox").child("card");
   if (!card) throw AnswerError("the second friend stove has no card");
-  auto& row = tables.stovebox.At(7);
-  row.record.Slot = 7;
+  auto& row = tables.stovebox.At(game::kSecondFriendSlot);
+  row.record.Slot = game::kSecondFriendSlot;
   ReadStoveValues(StoveValues(card, kStoveNames), row.record);
   RefreshStoveRow(row, tables);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data/GameTables.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri {
 
@@ -35,7 +36,7 @@ void SelectActiveProp(const pugi::xml_document& page, GameTables& tables);
 // The second friend stove's answer into position 7.
 void FillSecondFriendStove(const pugi::xml_document& page, GameTables& tables);
 
-inline constexpr std::size_t kStovePositions = 8;
+inline constexpr std::size_t kStovePositions = game::kStovePositions;
 // More places than any box or stove row of the game has; a larger `cur` is refused.
 inline constexpr std::int32_t kMaxBoxSlots = 1000;
 

@@ -4,11 +4,11 @@
 
 #include "core/data/CardViews.h"
 #include "core/session/Charset.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri {
 namespace {
 
-constexpr std::uint8_t kHiddenThemeType = 5;
 constexpr std::size_t kGiftNameChars = 31;
 
 }  // namespace
@@ -16,7 +16,7 @@ constexpr std::size_t kGiftNameChars = 31;
 DropDown ThemeChoices(const CatalogueTables& catalogue) {
   DropDown choices;
   for (const TThemeInfo& theme : catalogue.theme) {
-    if (theme.Type == kHiddenThemeType) continue;
+    if (theme.Type == game::kUncollectableThemeType) continue;
     choices.Add(ThemeChoiceText(theme), std::to_string(theme.Id));
   }
   return choices;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/engine/ProgressLists.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri {
 namespace {
@@ -40,7 +41,7 @@ PlanStep WalkList(const Table<TCardProgress>& list) {
     const TCardProgress& r = list.At(p).record;
     std::optional<std::int32_t> source;
     if (r.Have >= r.Need) {
-      if (r.Price <= 10 || !FirstMissingSource(r)) {
+      if (r.Price <= game::kBasicCardPrice || !FirstMissingSource(r)) {
         ++p;
         continue;
       }
@@ -53,7 +54,7 @@ PlanStep WalkList(const Table<TCardProgress>& list) {
     }
     const auto* s = list.Find(*source);
     if (s == nullptr) return {};
-    if (s->record.Price == 10) return {PlanStep::Kind::kBuy, s->record.Id};
+    if (s->record.Price == game::kBasicCardPrice) return {PlanStep::Kind::kBuy, s->record.Id};
     p = static_cast<std::size_t>(list.IndexOf(s->record.Id));
   }
   return {};
@@ -62,7 +63,7 @@ PlanStep WalkList(const Table<TCardProgress>& list) {
 std::optional<std::int32_t> RefineScan(const Table<TCardProgress>& list) {
   for (const auto& row : list) {
     const TCardProgress& r = row.record;
-    if (r.Need > r.Have && r.Price > 10 && AllStored(r)) return r.Id;
+    if (r.Need > r.Have && r.Price > game::kBasicCardPrice && AllStored(r)) return r.Id;
   }
   return std::nullopt;
 }
@@ -75,8 +76,8 @@ int FreeOwnStoves(const GameTables& tables, const EngineValues& values, std::int
         tables.stovebox.At(static_cast<std::size_t>(p)).record.CardId == 0)
       ++free;
   }
-  if (tables.stovebox.Has(5)) {
-    const TStoveSlot& guest = tables.stovebox.At(5).record;
+  if (tables.stovebox.Has(game::kGuestStoveSlot)) {
+    const TStoveSlot& guest = tables.stovebox.At(game::kGuestStoveSlot).record;
     if (guest.CardId > 0 && (!guestOnlyWhileRefining || now < guest.Finish())) --free;
   }
   return free;
@@ -150,15 +151,18 @@ std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineVal
   if (EmptySlots(tables.storebox) > 0 || EmptySlots(tables.changebox) > 0) return std::nullopt;
   if (FreeOwnStoves(tables, values, now, false) > 0) return std::nullopt;
   // While friends' stoves can be used, an empty one takes a card before anything is sold.
-  if (sets.useFriendStoves && hour >= 8 && hour < 22 && FriendStoveFree(tables, values.RedVip))
+  if (sets.useFriendStoves && hour >= game::kFriendStovesFromHour &&
+      hour < game::kFriendStovesUntilHour && FriendStoveFree(tables, values.RedVip))
     return std::nullopt;
   if (!force && RandomChances(tables.player) < 12) return std::nullopt;
 
   const auto t0 = sets.firstTheme;
   const auto t1 = sets.secondTheme;
   const std::function<bool(const TBoxSlot&)> rules[] = {
-      [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.ThemeId != t1 && s.Price < 40; },
-      [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < 40; },
+      [&](const TBoxSlot& s) {
+        return s.ThemeId != t0 && s.ThemeId != t1 && s.Price < game::kTopRankPrice;
+      },
+      [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < game::kTopRankPrice; },
       [&](const TBoxSlot& s) { return s.ThemeId != t0; },
       [&](const TBoxSlot& s) {
         const auto* row = tables.Card_1.Find(s.CardId);
@@ -175,7 +179,7 @@ std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineVal
 
 bool MissingBasic(const Table<TCardProgress>& list) {
   for (const auto& row : list) {
-    if (row.record.Price == 10 && row.record.Have < row.record.Need) return true;
+    if (row.record.Price == game::kBasicCardPrice && row.record.Have < row.record.Need) return true;
   }
   return false;
 }
@@ -191,7 +195,8 @@ MarketNeed MarketReadNeeded(const GameTables& tables, const TCardSet& sets) {
   };
   for (const Table<TBoxSlot>* box : {&tables.storebox, &tables.changebox}) {
     for (const auto& row : *box) {
-      if (row.record.CardId > 0 && row.record.Price == 10 && !isProtected(row.record.ThemeId))
+      if (row.record.CardId > 0 && row.record.Price == game::kBasicCardPrice &&
+          !isProtected(row.record.ThemeId))
         return MarketNeed::kRead;
     }
   }
@@ -220,7 +225,7 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
       const TBoxSlot& slot = row.record;
       const bool guarded =
           slot.ThemeId == sets.firstTheme || (!set1 && slot.ThemeId == sets.secondTheme);
-      if (slot.CardId > 0 && slot.Price == 10 && !guarded)
+      if (slot.CardId > 0 && slot.Price == game::kBasicCardPrice && !guarded)
         spare.push_back({safe, slot.Slot, slot.CardId});
     }
   }
@@ -266,14 +271,14 @@ std::size_t FriendStoveForSteal(const GameTables& tables, bool redVip) {
 StealPlan ChooseSteal(const Table<TCardProgress>& list) {
   for (const auto& row : list) {
     const TCardProgress& r = row.record;
-    if (r.Price == 40 && r.Have < r.Need && r.From1Stored > 0 && r.From2Stored > 0 &&
-        r.From3Stored > 0) {
+    if (r.Price == game::kTopRankPrice && r.Have < r.Need && r.From1Stored > 0 &&
+        r.From2Stored > 0 && r.From3Stored > 0) {
       return {r.Id, {}, true};
     }
   }
   for (const auto& row : list) {
     const TCardProgress& r = row.record;
-    if (r.Price != 40) continue;
+    if (r.Price != game::kTopRankPrice) continue;
     if (r.Have >= r.Need) return {};
     // Every missing source is bought, even when a purchase fails; the steal then finds out.
     StealPlan plan{r.Id, {}, false};
@@ -290,8 +295,10 @@ StealPlan ChooseSteal(const Table<TCardProgress>& list) {
 std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bool redVip) {
   if (!redVip) return sets.firstFriend;
   const bool usedFirst =
-      (tables.stovebox.Has(6) && tables.stovebox.At(6).record.OpUin == sets.firstFriend) ||
-      (tables.stovebox.Has(7) && tables.stovebox.At(7).record.OpUin == sets.firstFriend);
+      (tables.stovebox.Has(game::kFriendStoveSlot) &&
+       tables.stovebox.At(game::kFriendStoveSlot).record.OpUin == sets.firstFriend) ||
+      (tables.stovebox.Has(game::kSecondFriendSlot) &&
+       tables.stovebox.At(game::kSecondFriendSlot).record.OpUin == sets.firstFriend);
   return usedFirst ? sets.secondFriend : sets.firstFriend;
 }
 

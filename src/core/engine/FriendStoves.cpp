@@ -10,6 +10,7 @@
 #include "core/engine/ProgressLists.h"
 #include "core/engine/StoveAnswers.h"
 #include "core/session/Charset.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri {
 namespace {
@@ -89,9 +90,12 @@ void FriendStoves::Collect(std::int32_t slot) {
             ActionTexts("[魔卡]从好友家取卡失败。", "[魔卡]从好友家取卡需要输入验证码。",
                         "[魔卡]从好友家取卡失败需要输入验证码。"),
             [this, friendUin](const std::string& code) {
-              std::vector<std::string> items{"slottype=1", "code=" + code,
-                                             "ver=1",      "opuin=" + friendUin,
-                                             "slotid=5",   "uin=" + ctx_.uin};
+              std::vector<std::string> items{"slottype=1",
+                                             "code=" + code,
+                                             "ver=1",
+                                             "opuin=" + friendUin,
+                                             "slotid=" + std::to_string(game::kGuestStoveSlot),
+                                             "uin=" + ctx_.uin};
               if (!code.empty()) items.push_back("code=" + code);  // the game wants it twice
               return ctx_.runner.SendGame("card_stove_stealcard_get", items);
             },
@@ -118,15 +122,17 @@ void FriendStoves::Pin() {
   ctx_.report.Status("扣好友卡片中...");
   buySell_.SellCheck(true);
   const auto& stoves = ctx_.tables.stovebox;
-  const std::string friendUin = stoves.Has(5) ? stoves.At(5).record.OpUin : "";
-  ctx_.Switchable(
-      ctx_.settings.CardSet().pinFriendStoves, "[系统]系统设置不自动扣卡。", "扣好友卡片完毕.",
-      [&] {
-        ctx_.runner.Post(
-            ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"), "card_stove_pin",
-            {"slotid=5", "slottype=1", "opuin=" + friendUin, "ver=1", "uin=" + ctx_.uin},
-            [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
-      });
+  const std::string friendUin =
+      stoves.Has(game::kGuestStoveSlot) ? stoves.At(game::kGuestStoveSlot).record.OpUin : "";
+  ctx_.Switchable(ctx_.settings.CardSet().pinFriendStoves, "[系统]系统设置不自动扣卡。",
+                  "扣好友卡片完毕.", [&] {
+                    ctx_.runner.Post(
+                        ActionTexts("[魔卡]扣卡失败。", "[魔卡]扣卡需要输入验证码。"),
+                        "card_stove_pin",
+                        {"slotid=" + std::to_string(game::kGuestStoveSlot), "slottype=1",
+                         "opuin=" + friendUin, "ver=1", "uin=" + ctx_.uin},
+                        [this](const pugi::xml_document& answer) { OnPinAnswer(answer); });
+                  });
 }
 
 void FriendStoves::OnPinAnswer(const pugi::xml_document& answer) {
@@ -137,7 +143,7 @@ void FriendStoves::OnPinAnswer(const pugi::xml_document& answer) {
   ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(row.record.CardId) +
                   (safe ? "】从主人家炼卡炉扣卡成功，保存在保险箱内。"
                         : "】从主人家炼卡炉扣卡成功，保存在换卡箱内。"));
-  auto& guest = tables.stovebox.At(5);
+  auto& guest = tables.stovebox.At(game::kGuestStoveSlot);
   guest.record.CardId = 0;
   RefreshStoveRow(guest, tables);
   ctx_.Publish();
@@ -145,8 +151,10 @@ void FriendStoves::OnPinAnswer(const pugi::xml_document& answer) {
 
 void FriendStoves::PinAndCollectDone() {
   const auto& stoves = ctx_.tables.stovebox;
-  if (stoves.Has(5) && GuestDueForPin(stoves.At(5).record, ctx_.Now())) Pin();
-  for (std::size_t p = 6; p < stoves.Size(); ++p) {
+  if (stoves.Has(game::kGuestStoveSlot) &&
+      GuestDueForPin(stoves.At(game::kGuestStoveSlot).record, ctx_.Now()))
+    Pin();
+  for (std::size_t p = game::kFriendStoveSlot; p < stoves.Size(); ++p) {
     const TStoveSlot& slot = stoves.At(p).record;
     if (StoveDone(slot, ctx_.Now())) Collect(slot.Slot);
   }

@@ -45,22 +45,20 @@ void GameData::ReadFriends() {
 }
 
 void GameData::ReadProps() {
-  ReadFile(game::PropsUrl(ctx_.runner.Hosts()), true,
-           "[魔卡]获取魔法卡片魔符失败。", [this](std::string body) {
+  ReadFile(game::PropsUrl(ctx_.runner.Hosts()), true, "[魔卡]获取魔法卡片魔符失败。",
+           [this](std::string body) {
              vandri::ReadProps(body, ctx_.tables);
              ctx_.report.Log("[魔卡]读取魔法卡片魔符成功。");
            });
 }
 
 void GameData::ReadCardCatalogue() {
-  ReadFile(game::CardCatalogueUrl(ctx_.runner.Hosts()), true,
-           "[魔卡]读取摩卡信息失败。",
+  ReadFile(game::CardCatalogueUrl(ctx_.runner.Hosts()), true, "[魔卡]读取摩卡信息失败。",
            [this](std::string body) { vandri::ReadCardCatalogue(body, ctx_.tables); });
 }
 
 void GameData::ReadGifts() {
-  ReadFile(game::GiftsUrl(ctx_.runner.Hosts()), false,
-           "[魔卡]读取魔卡礼物信息失败。",
+  ReadFile(game::GiftsUrl(ctx_.runner.Hosts()), false, "[魔卡]读取魔卡礼物信息失败。",
            [this](std::string body) { vandri::ReadGifts(body, ctx_.tables); });
 }
 
@@ -119,14 +117,14 @@ void GameData::FillFromMainPage(const pugi::xml_document& answer) {
 
 void GameData::ReadSecondFriendStove() {
   const std::string& uin = ctx_.uin;
-  ctx_.runner.Post(ActionTexts("[魔卡]获取红钻第二个好友用户偷炉失败。",
-                               "[魔卡]获取红钻第二个好友用户偷炉需要输入验证码。"),
-                   "card_user_mainpage",
-                   {"stoveinfo=1", "code=1", "opuin=" + ctx_.tables.stovebox.At(7).record.OpUin,
-                    "uin=" + uin, "stageuin=" + uin},
-                   [this](const pugi::xml_document& answer) {
-                     FillSecondFriendStove(answer, ctx_.tables);
-                   });
+  ctx_.runner.Post(
+      ActionTexts("[魔卡]获取红钻第二个好友用户偷炉失败。",
+                  "[魔卡]获取红钻第二个好友用户偷炉需要输入验证码。"),
+      "card_user_mainpage",
+      {"stoveinfo=1", "code=1",
+       "opuin=" + ctx_.tables.stovebox.At(game::kSecondFriendSlot).record.OpUin, "uin=" + uin,
+       "stageuin=" + uin},
+      [this](const pugi::xml_document& answer) { FillSecondFriendStove(answer, ctx_.tables); });
 }
 
 }  // namespace vandri

@@ -7,6 +7,7 @@
 #include "core/engine/Decisions.h"
 #include "core/engine/FamilyContext.h"
 #include "core/engine/ProgressLists.h"
+#include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
 #include "core/session/TextScan.h"
 
@@ -73,9 +74,9 @@ bool Market::ReadOffers() {
   return ctx_.runner.Run(
       texts,
       [this](const std::string& code) {
-        std::string url = ctx_.runner.Hosts().gameCgiHost +
-                          "/cgi-bin/card_market_npc_exchange_read?type=0&step=1&timestamp=" +
-                          std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
+        std::string url =
+            game::ScriptUrl(ctx_.runner.Hosts(), "card_market_npc_exchange_read") +
+            "?type=0&step=1&timestamp=" + std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
         if (!code.empty()) url += "&code=" + code;
         return ctx_.runner.Get(url, true);
       },

@@ -5,6 +5,7 @@
 
 #include "core/data/CardViews.h"
 #include "core/engine/FamilyContext.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri {
 namespace {
@@ -82,7 +83,7 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
   // With one set in both lists, the first copy of every refined card belongs to set 1.
   if (set == 2 && !sets.twoSets) {
     for (auto& row : list) {
-      if (row.record.Price > 10) --row.record.Stored;
+      if (row.record.Price > game::kBasicCardPrice) --row.record.Stored;
     }
   }
   for (auto& row : list) {
@@ -108,7 +109,7 @@ void CountProgress(GameTables& tables, int set, const TCardSet& sets) {
   }
   for (auto& row : list) {
     TCardProgress& r = row.record;
-    if (set == 1 && r.Have > r.Need && r.Price > 10) r.Have = r.Need;
+    if (set == 1 && r.Have > r.Need && r.Price > game::kBasicCardPrice) r.Have = r.Need;
     for (const std::int32_t source : Sources(r)) {
       if (auto* s = list.Find(source)) s->record.Have += r.Have;
     }

@@ -14,11 +14,12 @@ namespace vandri::game {
 // Paths, after the host that serves each.
 inline constexpr std::string_view kCardCataloguePath = "/card/mk/card_info.xml";  // catalogue host
 inline constexpr std::string_view kPropsPath = "/card/mk/props.xml";              // catalogue host
-inline constexpr std::string_view kGiftsPath = "/card/gift.xml";                  // maker's API host
-inline constexpr std::string_view kScriptFolder = "/cgi-bin/";                    // game host
+inline constexpr std::string_view kGiftsPath = "/card/gift.xml";  // maker's API host
+inline constexpr std::string_view kScriptFolder = "/cgi-bin/";    // game host
 // The pages a browser would have come from: the game's Referer of each kind of request.
 inline constexpr std::string_view kGameMoviePath = "/card/swf/loading_v3_20110117.swf";
 inline constexpr std::string_view kFarmMoviePath = "/happyfarm/module/Main2_v_6.swf";
+inline constexpr std::string_view kVerifyPagePath = "/card/verify_v3.html";
 
 inline std::string CardCatalogueUrl(const HostAddresses& hosts) {
   return hosts.staticCatalogueHost + std::string(kCardCataloguePath);
@@ -42,9 +43,13 @@ inline constexpr std::int32_t kBasicCardPrice = 10;
 inline constexpr std::int32_t kTopRankPrice = 40;
 
 // Stove positions after the player's own stoves (0 up to the last one the main page names).
-inline constexpr std::int32_t kGuestStoveSlot = 5;      // a friend's card refining on ours
-inline constexpr std::int32_t kFriendStoveSlot = 6;     // the first friend's stove we use
-inline constexpr std::int32_t kSecondFriendSlot = 7;    // the second one
+inline constexpr std::int32_t kGuestStoveSlot = 5;    // a friend's card refining on ours
+inline constexpr std::int32_t kFriendStoveSlot = 6;   // the first friend's stove we use
+inline constexpr std::int32_t kSecondFriendSlot = 7;  // the second one
 inline constexpr std::int32_t kStovePositions = 8;
 
+// The hours in which an empty friend's stove holds off the sale that makes room: the card can go
+// to that stove instead.
+inline constexpr int kFriendStovesFromHour = 8;
+inline constexpr int kFriendStovesUntilHour = 22;
 }  // namespace vandri::game

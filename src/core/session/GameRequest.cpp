@@ -76,8 +76,8 @@ void PrepareLoginClient(HttpClient& client, const std::string& cookie,
 void PreparePromptClient(HttpClient& client, const std::string& cookie,
                          const ChannelOptions& options, const Compressor& compressor) {
   Configure(client, true,
-            options.hosts.staticCatalogueHost +
-                "/card/verify_v3.html?opuin=" + options.hosts.promptAccount + "&ret=-1103&type=1",
+            options.hosts.staticCatalogueHost + std::string(game::kVerifyPagePath) +
+                "?opuin=" + options.hosts.promptAccount + "&ret=-1103&type=1",
             cookie, options.loginTimeout, options.loginRequestCap, options, compressor);
 }
 
@@ -98,9 +98,7 @@ std::string JoinItems(const std::vector<std::string>& items) {
 
 std::string GamePost(HttpClient& client, const ChannelOptions& options, std::string_view script,
                      const std::vector<std::string>& items) {
-  return client
-      .Post(game::ScriptUrl(options.hosts, script), JoinItems(items))
-      .body;
+  return client.Post(game::ScriptUrl(options.hosts, script), JoinItems(items)).body;
 }
 
 void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
