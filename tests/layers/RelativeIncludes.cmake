@@ -1,5 +1,5 @@
 # Each core folder compiles against an include root that shows only itself and the folders below
-# it (src/core/CMakeLists.txt). A relative include such as "../engine/UnitCardThread.h" is found
+# it (src/core/CMakeLists.txt). A relative include such as "../engine/TCardThread.h" is found
 # beside the including file and walks around that root, so src/core has none.
 file(GLOB_RECURSE sources ${CORE_DIR}/*.h ${CORE_DIR}/*.cpp)
 set(offenders "")

@@ -14,7 +14,7 @@
 
 #include "core/engine/Engine.h"
 #include "core/engine/EngineContext.h"
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/TCardThread.h"
 #include "core/session/Clock.h"
 #include "sim/SimServer.h"
 #include "support/TempFolder.h"

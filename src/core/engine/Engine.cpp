@@ -1,6 +1,6 @@
 #include "core/engine/Engine.h"
 
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/TCardThread.h"
 
 namespace vandri {
 

@@ -1,4 +1,4 @@
-#include "core/engine/UnitCardThread.h"
+#include "core/engine/TCardThread.h"
 
 #include <pthread.h>
 
