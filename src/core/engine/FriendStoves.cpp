@@ -65,14 +65,9 @@ void FriendStoves::OnStealAnswer(const pugi::xml_document& answer, const std::st
   const std::size_t target = FriendStoveForSteal(tables, ctx_.values.RedVip);
   if (!tables.stovebox.Has(static_cast<long long>(target)))
     throw AnswerError("no friend stove slot");
-  const pugi::xml_node card = answer.document_element().first_child();
   auto& row = tables.stovebox.At(target);
-  row.record.CardId = IntAttribute(card, "id");
-  row.record.BTime = IntAttribute(card, "btime");
-  row.record.LockTime = IntAttribute(card, "times");
   row.record.OpUin = CutToCharacters(friendUin, kOpUinChars);
-  RefreshStoveRow(row, tables);
-  EmptySourceSlots(tables, sources);
+  PutOnStove(tables, answer, row, sources);
   ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(row.record.CardId) + "】卡片进入好友炼卡炉。");
   progress_.CountBoth();
   ctx_.Publish();

@@ -44,12 +44,8 @@ void OwnStove::OnRefineAnswer(const pugi::xml_document& answer,
   const std::int32_t slot = IntAttribute(card, "slotid");
   if (!tables.stovebox.Has(slot)) throw AnswerError("the refine answer names no stove");
   auto& row = tables.stovebox.At(static_cast<std::size_t>(slot));
-  row.record.CardId = IntAttribute(card, "id");
   row.record.Slot = slot;
-  row.record.BTime = IntAttribute(card, "btime");
-  row.record.LockTime = IntAttribute(card, "times");
-  RefreshStoveRow(row, tables);
-  EmptySourceSlots(tables, sources);
+  PutOnStove(tables, answer, row, sources);
   ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(row.record.CardId) + "】卡片进入炼卡炉。");
   progress_.CountBoth();
   ctx_.Publish();

@@ -25,6 +25,16 @@ void EmptySourceSlots(GameTables& tables, const std::vector<BoxSlotRef>& slots) 
   }
 }
 
+void PutOnStove(GameTables& tables, const pugi::xml_document& answer, TableRow<TStoveSlot>& stove,
+                const std::vector<BoxSlotRef>& sources) {
+  const pugi::xml_node card = answer.document_element().first_child();
+  stove.record.CardId = IntAttribute(card, "id");
+  stove.record.BTime = IntAttribute(card, "btime");
+  stove.record.LockTime = IntAttribute(card, "times");
+  RefreshStoveRow(stove, tables);
+  EmptySourceSlots(tables, sources);
+}
+
 bool DeliveredToSafe(const pugi::xml_document& answer) {
   return IntAttribute(answer.document_element().first_child(), "location") != 0;
 }

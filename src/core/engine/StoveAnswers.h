@@ -17,6 +17,10 @@ namespace vandri {
 void AppendSourceItems(const std::vector<BoxSlotRef>& slots, std::vector<std::string>& items);
 // The refine or steal took the source cards out of their slots.
 void EmptySourceSlots(GameTables& tables, const std::vector<BoxSlotRef>& slots);
+// The card a refine or steal answer put on `stove` (its first child: id and times), and the
+// source cards out of their slots.
+void PutOnStove(GameTables& tables, const pugi::xml_document& answer, TableRow<TStoveSlot>& stove,
+                const std::vector<BoxSlotRef>& sources);
 // Puts a card that came off a stove into the box the answer names; AnswerError for a slot that
 // is not there. Answers the row it went to.
 const TableRow<TBoxSlot>& PlaceDeliveredCard(GameTables& tables, const pugi::xml_document& answer);
