@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/session/Charset.h"
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/session/Entities.h"
 #include "core/session/QQDigest.h"
 #include "core/session/Regex.h"

@@ -15,7 +15,7 @@
 #include "app/main/QtHost.h"
 #include "app/views/GameViews.h"
 #include "core/data/CardViews.h"
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {

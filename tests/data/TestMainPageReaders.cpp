@@ -151,7 +151,7 @@ TEST(MainPage, ATimeOutsideTheYears1970To2100IsRefusedAndTheOldValueStays) {
                             value + "\"/></r>";
     const test::AnswerPage doc(xml);
     GameTables tables;
-    tables.player.UserLastRandti = EncodeDateTime({2023, 11, 15, 6, 0, 0, 0});
+    tables.player.UserLastRandti = BeijingFromCivil({2023, 11, 15, 6, 0, 0, 0});
     EXPECT_THROW(ReadServerTime(doc), AnswerError) << value;
     EXPECT_THROW(FillPlayer(doc, tables), AnswerError) << value;
     EXPECT_EQ(PlayerStampText(tables.player.UserLastRandti), "2023/11/15 06:00:00") << value;

@@ -107,12 +107,12 @@ TEST(Decisions, TickedCardsPairWithTheOtherBoxsEmptySlotsInSlotOrder) {
 }
 
 TEST(Decisions, ANewDayIsAnotherDateThanTheLastRewardAndNeverBeforeOne) {
-  const TDateTime now = EncodeDateTime({2023, 11, 15, 0, 0, 0, 500});
-  const std::pair<std::optional<TDateTime>, bool> cases[] = {
+  const BeijingTime now = BeijingFromCivil({2023, 11, 15, 0, 0, 0, 500});
+  const std::pair<std::optional<BeijingTime>, bool> cases[] = {
       {std::nullopt, false},
-      {EncodeDateTime({2023, 11, 15, 0, 0, 0, 0}), false},
-      {EncodeDateTime({2023, 11, 14, 23, 59, 59, 999}), true},
-      {EncodeDateTime({2022, 11, 15, 12, 0, 0, 0}), true}};
+      {BeijingFromCivil({2023, 11, 15, 0, 0, 0, 0}), false},
+      {BeijingFromCivil({2023, 11, 14, 23, 59, 59, 999}), true},
+      {BeijingFromCivil({2022, 11, 15, 12, 0, 0, 0}), true}};
   for (const auto& [last, fresh] : cases) EXPECT_EQ(IsNewDay(last, now), fresh);
 }
 

@@ -13,7 +13,7 @@ std::vector<std::uint64_t> Ids(const std::vector<LogEntry>& entries) {
 
 TEST(LogRing, AFrontCatchesUpFromTheLastIdItShowed) {
   LogRing ring(3);
-  const TDateTime t = UnixToBeijing(1'700'000'000);
+  const BeijingTime t = UnixToBeijing(1'700'000'000);
   EXPECT_TRUE(ring.After(0).empty());
   const LogEntry first = ring.Append(t, "[魔卡]一");
   EXPECT_EQ(first.id, 1u);

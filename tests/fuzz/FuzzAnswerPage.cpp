@@ -105,7 +105,7 @@ class Run {
       : page_(
             clock_, [this](EngineCommand command) { commands_.push_back(std::move(command)); },
             [this](std::uint64_t id) { return ring_.After(id); }, [](const std::string&) {}) {
-    ring_.Append(TDateTime{}, Marked("[系统]开始运行。"));
+    ring_.Append(BeijingTime{}, Marked("[系统]开始运行。"));
     Ask(1, "[魔卡]获取主人信息需要输入验证码。");
   }
 
@@ -121,7 +121,7 @@ class Run {
     } else if (word == "WAIT") {
       clock_.Advance(std::chrono::seconds(Number(rest, 100'000)));
     } else if (word == "LOG") {
-      ring_.Append(TDateTime{}, Marked(rest));
+      ring_.Append(BeijingTime{}, Marked(rest));
     } else if (word == "GET" || word == "HEAD" || word == "POST") {  // what the server routes
       Request(word, rest);
     }

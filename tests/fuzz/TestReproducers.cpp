@@ -76,7 +76,7 @@ TEST(Reproducers, MainPagesWithImpossibleCountsOrTimesFailAndChangeNothingTheyCa
     Before state;
     state.tables.changebox.Append(TBoxSlot{});
     state.tables.storebox.Append(TBoxSlot{});
-    state.tables.player.UserLastRandti = EncodeDateTime({2023, 11, 15, 6, 0, 0, 0});
+    state.tables.player.UserLastRandti = BeijingFromCivil({2023, 11, 15, 6, 0, 0, 0});
     state.clock.SetServerTime(1'700'000'100);
     EXPECT_TRUE(MainPageReadFails(Reproducer("mainpage", file), state.tables, state.clock));
     check(state);

@@ -22,7 +22,7 @@ class RemoteAnswersTest : public ::testing::Test {
             clock_, [this](EngineCommand command) { Record(std::move(command)); },
             [this](std::uint64_t id) { return ring_.After(id); },
             [this](const std::string& text) { logged_.push_back(text); }) {
-    ring_.Append(TDateTime{}, "[系统]开始运行。");
+    ring_.Append(BeijingTime{}, "[系统]开始运行。");
     page_.Start(AnswerPageOptions{});
     client_ = std::make_unique<httplib::Client>("127.0.0.1", page_.Port());
   }
@@ -94,7 +94,7 @@ TEST_F(RemoteAnswersTest, TheLinkShowsTheQuestionItsPictureAndTheLog) {
 
 TEST_F(RemoteAnswersTest, TheLogPartShowsOnlyLinesAfterTheGivenId) {
   std::string path = Ask(1);
-  LogEntry later = ring_.Append(TDateTime{}, "[魔卡]后来的一行");
+  LogEntry later = ring_.Append(BeijingTime{}, "[魔卡]后来的一行");
   auto page = client_->Get((path + "?after=" + std::to_string(later.id - 1)).c_str());
   ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("[魔卡]后来的一行"), std::string::npos);

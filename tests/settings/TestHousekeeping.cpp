@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/session/Clock.h"
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/settings/Housekeeping.h"
 
 namespace vandri {
@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::int64_t Beijing(int hour, int minute, int second, int day = 15) {
-  return BeijingToUnix(EncodeDateTime(CivilTime{2023, 11, day, hour, minute, second}));
+  return BeijingToUnix(BeijingFromCivil(CivilTime{2023, 11, day, hour, minute, second}));
 }
 
 TConfig CloseAt(int hour, int minute, int closeAction) {

@@ -36,7 +36,7 @@
 #include "app/views/GameViews.h"
 #include "app/widgets/BusyWindow.h"
 #include "app/widgets/WebPane.h"
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/update/MakerFiles.h"
 
 namespace vandri::app {

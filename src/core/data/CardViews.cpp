@@ -125,7 +125,7 @@ std::string PlayerNumberText(const std::optional<std::int32_t>& value) {
   return value ? std::to_string(*value) : std::string();
 }
 
-std::string PlayerStampText(const std::optional<TDateTime>& time) {
+std::string PlayerStampText(const std::optional<BeijingTime>& time) {
   return time ? FormatStamp(*time) : std::string();
 }
 

@@ -46,7 +46,7 @@ std::string ChanceText(const PlayerValues& player);
 // A player value as its label shows it: decimal, or empty while there is none.
 std::string PlayerNumberText(const std::optional<std::int32_t>& value);
 // A player time as its label shows it: "yyyy/mm/dd hh:nn:ss", or empty while there is none.
-std::string PlayerStampText(const std::optional<TDateTime>& time);
+std::string PlayerStampText(const std::optional<BeijingTime>& time);
 // What a progress row shows in a column: id, name, stored, refining, the three sources, need,
 // have; "" past the last.
 std::string ProgressCellText(const TCardProgress& row, int column);

@@ -7,7 +7,7 @@
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
 #include "core/session/Charset.h"
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/session/Entities.h"
 #include "core/session/GameFacts.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 
 namespace vandri {
 
@@ -127,13 +127,13 @@ struct PlayerValues {
   std::string UserMoney = "0";
   std::string UserExp = "0";
   std::optional<std::int32_t> UserRandChance;
-  std::optional<TDateTime> UserLastRandti;  // Beijing time
-  std::optional<TDateTime> UserLastGetMoneytTi;
+  std::optional<BeijingTime> UserLastRandti;  // Beijing time
+  std::optional<BeijingTime> UserLastGetMoneytTi;
   std::string UserLv;
   std::optional<std::int32_t> UserRedVip;
   std::optional<std::int32_t> UserMana;
   std::optional<std::int32_t> UserYearVip;
-  std::optional<TDateTime> propsexpire;
+  std::optional<BeijingTime> propsexpire;
 };
 
 }  // namespace vandri

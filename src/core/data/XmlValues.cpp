@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {

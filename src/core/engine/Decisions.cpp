@@ -302,10 +302,10 @@ std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bo
   return usedFirst ? sets.secondFriend : sets.firstFriend;
 }
 
-bool IsNewDay(const std::optional<TDateTime>& lastReward, TDateTime now) {
+bool IsNewDay(const std::optional<BeijingTime>& lastReward, BeijingTime now) {
   if (!lastReward) return false;
-  // The dates as the label writes them: the calendar day of each, to the millisecond.
-  return FormatStamp(*lastReward).substr(0, 10) != FormatStamp(now).substr(0, 10);
+  // The calendar days as the label writes them, on the Beijing clock.
+  return !SameBeijingDay(*lastReward, now);
 }
 
 int DrawsFor(int chances, const TCardNum& numbers, int hour) {

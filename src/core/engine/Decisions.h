@@ -11,7 +11,7 @@
 
 #include "core/data/GameTables.h"
 #include "core/engine/EngineSnapshot.h"
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 #include "core/settings/SettingsRecords.h"
 
 namespace vandri {
@@ -114,7 +114,7 @@ std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bo
 // Whether the day check finds a new day: the date of the last reward differs from today's.
 // Before the main page has been read there is no last reward, and no new day either, so that
 // nothing is drawn on a guess.
-bool IsNewDay(const std::optional<TDateTime>& lastReward, TDateTime now);
+bool IsNewDay(const std::optional<BeijingTime>& lastReward, BeijingTime now);
 // How many random cards to draw now, by the drawing policy.
 int DrawsFor(int chances, const TCardNum& numbers, int hour);
 

@@ -30,7 +30,7 @@ struct FamilyContext {
   const std::string& uin;
 
   std::int64_t Now() const { return clock.UnixNow(); }
-  int Hour() const { return DecodeDateTime(clock.BeijingNow()).hour; }
+  int Hour() const { return BeijingCivil(clock.BeijingNow()).hour; }
   // A step that changed the tables ends by showing them.
   void Publish() const { report.Publish(); }
   // An action that a setting can switch off: the "[系统]" line instead of the request, then the

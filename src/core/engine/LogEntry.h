@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 
 namespace vandri {
 
@@ -11,7 +11,7 @@ namespace vandri {
 // has shown everything up to id N asks for what came after.
 struct LogEntry {
   std::uint64_t id = 0;
-  TDateTime time;  // Beijing time
+  BeijingTime time;  // Beijing time
   std::string text;
   // The line as the log pane shows it: the time stamp, one blank, the text.
   std::string Line() const { return FormatStamp(time) + " " + text; }

@@ -4,7 +4,7 @@
 
 namespace vandri {
 
-LogEntry LogRing::Append(TDateTime time, std::string text) {
+LogEntry LogRing::Append(BeijingTime time, std::string text) {
   std::lock_guard lock(mutex_);
   entries_.push_back(LogEntry{++lastId_, time, std::move(text)});
   if (entries_.size() > capacity_) entries_.pop_front();

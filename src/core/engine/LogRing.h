@@ -16,7 +16,7 @@ class LogRing {
  public:
   explicit LogRing(std::size_t capacity = 2000) : capacity_(capacity) {}
 
-  LogEntry Append(TDateTime time, std::string text);
+  LogEntry Append(BeijingTime time, std::string text);
   // The kept entries whose id is above `id`, oldest first.
   std::vector<LogEntry> After(std::uint64_t id) const;
 

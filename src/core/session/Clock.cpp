@@ -38,7 +38,7 @@ std::int64_t Clock::UnixNow() const {
   return FloorDiv(UnixNowMs(), 1000);
 }
 
-TDateTime Clock::BeijingNow() const {
+BeijingTime Clock::BeijingNow() const {
   return UnixToBeijing(UnixNow());
 }
 

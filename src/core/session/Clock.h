@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 
 namespace vandri {
 
@@ -37,7 +37,7 @@ class Clock {
 
   std::int64_t UnixNowMs() const;
   std::int64_t UnixNow() const;
-  TDateTime BeijingNow() const;
+  BeijingTime BeijingNow() const;
 
   // Aligns this clock with the server's Unix time `serverUnix` as seen right now. A time outside
   // the years a server may report leaves the offset as it was and answers false.

@@ -1,6 +1,6 @@
 #include "core/settings/Housekeeping.h"
 
-#include "core/session/DateTime.h"
+#include "core/session/BeijingTime.h"
 
 namespace vandri {
 namespace {
