@@ -142,7 +142,8 @@ SimServer::SimServer(SimOptions options)
       world_(MakeDemoWorld(options_.seed, NowMs() / 1000,
                            options_.catalogueXml
                                ? std::optional<Catalogue>(LoadCatalogue(*options_.catalogueXml))
-                               : std::nullopt)),
+                               : std::nullopt,
+                           options_.accounts)),
       login_(options_.seed) {
   world_.refineTimeScale = options_.refineTimeScale;
   world_.shape = options_.shape;

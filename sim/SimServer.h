@@ -66,6 +66,7 @@ struct JournalEntry {
 
 struct SimOptions {
   std::uint64_t seed = 1;
+  int accounts = kDefaultDemoAccounts;  // demo accounts, 10001 upwards
   // Unix time in milliseconds; the system clock when empty. Tests pass their virtual clock.
   std::function<std::int64_t()> clockMs;
   std::optional<std::string> catalogueXml;  // instead of the generated catalogue

@@ -151,8 +151,16 @@ struct World {
   void Advance(Account& account, std::int64_t now) const;
 };
 
-// The demo world of a seed: the generated catalogue (or `catalogue` when given) and accounts.
+// The demo world of a seed: the generated catalogue (or `catalogue` when given) and `accounts`
+// demo accounts. The first two are 10001 (vandri01, a plain player) and 10002 (vandri02, a red
+// diamond member asked for a code at login); the n-th after them is 10000+n, password
+// "vandri" with n in two digits at least, a plain player.
+inline constexpr int kDefaultDemoAccounts = 2;
+inline constexpr int kMostDemoAccounts = 500;
 World MakeDemoWorld(std::uint64_t seed, std::int64_t now,
-                    std::optional<Catalogue> catalogue = std::nullopt);
+                    std::optional<Catalogue> catalogue = std::nullopt,
+                    int accounts = kDefaultDemoAccounts);
+std::string DemoAccountNumber(int n);
+std::string DemoPassword(int n);
 
 }  // namespace sim

@@ -102,7 +102,8 @@ void World::Advance(Account& a, std::int64_t now) const {
   }
 }
 
-World MakeDemoWorld(std::uint64_t seed, std::int64_t now, std::optional<Catalogue> catalogue) {
+World MakeDemoWorld(std::uint64_t seed, std::int64_t now, std::optional<Catalogue> catalogue,
+                    int accounts) {
   World world;
   world.seed = seed;
   world.catalogue = catalogue ? std::move(*catalogue) : GenerateCatalogue(seed);
@@ -122,27 +123,54 @@ World MakeDemoWorld(std::uint64_t seed, std::int64_t now, std::optional<Catalogu
   second.stoves.resize(3);
   second.friends = {"10001", "10002", "20001", "20002"};
 
+  // More demo accounts, each a plain player like the first, with every other demo account
+  // among its friends so that their stoves can be used on one another.
+  std::vector<Account> more;
+  for (int n = 3; n <= accounts; ++n) {
+    const std::string qq = DemoAccountNumber(n);
+    world.players[qq] = {qq, "练习号" + std::to_string(n), n % 2 == 0};
+    Account extra = MakeAccount(qq, DemoPassword(n), world.players[qq].nick, now);
+    extra.friends = {"20001", qq};
+    for (int other = 1; other <= accounts; ++other) {
+      if (other != n) extra.friends.push_back(DemoAccountNumber(other));
+    }
+    extra.friends.push_back("20002");
+    first.friends.push_back(qq);
+    second.friends.push_back(qq);
+    more.push_back(std::move(extra));
+  }
+
   // A start in the boxes: basic cards of the first themes and one refined card.
+  std::vector<Account*> demo = {&first, &second};
+  for (Account& extra : more) demo.push_back(&extra);
   const auto& cards = world.catalogue.cards;
   std::size_t slot = 0;
   for (const Card& card : cards) {
     if (card.price != 10 || slot >= 6) continue;
     if (card.themeId == world.catalogue.themes.front().id || slot < 2) {
-      first.changebox[slot].cardId = card.id;
-      second.changebox[slot].cardId = card.id;
+      for (Account* a : demo) a->changebox[slot].cardId = card.id;
       ++slot;
     }
   }
   for (const Card& card : cards) {
     if (card.price == 20) {
-      first.storebox[0].cardId = card.id;
-      second.storebox[0].cardId = card.id;
+      for (Account* a : demo) a->storebox[0].cardId = card.id;
       break;
     }
   }
-  world.accounts[first.qq] = first;
-  world.accounts[second.qq] = second;
+  for (Account* a : demo) {
+    if (accounts >= 2 || a == &first) world.accounts[a->qq] = *a;
+  }
   return world;
+}
+
+std::string DemoAccountNumber(int n) {
+  return std::to_string(10000 + n);
+}
+
+std::string DemoPassword(int n) {
+  const std::string digits = std::to_string(n);
+  return "vandri" + (digits.size() < 2 ? "0" + digits : digits);
 }
 
 }  // namespace sim

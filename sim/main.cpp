@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   app.add_option("--seed", options.seed, "the seed of the generated world (default 1)")
       ->option_text("S");
+  app.add_option("--accounts", options.accounts,
+                 "make N demo accounts, 10001 upwards, each a friend of the others (default 2)")
+      ->option_text("N")
+      ->check(CLI::Range(1, sim::kMostDemoAccounts));
   app.add_option("--world", worldFile, "take themes, cards and recipes from a card_info.xml file")
       ->option_text("FILE")
       ->check(CLI::ExistingFile);

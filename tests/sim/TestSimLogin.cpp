@@ -3,8 +3,8 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "support/SimFixture.h"
 #include "core/session/QQDigest.h"
+#include "support/SimFixture.h"
 
 namespace vandri::test {
 namespace {
@@ -70,6 +70,29 @@ TEST_F(SimLogin, LoginWithoutCaptchaOpensAGameSession) {
   EXPECT_EQ(page.document_element().attribute("code").as_int(), 0);
   page.load_string(Fetch(Url("/cgi-bin/card_user_mainpage"), "", "code=&uin=10001").body.c_str());
   EXPECT_EQ(page.document_element().attribute("code").as_int(), -1001);
+}
+
+// More demo accounts sign in with their own passwords, and none but those that exist does.
+TEST_F(SimLogin, MoreDemoAccountsSignInWithTheirPasswords) {
+  sim::SimOptions options;
+  options.accounts = 12;
+  options.clockMs = [this] { return nowMs.load(); };
+  server = std::make_unique<sim::SimServer>(options);
+  server->Start();
+  const std::pair<std::string, std::string> cases[] = {
+      {"10001", "vandri01"}, {"10003", "vandri03"}, {"10012", "vandri12"}};
+  for (const auto& [qq, password] : cases) {
+    SCOPED_TRACE(qq);
+    const HttpReply check = Fetch(Url("/check?uin=" + qq + "&appid=15000101&r=0"), "");
+    ASSERT_EQ(check.body.rfind("ptui_checkVC('0','!", 0), 0u) << check.body;
+    const HttpReply login =
+        Fetch(Url(LoginUrl(qq, password, SecondField(check.body))), CookieString(check));
+    EXPECT_EQ(login.body.rfind("ptuiCB('0','0','", 0), 0u) << login.body;
+  }
+  const HttpReply check = Fetch(Url("/check?uin=10013&appid=15000101&r=0"), "");
+  const HttpReply login =
+      Fetch(Url(LoginUrl("10013", "vandri13", SecondField(check.body))), CookieString(check));
+  EXPECT_EQ(login.body.rfind("ptuiCB('0',", 0), std::string::npos) << login.body;
 }
 
 TEST_F(SimLogin, LoginWithCaptchaShowsTheCodeInAJpeg) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "sim/GameScripts.h"
@@ -79,6 +80,39 @@ TEST_F(SimScripts, FriendListNamesThePlayerTooWithTheNicknameSecond) {
     EXPECT_STREQ(f.first_attribute().next_attribute().name(), "nick");
   }
   EXPECT_EQ(uins, (std::vector<std::string>{"20001", "10001", "10002", "20002", "20003"}));
+}
+
+// With more demo accounts each is the friend of every other, so their stoves can be used on one
+// another; the first two keep the accounts and friends they have alone.
+TEST(SimWorld, DemoAccountsAreFriendsOfOneAnother) {
+  constexpr std::int64_t kStart = 1'700'000'000;
+  const sim::World usual = sim::MakeDemoWorld(7, kStart);
+  EXPECT_EQ(usual.accounts.size(), 2u);
+  EXPECT_EQ(usual.accounts.at("10001").friends,
+            (std::vector<std::string>{"20001", "10001", "10002", "20002", "20003"}));
+  EXPECT_EQ(sim::MakeDemoWorld(7, kStart, std::nullopt, 1).accounts.size(), 1u);
+
+  const sim::World world = sim::MakeDemoWorld(7, kStart, std::nullopt, 5);
+  ASSERT_EQ(world.accounts.size(), 5u);
+  for (int n = 1; n <= 5; ++n) {
+    const Account& account = world.accounts.at(sim::DemoAccountNumber(n));
+    EXPECT_EQ(account.password, sim::DemoPassword(n));
+    EXPECT_TRUE(world.FindPlayer(account.qq));
+    for (int other = 1; other <= 5; ++other) {
+      const auto& friends = account.friends;
+      EXPECT_NE(std::find(friends.begin(), friends.end(), sim::DemoAccountNumber(other)),
+                friends.end())
+          << account.qq << " lacks " << other;
+    }
+    const Account& first = world.accounts.at("10001");
+    for (std::size_t slot = 0; slot < first.changebox.size(); ++slot) {
+      EXPECT_EQ(account.changebox[slot].cardId, first.changebox[slot].cardId) << account.qq;
+    }
+    EXPECT_EQ(account.storebox[0].cardId, first.storebox[0].cardId) << account.qq;
+  }
+  EXPECT_EQ(sim::DemoAccountNumber(5), "10005");
+  EXPECT_EQ(sim::DemoPassword(5), "vandri05");
+  EXPECT_EQ(sim::DemoPassword(120), "vandri120");
 }
 
 TEST_F(SimScripts, RefineNeedsTheRecipesCardsInTheNamedSlots) {
