@@ -9,6 +9,7 @@
 #include "core/settings/SettingsRecords.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace vandri::app {
@@ -61,6 +62,8 @@ class CardSetDialog : public QDialog {
   ChoiceBox* firstGift_;
   ChoiceBox* secondTheme_;
   ChoiceBox* secondGift_;
+  QLabel* secondThemeLabel_ = nullptr;
+  QLabel* secondGiftLabel_ = nullptr;
   ChoiceBox* firstFriend_;
   ChoiceBox* secondFriend_;
   QPushButton* okButton_;
