@@ -155,6 +155,12 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
   connect(okButton_, &QPushButton::clicked, this, &CardSetDialog::OnOkClicked);
 }
 
+// A theme list that still has the focus loses it while the dialog's children go, after this
+// class is gone: its signal must find nothing of this class to call.
+CardSetDialog::~CardSetDialog() {
+  for (ChoiceBox* theme : {firstTheme_, secondTheme_}) disconnect(theme, nullptr, this, nullptr);
+}
+
 QCheckBox* CardSetDialog::Check(const char* name) const {
   return findChild<QCheckBox*>(name);
 }

@@ -28,6 +28,7 @@ class CardSetDialog : public QDialog {
 
   CardSetDialog(QWidget* parent, const TCardSet& record,
                 std::shared_ptr<const EngineSnapshot> snapshot, bool redVip, Confirm confirm);
+  ~CardSetDialog() override;
 
   // The record the controls describe, or the message that names the first control lacking a
   // value.
