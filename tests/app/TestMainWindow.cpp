@@ -17,10 +17,10 @@
 #include "app/dialogs/LoginDialog.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
-#include "app/widgets/ChoiceBox.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"
+#include "app/widgets/ChoiceBox.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/WebPane.h"
 #include "core/session/AtomicFile.h"
@@ -109,8 +109,10 @@ TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) 
 const QString kNeedsBoth =
     "开始之前请先完成魔卡设置（要收集的卡片套装和礼物）和魔卡数控（取卡、换卡和声音）。"
     "设置确认后助手即开始运行。";
-const QString kNeedsCardSet = "开始之前请先完成魔卡设置（要收集的卡片套装和礼物）。设置确认后助手即开始运行。";
-const QString kNeedsNumbers = "开始之前请先完成魔卡数控（取卡、换卡和声音）。设置确认后助手即开始运行。";
+const QString kNeedsCardSet =
+    "开始之前请先完成魔卡设置（要收集的卡片套装和礼物）。设置确认后助手即开始运行。";
+const QString kNeedsNumbers =
+    "开始之前请先完成魔卡数控（取卡、换卡和声音）。设置确认后助手即开始运行。";
 const QString kStillPaused = "设置未完成，助手保持暂停。";
 
 // "开始" without the card settings names the missing ones, then opens the first missing dialog;
@@ -146,8 +148,7 @@ TEST_F(MainWindowTest, StartWithoutCardXmlOrNumXmlNamesThemAndOpensTheirDialogsI
 
     QTest::mouseClick(dialog->findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
     EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->text(), kStillPaused);
-    EXPECT_TRUE(
-        Part<QPlainTextEdit>("LogView")->toPlainText().endsWith(" [系统]" + kStillPaused));
+    EXPECT_TRUE(Part<QPlainTextEdit>("LogView")->toPlainText().endsWith(" [系统]" + kStillPaused));
     EXPECT_EQ(Start()->text(), "开始");
     EXPECT_EQ(engines.back()->starts, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -207,8 +208,8 @@ TEST_F(FirstStart, OneNoticeThenBothDialogsThenTheEngineRuns) {
     gift->setCurrentIndex(0);
     return i;
   };
-  const int next = choose(cardSet->FirstTheme(), cardSet->FirstGift(),
-                          &CardSetDialog::OnFirstThemeChosen, 0);
+  const int next =
+      choose(cardSet->FirstTheme(), cardSet->FirstGift(), &CardSetDialog::OnFirstThemeChosen, 0);
   choose(cardSet->SecondTheme(), cardSet->SecondGift(), &CardSetDialog::OnSecondThemeChosen, next);
   ASSERT_FALSE(cardSet->FirstGift()->Value().isEmpty());
   ASSERT_FALSE(cardSet->SecondGift()->Value().isEmpty());

@@ -28,7 +28,8 @@ TEST(AppOptions, TheCommandLineTakesHomePracticeHelpAndVersion) {
 
 TEST(QtTexts, AChineseSystemKeepsItsChineseAndAnyOtherGetsSimplifiedChinese) {
   const std::pair<const char*, const char*> cases[] = {
-      {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"}, {"en_US", "zh_CN"}, {"C", "zh_CN"}, {"de_DE", "zh_CN"},
+      {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"}, {"en_US", "zh_CN"},
+      {"C", "zh_CN"},     {"de_DE", "zh_CN"},
   };
   for (const auto& [system, chosen] : cases) {
     EXPECT_EQ(QtTextsLocale(QLocale(system)).name(), QString(chosen)) << system;

@@ -90,8 +90,7 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
 // The lines of the log pane that begin (after their time stamp) with `start`.
 int LogLinesStartingWith(const MainWindow& window, const QString& start) {
   int count = 0;
-  const QStringList lines =
-      window.findChild<QPlainTextEdit*>("LogView")->toPlainText().split('\n');
+  const QStringList lines = window.findChild<QPlainTextEdit*>("LogView")->toPlainText().split('\n');
   for (const QString& line : lines) {
     if (line.section(' ', 2).startsWith(start)) ++count;
   }

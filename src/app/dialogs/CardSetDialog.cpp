@@ -192,8 +192,8 @@ void CardSetDialog::SecondSetFromFirst() {
 
 void CardSetDialog::OnTwoSetsClicked() {
   const bool two = twoSetsCheck_->isChecked();
-  for (QWidget* second : std::initializer_list<QWidget*>{secondTheme_, secondGift_, secondThemeLabel_,
-                                                         secondGiftLabel_}) {
+  for (QWidget* second : std::initializer_list<QWidget*>{secondTheme_, secondGift_,
+                                                         secondThemeLabel_, secondGiftLabel_}) {
     second->setVisible(two);
   }
   if (two) SecondSetFromFirst();

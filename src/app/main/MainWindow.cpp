@@ -269,9 +269,9 @@ void MainWindow::OnManifest(const ManifestOutcome<UpdateManifest>& outcome, bool
   menu_.rightEnd->setVisible(manifest.ShowsOtherSoftware());
   if (asked) {
     // The login waits until the player has read the answer.
-    QMessageBox* box = OpenMessage(
-        this, kCaptionNotice,
-        QString("QQVandri提示您：当前版本%1已是最新版本。").arg(QString::fromUtf8(kCurrentVersion)));
+    QMessageBox* box = OpenMessage(this, kCaptionNotice,
+                                   QString("QQVandri提示您：当前版本%1已是最新版本。")
+                                       .arg(QString::fromUtf8(kCurrentVersion)));
     if (!loggedIn_) connect(box, &QMessageBox::finished, loginTimer_, qOverload<>(&QTimer::start));
   } else if (!loggedIn_) {
     loginTimer_->start();
