@@ -30,6 +30,13 @@ qint64 LockOwner(const std::filesystem::path& folder) {
   return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
 }
 
+// The program on `home`, once it holds the folder.
+void StartHolding(QProcess& program, const std::filesystem::path& home) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(program, home));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LockOwner(home / "practice") == program.processId(); },
+                              kWaitMs));
+}
+
 void Stop(QProcess& program) {
   program.terminate();
   if (!program.waitForFinished(5000)) program.kill();
@@ -72,9 +79,7 @@ TEST(SingleInstance, ASecondStartAsksTheFirstForItsWindowAndEndsAndAnotherFolder
 
   TempFolder other;
   QProcess beside;
-  ASSERT_NO_FATAL_FAILURE(StartProgram(beside, other.path()));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return LockOwner(other.path() / "practice") == beside.processId(); }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(StartHolding(beside, other.path()));
   EXPECT_EQ(beside.state(), QProcess::Running);
   EXPECT_EQ(LockOwner(folder), QCoreApplication::applicationPid());
   Stop(beside);
@@ -85,9 +90,7 @@ TEST(SingleInstance, ASecondStartAsksTheFirstForItsWindowAndEndsAndAnotherFolder
 TEST(SingleInstance, TwoProgramsOnOneFolderLeaveTheFirstRunning) {
   TempFolder home;
   QProcess first;
-  ASSERT_NO_FATAL_FAILURE(StartProgram(first, home.path()));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return LockOwner(home.path() / "practice") == first.processId(); }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(StartHolding(first, home.path()));
   QProcess second;
   ASSERT_NO_FATAL_FAILURE(StartProgram(second, home.path()));
   EXPECT_TRUE(second.waitForFinished(2000)) << "the second start is still running";
@@ -102,9 +105,7 @@ TEST(SingleInstance, TwoProgramsOnOneFolderLeaveTheFirstRunning) {
 TEST(SingleInstance, ALockLeftByAProgramThatIsGoneIsTakenOver) {
   TempFolder home;
   QProcess gone;
-  ASSERT_NO_FATAL_FAILURE(StartProgram(gone, home.path()));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return LockOwner(home.path() / "practice") == gone.processId(); }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(StartHolding(gone, home.path()));
   gone.kill();
   ASSERT_TRUE(gone.waitForFinished(5000));
   ASSERT_TRUE(std::filesystem::exists(home.path() / "practice" / "vandri.lock"));

@@ -80,7 +80,7 @@ class MainWindow : public QMainWindow {
 
  private:
   // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
-  // The two card dialogs answer the dialog they opened, or null when none opened.
+  // The card ones return the dialog they opened, or null when none opened.
   void OpenGeneralSettings();
   QDialog* OpenCardSet();
   QDialog* OpenCardNumbers();
