@@ -187,8 +187,10 @@ TEST_F(FirstStart, OneNoticeThenBothDialogsThenTheEngineRuns) {
   auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
   ASSERT_NE(engine, nullptr);
   bool listed = false;
-  QObject::connect(&engine->Host(), &QtHost::SnapshotArrived,
-                   [&](const auto& snapshot) { listed = listed || snapshot->catalogue; });
+  // The sets' gifts come last of the catalogues.
+  QObject::connect(&engine->Host(), &QtHost::SnapshotArrived, [&](const auto& snapshot) {
+    listed = listed || (snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty());
+  });
   ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, kWaitMs)) << "no catalogue to choose from";
   ShownMessages notices(kNeedsBoth);
 
