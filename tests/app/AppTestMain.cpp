@@ -6,6 +6,7 @@
 
 #include "app/main/AppFont.h"
 #include "app/main/ProgramIcon.h"
+#include "app/main/QtTranslations.h"
 
 namespace {
 constexpr int kSkipped = 77;  // ctest's SKIP_RETURN_CODE of app.x11
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(vandri::app::ProgramIcon());
   vandri::app::ApplyProgramFont(app);
+  vandri::app::InstallQtTranslations(app);
   return RUN_ALL_TESTS();
 }

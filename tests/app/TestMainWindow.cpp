@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,9 +15,12 @@
 #include "app/dialogs/CardNumbersDialog.h"
 #include "app/dialogs/CardSetDialog.h"
 #include "app/dialogs/LoginDialog.h"
+#include "app/main/CardEngine.h"
+#include "app/main/QtHost.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"
+#include "app/widgets/ChoiceBox.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/WebPane.h"
 #include "core/session/AtomicFile.h"
@@ -102,23 +106,139 @@ TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) 
   EXPECT_TRUE(log->toPlainText().isEmpty());
 }
 
-TEST_F(MainWindowTest, StartWithoutCardXmlOrNumXmlOpensTheirDialogsInstead) {
+const QString kNeedsBoth =
+    "开始之前请先完成魔卡设置（要收集的卡片套装和礼物）和魔卡数控（取卡、换卡和声音）。"
+    "设置确认后助手即开始运行。";
+const QString kNeedsCardSet =
+    "开始之前请先完成魔卡设置（要收集的卡片套装和礼物）。设置确认后助手即开始运行。";
+const QString kNeedsNumbers =
+    "开始之前请先完成魔卡数控（取卡、换卡和声音）。设置确认后助手即开始运行。";
+const QString kStillPaused = "设置未完成，助手保持暂停。";
+
+// "开始" without the card settings names the missing ones, then opens the first missing dialog;
+// cancelling it says that the assistant stays paused.
+TEST_F(MainWindowTest, StartWithoutCardXmlOrNumXmlNamesThemAndOpensTheirDialogsInstead) {
+  const struct {
+    bool cardXml;
+    bool numXml;
+    const QString& notice;
+    bool cardSetOpens;
+  } cases[] = {
+      {false, false, kNeedsBoth, true},
+      {false, true, kNeedsCardSet, true},
+      {true, false, kNeedsNumbers, false},
+  };
+  for (const auto& [cardXml, numXml, notice, cardSetOpens] : cases) {
+    SCOPED_TRACE(notice.toStdString());
+    std::filesystem::remove_all(data.path() / "card");
+    SignedIn(cardXml, numXml);
+    Press();
+    QMessageBox* box = Message(notice);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "提示");
+    EXPECT_EQ(window->findChild<CardSetDialog*>(), nullptr);  // not before the notice is read
+    EXPECT_EQ(window->findChild<CardNumbersDialog*>(), nullptr);
+    Dismiss(notice);
+    QDialog* dialog = cardSetOpens ? static_cast<QDialog*>(window->findChild<CardSetDialog*>())
+                                   : window->findChild<CardNumbersDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Start()->text(), "开始");
+    EXPECT_EQ(engines.back()->starts, 0);
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ButtonCancel"), Qt::LeftButton);
+    EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->text(), kStillPaused);
+    EXPECT_TRUE(Part<QPlainTextEdit>("LogView")->toPlainText().endsWith(" [系统]" + kStillPaused));
+    EXPECT_EQ(Start()->text(), "开始");
+    EXPECT_EQ(engines.back()->starts, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<QDialog*>(), nullptr) << "nothing opens after a cancel";
+  }
+}
+
+// Counts the message boxes shown with one text.
+class ShownMessages : public QObject {
+ public:
+  explicit ShownMessages(QString text) : text_(std::move(text)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~ShownMessages() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() == QEvent::Show && box != nullptr && box->text() == text_) ++count;
+    return false;
+  }
+
+ private:
+  QString text_;
+};
+
+class FirstStart : public MainWindowTest {
+ protected:
+  FirstStart() { realEngine = true; }
+};
+
+// A new account's first "开始": one notice, the two dialogs in turn, and the engine plays.
+TEST_F(FirstStart, OneNoticeThenBothDialogsThenTheEngineRuns) {
   SignedIn(false, false);
+  auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
+  ASSERT_NE(engine, nullptr);
+  bool listed = false;
+  // The sets' gifts come last of the catalogues.
+  QObject::connect(&engine->Host(), &QtHost::SnapshotArrived, [&](const auto& snapshot) {
+    listed = listed || (snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty());
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, kWaitMs)) << "no catalogue to choose from";
+  ShownMessages notices(kNeedsBoth);
+
   Press();
+  Dismiss(kNeedsBoth);
   auto* cardSet = window->findChild<CardSetDialog*>();
   ASSERT_NE(cardSet, nullptr);
-  EXPECT_TRUE(cardSet->isVisible());
+  ASSERT_TRUE(cardSet->Check("CheckTwoCard")->isChecked());  // a new account plays two sets
+  // Each set the first one from `from` on that comes with a gift; the index after it.
+  const auto choose = [&](ChoiceBox* theme, ChoiceBox* gift, void (CardSetDialog::*chosen)(),
+                          int from) {
+    int i = from;
+    for (; i < theme->count() && gift->count() == 0; ++i) {
+      theme->setCurrentIndex(i);
+      (cardSet->*chosen)();
+    }
+    gift->setCurrentIndex(0);
+    return i;
+  };
+  const int next =
+      choose(cardSet->FirstTheme(), cardSet->FirstGift(), &CardSetDialog::OnFirstThemeChosen, 0);
+  choose(cardSet->SecondTheme(), cardSet->SecondGift(), &CardSetDialog::OnSecondThemeChosen, next);
+  ASSERT_FALSE(cardSet->FirstGift()->Value().isEmpty());
+  ASSERT_FALSE(cardSet->SecondGift()->Value().isEmpty());
+  QTest::mouseClick(cardSet->OkButton(), Qt::LeftButton);
+  EXPECT_FALSE(cardSet->isVisible());
   EXPECT_EQ(Start()->text(), "开始");
-  EXPECT_EQ(engines.back()->starts, 0);
-  cardSet->reject();
+  EXPECT_TRUE(LiveEngine()->IsPaused());
 
-  WriteFileAtomically(SettingsFiles(data.path()).CardSetPath("10001"), "<card/>");
-  Press();
-  auto* cardNum = window->findChild<CardNumbersDialog*>();
-  ASSERT_NE(cardNum, nullptr);
-  EXPECT_TRUE(cardNum->isVisible());
-  EXPECT_EQ(Start()->text(), "开始");
-  EXPECT_EQ(engines.back()->starts, 0);
+  CardNumbersDialog* numbers = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        numbers = window->findChild<CardNumbersDialog*>();
+        return numbers != nullptr && numbers->isVisible();
+      },
+      kWaitMs))
+      << "the second dialog did not follow";
+  const std::size_t before = server->Journal().size();
+  QTest::mouseClick(numbers->findChild<QPushButton*>("ButtonOK"), Qt::LeftButton);
+  EXPECT_EQ(Start()->text(), "停止");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LiveEngine()->IsPaused(); }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server->Journal().size() > before; }, kWaitMs))
+      << "the engine sent nothing";
+  SettingsFiles files(data.path());
+  EXPECT_TRUE(std::filesystem::exists(files.CardSetPath("10001")));
+  EXPECT_TRUE(std::filesystem::exists(files.CardNumPath("10001")));
+  EXPECT_EQ(notices.count, 1);
+  EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().contains(kStillPaused));
 }
 
 TEST_F(MainWindowTest, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {

@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "WindowFixture.h"
 #include "app/dialogs/LoginDialog.h"
 #include "app/main/AppOptions.h"
 #include "app/main/Program.h"
+#include "app/main/QtTranslations.h"
 
 namespace vandri::app::test {
 namespace {
@@ -21,6 +24,27 @@ TEST(AppOptions, TheCommandLineTakesHomePracticeHelpAndVersion) {
        {std::vector<std::string>{"--home"}, {"--home="}, {"--verbose"}, {"run"}}) {
     EXPECT_THROW(ParseAppOptions(bad), UsageError) << bad.front();
   }
+}
+
+TEST(QtTexts, AChineseSystemKeepsItsChineseAndAnyOtherGetsSimplifiedChinese) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"}, {"en_US", "zh_CN"},
+      {"C", "zh_CN"},     {"de_DE", "zh_CN"},
+  };
+  for (const auto& [system, chosen] : cases) {
+    EXPECT_EQ(QtTextsLocale(QLocale(system)).name(), QString(chosen)) << system;
+  }
+}
+
+// The program's message boxes are Chinese to their buttons (the test program installs Qt's
+// texts as the program does).
+TEST(QtTexts, TheStandardButtonsReadInChinese) {
+  QMessageBox notice(QMessageBox::Information, "提示", "QQVandri提示您：请先设置老板键。",
+                     QMessageBox::Ok);
+  EXPECT_EQ(notice.button(QMessageBox::Ok)->text(), "确定");
+  QMessageBox question(QMessageBox::Question, "提示", "?", QMessageBox::Yes | QMessageBox::No);
+  EXPECT_TRUE(question.button(QMessageBox::Yes)->text().startsWith("是"));
+  EXPECT_TRUE(question.button(QMessageBox::No)->text().startsWith("否"));
 }
 
 TEST(PracticeMode, TheProgramPlaysItsOwnPracticeServerAndOffersItsAccounts) {

@@ -37,7 +37,10 @@ class RealInput : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    QDir(QStringLiteral(VANDRI_SCREENSHOT_DIR) + "/real-input").removeRecursively();
+    // The pictures of the whole run, numbered on across its tests.
+    static const bool cleared =
+        QDir(QStringLiteral(VANDRI_SCREENSHOT_DIR) + "/real-input").removeRecursively();
+    (void)cleared;
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_NO_FATAL_FAILURE(WriteHostsAndBrowser());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -212,7 +215,7 @@ class RealInput : public ::testing::Test {
   QString password;
   std::unique_ptr<RealDesktop> desktop;
   IconifyDuty iconify;
-  int shots = 0;
+  static inline int shots = 0;
 };
 
 TEST_F(RealInput, APlayersFirstSessionByKeyboardAndMouse) {
@@ -246,35 +249,26 @@ TEST_F(RealInput, APlayersFirstSessionByKeyboardAndMouse) {
   ASSERT_NO_FATAL_FAILURE(OpenAndClose("QQVandri", "用户登录", kLoginTitle, "Escape"));
   ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "Vandri设置", "Vandri设置", "Escape"));
 
-  // The two sets: the first list is the one beside "双卡模式", the other three follow it.
-  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("软件设置", "魔卡设置"));
-  const auto sets = desktop->WaitForTitled("魔法卡片Vandri设置");
-  ASSERT_TRUE(sets);
-  const auto twoSets = desktop->WaitForCaption("双卡模式", sets->rect);
-  ASSERT_TRUE(twoSets);
-  desktop->Click({twoSets->right() + twoSets->width(), twoSets->center().y()});
-  ASSERT_NO_FATAL_FAILURE(ChooseInOpenList(1));  // the first set's theme
-  for (const int downs : {1, 2, 1}) {            // its gift, the second theme, its gift
-    desktop->Keys({"Tab", "F4"});
-    ASSERT_NO_FATAL_FAILURE(ChooseInOpenList(downs));
-  }
-  Shot("two-sets-chosen");
-  desktop->Keys({"Return"});
-  ASSERT_TRUE(desktop->WaitUntilGone("魔法卡片Vandri设置"));
-  EXPECT_EQ(Setting("card.xml", "CheckTwoCard"), "True");
-  EXPECT_NE(Setting("card.xml", "card_theme_0").toInt(), 0);
-  EXPECT_NE(Setting("card.xml", "card_theme_1").toInt(), 0);
-  EXPECT_NE(Setting("card.xml", "card_theme_0"), Setting("card.xml", "card_theme_1"));
-  EXPECT_NE(Setting("card.xml", "card_gift_0").toInt(), 0);
-  EXPECT_NE(Setting("card.xml", "card_gift_1").toInt(), 0);
-
-  ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "魔卡数控", "魔法卡片数字控制", "Return"));
-  EXPECT_TRUE(QFile::exists(home.filePath("data/card/" + qq + "/num.xml")));
+  // The two card dialogs from the menu, cancelled: nothing is saved, so the first "开始" below
+  // finds both missing.
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "魔卡设置", "魔法卡片Vandri设置", "Escape"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "魔卡数控", "魔法卡片数字控制", "Escape"));
+  EXPECT_FALSE(QFile::exists(home.filePath("data/card/" + qq + "/card.xml")));
+  EXPECT_FALSE(QFile::exists(home.filePath("data/card/" + qq + "/num.xml")));
   ASSERT_NO_FATAL_FAILURE(OpenAndClose("软件设置", "远程提醒", "远程提醒", "Escape"));
   ASSERT_NO_FATAL_FAILURE(OpenAndClose("帮助中心", "软件版本", "软件版本", "Escape"));
   const std::size_t manifests = Requests("/vd/card.xml").size();
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("帮助中心", "检测更新"));
   EXPECT_TRUE(WaitForRequests("/vd/card.xml", manifests + 1)) << "no update check";
+  {
+    const auto answer = desktop->WaitForTitled("提示");
+    ASSERT_TRUE(answer) << "the check said nothing";
+    EXPECT_TRUE(desktop->WaitForCaption("已是最新版本", answer->rect));
+    EXPECT_TRUE(desktop->WaitForCaption("确定", answer->rect)) << "Qt's own button is not Chinese";
+    Shot("up-to-date");
+    desktop->Keys({"Return"});
+    ASSERT_TRUE(desktop->WaitUntilGone("提示"));
+  }
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("帮助中心", "访问网站"));
   QString opened;
   EXPECT_TRUE(QTest::qWaitFor(
@@ -294,10 +288,47 @@ TEST_F(RealInput, APlayersFirstSessionByKeyboardAndMouse) {
     ASSERT_TRUE(desktop->WaitUntilGone("提示"));
   }
 
-  // "开始" with the server asking for a code at every request: the code typed into the prompt
-  // goes out with the request it answers. Then "停止".
+  // The first "开始": a notice names the two settings, their dialogs follow one another, and
+  // the engine starts once the second is confirmed. In the first dialog the first list is the
+  // one beside "第一套卡：", the other three follow it.
+  // The server asks for a code at every request: the code typed into the prompt goes out with
+  // the request it answers. Then "停止".
   Admin("/__sim/verify?every=1");
   ASSERT_NO_FATAL_FAILURE(ClickCaption("开始", MainWindow()));
+  {
+    const auto notice = desktop->WaitForTitled("提示");
+    ASSERT_TRUE(notice) << "开始 said nothing of the missing settings";
+    EXPECT_TRUE(desktop->WaitForCaption("开始之前请先完成", notice->rect));
+    Shot("start-notice");
+    desktop->Keys({"Return"});
+    ASSERT_TRUE(desktop->WaitUntilGone("提示"));
+  }
+  const auto sets = desktop->WaitForTitled("魔法卡片Vandri设置");
+  ASSERT_TRUE(sets) << "the card settings did not follow the notice";
+  const auto firstSet = desktop->WaitForCaption("第一套卡：", sets->rect);
+  ASSERT_TRUE(firstSet) << "the first set's list has no caption";
+  desktop->Click({firstSet->right() + 3 * firstSet->height(), firstSet->center().y()});
+  ASSERT_NO_FATAL_FAILURE(ChooseInOpenList(1));  // the first set's theme
+  for (const int downs : {1, 2, 1}) {            // its gift, the second theme, its gift
+    desktop->Keys({"Tab", "F4"});
+    ASSERT_NO_FATAL_FAILURE(ChooseInOpenList(downs));
+  }
+  Shot("two-sets-chosen");
+  desktop->Keys({"Return"});
+  ASSERT_TRUE(desktop->WaitUntilGone("魔法卡片Vandri设置"));
+  EXPECT_EQ(Setting("card.xml", "CheckTwoCard"), "True");
+  EXPECT_NE(Setting("card.xml", "card_theme_0").toInt(), 0);
+  EXPECT_NE(Setting("card.xml", "card_theme_1").toInt(), 0);
+  EXPECT_NE(Setting("card.xml", "card_theme_0"), Setting("card.xml", "card_theme_1"));
+  EXPECT_NE(Setting("card.xml", "card_gift_0").toInt(), 0);
+  EXPECT_NE(Setting("card.xml", "card_gift_1").toInt(), 0);
+  EXPECT_TRUE(desktop->WaitForCaption("开始", MainWindow())) << "started before the second dialog";
+  ASSERT_TRUE(desktop->WaitForTitled("魔法卡片数字控制")) << "the numbers did not follow";
+  Shot("numbers-follow");
+  desktop->Keys({"Return"});
+  ASSERT_TRUE(desktop->WaitUntilGone("魔法卡片数字控制"));
+  EXPECT_TRUE(QFile::exists(home.filePath("data/card/" + qq + "/num.xml")));
+  EXPECT_TRUE(desktop->Titled("提示").empty()) << "the notice came twice";
   const auto prompt = desktop->WaitForTitled(kPromptTitle, 3 * kWaitMs);
   ASSERT_TRUE(prompt) << "no verification prompt";
   Admin("/__sim/verify?every=0");
@@ -344,6 +375,43 @@ TEST_F(RealInput, APlayersFirstSessionByKeyboardAndMouse) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   Shot("closed");
+}
+
+// A second start on the data folder of a program hidden in the tray brings its window back and
+// ends; one on another folder opens a window of its own beside it.
+TEST_F(RealInput, ASecondStartBringsTheFirstWindowBackAndAnotherFolderRunsBeside) {
+  ASSERT_TRUE(desktop->WaitForTitled(kLoginTitle)) << "no login dialog";
+  desktop->Keys({"Escape"});
+  ASSERT_TRUE(desktop->WaitUntilGone(kLoginTitle));
+  const auto main = desktop->WaitForTitled(kMainTitle);
+  ASSERT_TRUE(main);
+  desktop->Minimise(*main);
+  ASSERT_TRUE(desktop->WaitUntilGone(kMainTitle)) << "the window stayed on the screen";
+
+  QProcess second;
+  second.setProcessEnvironment(program.processEnvironment());
+  second.setProcessChannelMode(QProcess::MergedChannels);
+  second.start(VANDRI_EXE, {"--home", home.filePath("data")});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  EXPECT_TRUE(second.waitForFinished(2000)) << "the second start is still running";
+  EXPECT_EQ(second.exitCode(), 0) << second.readAll().constData();
+  ASSERT_TRUE(desktop->WaitForTitled(kMainTitle)) << "the first window did not come back";
+  Shot("raised-by-a-second-start");
+  EXPECT_EQ(desktop->Titled(kMainTitle).size(), 1u);
+
+  QProcess beside;
+  beside.setProcessEnvironment(program.processEnvironment());
+  beside.setProcessChannelMode(QProcess::MergedChannels);
+  beside.start(VANDRI_EXE, {"--home", home.filePath("other"), "--practice"});
+  ASSERT_TRUE(beside.waitForStarted(5000));
+  const RealDesktop besideDesktop(beside.processId());
+  EXPECT_TRUE(besideDesktop.WaitForTitled(kMainTitle)) << "no window on the other folder";
+  Shot("another-folder-beside");
+  EXPECT_EQ(beside.state(), QProcess::Running);
+  EXPECT_EQ(program.state(), QProcess::Running);
+  beside.terminate();
+  if (!beside.waitForFinished(5000)) beside.kill();
+  beside.waitForFinished(5000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/CardNumbersDialog.h"
+#include "app/dialogs/FarmOffer.h"
 #include "app/dialogs/LoginDialog.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/widgets/WebPane.h"
@@ -53,6 +54,33 @@ TEST_F(Screenshots, TheMainWindowTheLoginDialogTheUpdateDialogAndTheAboutBox) {
   ASSERT_NE(update, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !update->NotesPane()->IsLoading(); }, kWaitMs));
   SaveScreenshot(*update, "update-dialog");
+}
+
+// Qt's own buttons in Chinese beside the program's texts.
+TEST_F(Screenshots, AMessageAndAQuestion) {
+  StartUp();
+  Action("UpdateAction")->trigger();
+  QMessageBox* current = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (current = Message("QQVandri提示您：当前版本1.0.0已是最新版本。")) != nullptr; },
+      kWaitMs));
+  ASSERT_EQ(current->buttons().size(), 1);
+  EXPECT_EQ(current->buttons().first()->text(), "确定");
+  SaveScreenshot(*current, "message-box");
+  current->accept();
+
+  server->ServeFile("/vd/farm.xml",
+                    "<soft><FileVer>2.0.1</FileVer><FileUrl>f.zip</FileUrl>"
+                    "<FileStatus>1</FileStatus></soft>");
+  Only<FarmOffer>()->Offer();
+  QMessageBox* ask = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
+      kWaitMs));
+  EXPECT_TRUE(ask->button(QMessageBox::Yes)->text().startsWith("是"));
+  EXPECT_TRUE(ask->button(QMessageBox::No)->text().startsWith("否"));
+  SaveScreenshot(*ask, "question-box");
+  ask->reject();
 }
 
 TEST_F(Screenshots, TheThreeSettingsDialogs) {

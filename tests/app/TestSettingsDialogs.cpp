@@ -179,6 +179,54 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   EXPECT_EQ(saved.secondGift, 202);
 }
 
+// Each list of a set stands beside its own caption, at its left on its row; the second set's
+// captions come and go with its lists.
+TEST_F(SettingsDialogs, EveryListOfTheSetsHasItsCaptionBesideIt) {
+  TCardSet stored = NewCardSet();
+  stored.twoSets = false;
+  files.SaveCardSet("10001", stored);
+  SignedIn();
+  CardSetDialog& dialog = CardSet();
+  const std::pair<ChoiceBox*, const char*> captioned[] = {
+      {dialog.FirstTheme(), "第一套卡："},
+      {dialog.FirstGift(), "礼物："},
+      {dialog.SecondTheme(), "第二套卡："},
+      {dialog.SecondGift(), "礼物："},
+  };
+  const auto captionOf = [&](const QWidget* list) -> QLabel* {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (label->buddy() == list) return label;
+    }
+    return nullptr;
+  };
+  for (const bool two : {false, true}) {
+    SCOPED_TRACE(two ? "two sets" : "one set");
+    if (dialog.Check("CheckTwoCard")->isChecked() != two) {
+      QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
+    }
+    for (const auto& [list, caption] : captioned) {
+      SCOPED_TRACE(list->objectName().toStdString());
+      const QLabel* label = captionOf(list);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), QString(caption));
+      EXPECT_EQ(label->isVisible(), list->isVisible());
+      if (!list->isVisible()) continue;
+      const QRect at = label->geometry();
+      const QRect listAt = list->geometry();
+      EXPECT_LE(at.right(), listAt.left());
+      EXPECT_GE(at.center().y(), listAt.top());
+      EXPECT_LE(at.center().y(), listAt.bottom());
+      // The whole caption is drawn.
+      EXPECT_GE(at.width(), label->fontMetrics().horizontalAdvance(label->text()));
+      // Never behind the check boxes of the left column.
+      for (const char* check : {"CheckTwoCard", "CheckBuy", "CheckSale"}) {
+        EXPECT_FALSE(dialog.Check(check)->geometry().intersects(at)) << check;
+      }
+    }
+    EXPECT_TRUE(dialog.SecondTheme()->isVisible() == two);
+  }
+}
+
 TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing) {
   const struct {
     const char* what;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,9 @@ namespace vandri::app::test {
 namespace {
 
 const QString kUnreadable = "QQVandri提示您：获取软件更新源失败。";
+const QString kUpToDate = "QQVandri提示您：当前版本1.0.0已是最新版本。";
+const QString kSkippedStatus = "获取软件更新源失败，跳过检测";
+const QString kSkippedLine = "[系统]获取软件更新源失败，本次跳过更新检测";
 
 std::string Manifest(const std::string& version, const std::string& url, const std::string& other) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soft><FileVer>" + version +
@@ -58,12 +62,19 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() == nullptr; }, kWaitMs));
   Action("UpdateAction")->trigger();
+  // Asked, the check says that the version is current; the login waits until that is read.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Message(kUpToDate) != nullptr; }, kWaitMs));
+  EXPECT_EQ(Message(kUpToDate)->windowTitle(), "提示");
+  EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());
+  EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
+  Dismiss(kUpToDate);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->findChild<LoginDialog*>() != nullptr; }, kWaitMs));
 
   SignIn("10001", "vandri01");
   Action("UpdateAction")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !CheckingUpdate(); }, kWaitMs));
+  Dismiss(kUpToDate);
   EXPECT_FALSE(Part<QTimer>("LoginTimer")->isActive());
 
   // A version published meanwhile ends the running program through the update dialog.
@@ -76,7 +87,19 @@ TEST_F(StartUpCheck, CheckingAgainFromTheMenuReArmsTheLoginOnlyWhileNobodyIsSign
   EXPECT_TRUE(ended);
 }
 
-TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
+// The lines of the log pane that begin (after their time stamp) with `start`.
+int LogLinesStartingWith(const MainWindow& window, const QString& start) {
+  int count = 0;
+  const QStringList lines = window.findChild<QPlainTextEdit*>("LogView")->toPlainText().split('\n');
+  for (const QString& line : lines) {
+    if (line.section(' ', 2).startsWith(start)) ++count;
+  }
+  return count;
+}
+
+// A manifest that cannot be read is skipped, not fatal: one line in the log, the status bar
+// says so, no message holds the player up, and the login opens as after a current one.
+TEST_F(StartUpCheck, AnUnreadableManifestIsLoggedAndTheLoginStillOpens) {
   const std::string cases[] = {
       "this is no XML",
       "<soft><FileVer>1.0.0</FileVer><FileUrl>a.zip</FileUrl></soft>",
@@ -86,22 +109,35 @@ TEST_F(StartUpCheck, AnUnreadableManifestEndsTheProgramWithItsMessage) {
     SCOPED_TRACE(body);
     ServeManifest(body);
     ended = false;
-    MakeWindow();
-    window->StartUp();
-    Dismiss(kUnreadable);
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->findChild<LoginDialog*>(), nullptr);
+    LoginDialog& login = OpenLogin();
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->text(), kSkippedStatus);
+    EXPECT_EQ(LogLinesStartingWith(*window, kSkippedLine), 1);
+    EXPECT_EQ(Message(kUnreadable), nullptr);
+    EXPECT_FALSE(Part<QWidget>("MenuRightEnd")->isVisible());
+    EXPECT_FALSE(ended);
   }
 }
 
-TEST_F(StartUpCheck, AnUnreachableMakerEndsTheProgramToo) {
-  server->Stop();
-  MakeWindow();
-  window->StartUp();
+// The maker's site down while the game is up: the player signs in and plays.
+TEST_F(StartUpCheck, AnUnreachableUpdateHostStillLeadsToTheLoginAndTheGame) {
+  context.hosts.makerApiHost = "http://127.0.0.1:1";
+  LoginDialog& login = OpenLogin();
+  EXPECT_TRUE(login.isVisible());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->text(), kSkippedStatus);
+  EXPECT_EQ(LogLinesStartingWith(*window, kSkippedLine), 1);
+  EXPECT_EQ(Message(kUnreadable), nullptr);
+  SignIn("10001", "vandri01");
+  EXPECT_TRUE(LoggedIn());
+  EXPECT_FALSE(ended);
+
+  // Asked from the menu, the failure is told in a message too, and the program goes on.
+  Action("UpdateAction")->trigger();
   Dismiss(kUnreadable);
-  EXPECT_TRUE(ended);
-  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(LogLinesStartingWith(*window, kSkippedLine), 2);
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(StartUpCheck, ANewerOrOtherVersionForcesTheUpdateDialogAndCancelEndsTheProgram) {

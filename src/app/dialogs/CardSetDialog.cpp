@@ -40,7 +40,8 @@ constexpr Switch kRefining[] = {
     {"Check_stove_steal", "自动偷炉", &TCardSet::useFriendStoves},
 };
 
-constexpr int kPictureSize = 72;
+// Small, so that the lists keep room for their names.
+constexpr int kPictureSize = 48;
 
 std::int32_t ChoiceId(const ChoiceBox& box) {
   return box.Value().toInt();  // the values are the catalogue's decimal ids
@@ -88,15 +89,35 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
   refiningGrid->addWidget(left[2], 2, 0);
   refiningGrid->addWidget(new QLabel("偷炉好友"), 4, 0);
   refiningGrid->addWidget(left[3], 5, 0);
+  // Each set's lists say what they hold; the check boxes beside them are about something else.
+  const struct {
+    const char* name;
+    const char* caption;
+    ChoiceBox* list;
+  } captioned[] = {
+      {"LabelTheme1", "第一套卡：", firstTheme_},
+      {"LabelGift1", "礼物：", firstGift_},
+      {"LabelTheme2", "第二套卡：", secondTheme_},
+      {"LabelGift2", "礼物：", secondGift_},
+  };
+  for (int row = 0; row < 4; ++row) {
+    auto* label = new QLabel(QString::fromUtf8(captioned[row].caption));
+    label->setObjectName(captioned[row].name);
+    label->setBuddy(captioned[row].list);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    refiningGrid->addWidget(label, row, 1);
+    if (row == 2) secondThemeLabel_ = label;
+    if (row == 3) secondGiftLabel_ = label;
+  }
   ChoiceBox* middle[] = {firstTheme_, firstGift_,   secondTheme_,
                          secondGift_, firstFriend_, secondFriend_};
-  for (int row = 0; row < 6; ++row) refiningGrid->addWidget(middle[row], row, 1);
+  for (int row = 0; row < 6; ++row) refiningGrid->addWidget(middle[row], row, 2);
   auto* picture = new QLabel;
   picture->setObjectName("CardSetPicture");
   picture->setPixmap(ProgramIcon().pixmap(kPictureSize, kPictureSize));
   picture->setAlignment(Qt::AlignCenter);
-  refiningGrid->addWidget(picture, 0, 2, 6, 1);
-  refiningGrid->setColumnStretch(1, 1);
+  refiningGrid->addWidget(picture, 0, 3, 6, 1);
+  refiningGrid->setColumnStretch(2, 1);
 
   const DialogButtons buttons = LayOutSettingsDialog(*this, {operations, refining}, "确定");
   okButton_ = buttons.ok;
@@ -134,6 +155,12 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
   connect(okButton_, &QPushButton::clicked, this, &CardSetDialog::OnOkClicked);
 }
 
+// A theme list that still has the focus loses it while the dialog's children go, after this
+// class is gone: its signal must find nothing of this class to call.
+CardSetDialog::~CardSetDialog() {
+  for (ChoiceBox* theme : {firstTheme_, secondTheme_}) disconnect(theme, nullptr, this, nullptr);
+}
+
 QCheckBox* CardSetDialog::Check(const char* name) const {
   return findChild<QCheckBox*>(name);
 }
@@ -165,8 +192,10 @@ void CardSetDialog::SecondSetFromFirst() {
 
 void CardSetDialog::OnTwoSetsClicked() {
   const bool two = twoSetsCheck_->isChecked();
-  secondTheme_->setVisible(two);
-  secondGift_->setVisible(two);
+  for (QWidget* second : std::initializer_list<QWidget*>{secondTheme_, secondGift_,
+                                                         secondThemeLabel_, secondGiftLabel_}) {
+    second->setVisible(two);
+  }
   if (two) SecondSetFromFirst();
 }
 

@@ -9,6 +9,7 @@
 #include "core/settings/SettingsRecords.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace vandri::app {
@@ -27,6 +28,7 @@ class CardSetDialog : public QDialog {
 
   CardSetDialog(QWidget* parent, const TCardSet& record,
                 std::shared_ptr<const EngineSnapshot> snapshot, bool redVip, Confirm confirm);
+  ~CardSetDialog() override;
 
   // The record the controls describe, or the message that names the first control lacking a
   // value.
@@ -61,6 +63,8 @@ class CardSetDialog : public QDialog {
   ChoiceBox* firstGift_;
   ChoiceBox* secondTheme_;
   ChoiceBox* secondGift_;
+  QLabel* secondThemeLabel_ = nullptr;
+  QLabel* secondGiftLabel_ = nullptr;
   ChoiceBox* firstFriend_;
   ChoiceBox* secondFriend_;
   QPushButton* okButton_;

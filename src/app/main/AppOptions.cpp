@@ -4,10 +4,17 @@ namespace vandri::app {
 
 const char* const kAppUsage =
     "Usage: vandri [--home DIR] [--practice] [--help] [--version]\n"
+    "The window of Vandri, which plays the QQ Magic Card web game for one player.\n"
+    "\n"
     "  --home DIR   the data folder (else $VANDRI_HOME, else $XDG_DATA_HOME/vandri)\n"
     "  --practice   play the practice server, started inside the program\n"
     "  --help       this text\n"
-    "  --version    the program's version\n";
+    "  --version    the program's version\n"
+    "\n"
+    "Without --practice the program plays the hosts named in the data folder's hosts.json,\n"
+    "by default a practice server on http://127.0.0.1:8780 (vandri-sim --port 8780).\n"
+    "One program runs per data folder: a second start brings the first one's window to the\n"
+    "front and ends.\n";
 
 AppOptions ParseAppOptions(const std::vector<std::string>& args) {
   AppOptions options;

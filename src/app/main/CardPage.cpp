@@ -15,6 +15,7 @@
 #include "app/main/PlayerLabels.h"
 #include "app/main/StoveGroup.h"
 #include "app/widgets/WebPane.h"
+#include "core/data/CardViews.h"
 
 namespace vandri::app {
 namespace {
@@ -63,6 +64,20 @@ QWidget* ProgressTab(const char* label, QTableView* view, QProgressBar* bar) {
   layout->addLayout(top);
   layout->addWidget(view, 1);
   return tab;
+}
+
+// Which row colour of the boxes, the stoves and the market stands for which set.
+QLabel* ColourLegend() {
+  const auto swatch = [](std::uint32_t rgb) {
+    return QString("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>")
+        .arg(QColor(QRgb(rgb)).name());
+  };
+  auto* legend = new QLabel(swatch(kSkyBlueRgb) + " 天蓝：第一套卡&nbsp;&nbsp;&nbsp;" +
+                            swatch(kYellowRgb) + " 黄色：第二套卡&nbsp;&nbsp;&nbsp;" +
+                            "（换卡箱、保险箱、炼卡炉和商店里的行底色）");
+  legend->setObjectName("ColourLegend");
+  legend->setTextFormat(Qt::RichText);
+  return legend;
 }
 
 // A list with its captions and no rows.
@@ -198,7 +213,9 @@ QWidget* CardPage::ProgressPage() {
   tabs->addTab(ProgressTab("第二套卡：", lists_.Card_2, lists_.Progress_2), "第二套卡");
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(tabs);
+  layout->setSpacing(2);
+  layout->addWidget(tabs, 1);
+  layout->addWidget(ColourLegend());
   return page;
 }
 

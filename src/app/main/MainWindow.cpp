@@ -45,6 +45,31 @@ namespace {
 constexpr int kStatusWidths[5] = {200, 200, 200, 200, 50};
 constexpr int kLoginDelayMs = 500;
 
+const QString kStillPaused = QStringLiteral("设置未完成，助手保持暂停。");
+const QString kManifestFailedStatus = QStringLiteral("获取软件更新源失败，跳过检测");
+
+// Which of the account's card settings files "开始" still lacks.
+struct MissingSettings {
+  bool cardSet = false;
+  bool numbers = false;
+  bool Any() const { return cardSet || numbers; }
+};
+
+MissingSettings MissingCardSettings(const SettingsFiles& files, const std::string& qq) {
+  std::error_code ec;
+  return {!std::filesystem::exists(files.CardSetPath(qq), ec),
+          !std::filesystem::exists(files.CardNumPath(qq), ec)};
+}
+
+QString StartNotice(const MissingSettings& missing) {
+  const QString cardSet = QStringLiteral("魔卡设置（要收集的卡片套装和礼物）");
+  const QString numbers = QStringLiteral("魔卡数控（取卡、换卡和声音）");
+  const QString needed = missing.cardSet && missing.numbers ? cardSet + "和" + numbers
+                         : missing.cardSet                  ? cardSet
+                                                            : numbers;
+  return "开始之前请先完成" + needed + "。设置确认后助手即开始运行。";
+}
+
 // Runs `work` on a settings file; false after a message when the file could not be read or
 // written.
 bool WithSettingsMessage(QWidget* window, const std::function<void()>& work) {
@@ -171,7 +196,7 @@ void MainWindow::ConnectMenu() {
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
   });
-  connect(menu_.updateAction, &QAction::triggered, this, &MainWindow::CheckUpdate);
+  connect(menu_.updateAction, &QAction::triggered, this, [this] { CheckUpdate(true); });
   connect(menu_.websiteAction, &QAction::triggered, this,
           [this] { context_.openUrl(QUrl(QString::fromStdString(context_.hosts.makerSite))); });
   connect(menu_.farmButton, &QToolButton::clicked, farm_, &FarmOffer::Offer);
@@ -198,30 +223,39 @@ void MainWindow::ConnectCardPage() {
 
 void MainWindow::StartUp() {
   cardPage_->Advert().Open(AdvertPageUrl(context_.hosts), &context_.closing);
-  CheckUpdate();
+  CheckUpdate(false);
 }
 
-void MainWindow::CheckUpdate() {
+void MainWindow::CheckUpdate(bool asked) {
   if (checkingUpdate_) return;
   checkingUpdate_ = true;
   if (!shownOnce_) {
     busy_ = new BusyWindow("正在检测软件更新...");
     busy_->show();
   }
-  FetchUpdateManifest(this, context_, [this](const ManifestOutcome<UpdateManifest>& outcome) {
-    OnManifest(outcome);
-  });
+  FetchUpdateManifest(this, context_,
+                      [this, asked](const ManifestOutcome<UpdateManifest>& outcome) {
+                        OnManifest(outcome, asked);
+                      });
 }
 
-void MainWindow::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
+// A maker's site that is down or out of reach does not keep the player from the game: the
+// check is skipped with a line in the log and the status bar, and the program goes on. Only a
+// published version that differs forces the update.
+void MainWindow::OnManifest(const ManifestOutcome<UpdateManifest>& outcome, bool asked) {
   checkingUpdate_ = false;
   if (busy_ != nullptr) {
     busy_->close();
     busy_ = nullptr;
   }
   if (!outcome.manifest) {
-    QMessageBox* box = OpenMessage(this, kCaptionNotice, "QQVandri提示您：获取软件更新源失败。");
-    connect(box, &QMessageBox::finished, this, &MainWindow::EndProgram);
+    ReportUnreadableManifest(outcome.error);
+    if (asked) {
+      OpenMessage(this, kCaptionNotice, "QQVandri提示您：获取软件更新源失败。");
+    } else if (!loggedIn_) {
+      loginTimer_->start();
+    }
+    ShowFirstTime();
     return;
   }
   const UpdateManifest& manifest = *outcome.manifest;
@@ -233,8 +267,23 @@ void MainWindow::OnManifest(const ManifestOutcome<UpdateManifest>& outcome) {
     return;
   }
   menu_.rightEnd->setVisible(manifest.ShowsOtherSoftware());
-  if (!loggedIn_) loginTimer_->start();
+  if (asked) {
+    // The login waits until the player has read the answer.
+    QMessageBox* box = OpenMessage(this, kCaptionNotice,
+                                   QString("QQVandri提示您：当前版本%1已是最新版本。")
+                                       .arg(QString::fromUtf8(kCurrentVersion)));
+    if (!loggedIn_) connect(box, &QMessageBox::finished, loginTimer_, qOverload<>(&QTimer::start));
+  } else if (!loggedIn_) {
+    loginTimer_->start();
+  }
   ShowFirstTime();
+}
+
+void MainWindow::ReportUnreadableManifest(const std::string& error) {
+  QString line = "[系统]获取软件更新源失败，本次跳过更新检测";
+  if (!error.empty()) line += "：" + QString::fromStdString(error);
+  AddSystemLog(line + "。");
+  ShowStatus(kManifestFailedStatus);
 }
 
 void MainWindow::ShowFirstTime() {
@@ -339,13 +388,11 @@ void MainWindow::LoadConfig() {
 void MainWindow::OnStartClicked() {
   if (!loggedIn_ || !engine_) return;
   const std::string qq = cardPage_->Player().Qq();
-  std::error_code ec;
-  if (!std::filesystem::exists(files_.CardSetPath(qq), ec)) {
-    OpenCardSet();
-    return;
-  }
-  if (!std::filesystem::exists(files_.CardNumPath(qq), ec)) {
-    OpenCardNumbers();
+  const MissingSettings missing = MissingCardSettings(files_, qq);
+  if (missing.Any()) {
+    if (RaiseSettingsDialog()) return;
+    QMessageBox* notice = OpenMessage(this, kCaptionNotice, StartNotice(missing));
+    connect(notice, &QMessageBox::finished, this, [this, qq] { ContinueStart(qq); });
     return;
   }
   StoveGroup& stove = cardPage_->Stove();
@@ -356,6 +403,30 @@ void MainWindow::OnStartClicked() {
     stove.ShowRunning(true);
     engine_->Start();
   }
+}
+
+// One step of a first start: the next missing dialog, or the engine once none is missing. A
+// sign-in of another account meanwhile ends the chain.
+void MainWindow::ContinueStart(const std::string& qq) {
+  if (!engine_ || cardPage_->Player().Qq() != qq) return;
+  const MissingSettings missing = MissingCardSettings(files_, qq);
+  if (!missing.Any()) {
+    StoveGroup& stove = cardPage_->Stove();
+    if (!stove.ShowsRunning()) {
+      stove.ShowRunning(true);
+      engine_->Start();
+    }
+    return;
+  }
+  QDialog* dialog = missing.cardSet ? OpenCardSet() : OpenCardNumbers();
+  if (dialog == nullptr) return;
+  connect(dialog, &QDialog::accepted, this, [this, qq] { ContinueStart(qq); });
+  connect(dialog, &QDialog::rejected, this, &MainWindow::SayStillPaused);
+}
+
+void MainWindow::SayStillPaused() {
+  ShowStatus(kStillPaused);
+  AddSystemLog("[系统]" + kStillPaused);
 }
 
 void MainWindow::ClearLog() {
@@ -405,6 +476,11 @@ void MainWindow::changeEvent(QEvent* event) {
     hide();
     tray_->ShowBalloon("Vandri提示", "QQ魔法Vandri正在运行中，点击此处恢复界面。");
   });
+}
+
+void MainWindow::RaiseToFront() {
+  if (!shownOnce_) return;  // it shows itself once the update check has passed
+  RestoreFromTray();
 }
 
 void MainWindow::RestoreFromTray() {
@@ -467,26 +543,28 @@ bool MainWindow::RaiseSettingsDialog() {
   return true;
 }
 
-void MainWindow::OpenCardSet() {
-  if (!loggedIn_ || RaiseSettingsDialog()) return;
+QDialog* MainWindow::OpenCardSet() {
+  if (!loggedIn_ || RaiseSettingsDialog()) return nullptr;
   const std::string qq = cardPage_->Player().Qq();
-  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return;
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return nullptr;
   const bool redVip = cardPage_->Player().IsRedVip();
   auto* dialog = new CardSetDialog(this, cardSet_, snapshot_, redVip,
                                    [this](const TCardSet& record) { return SaveCardSet(record); });
   settingsDialog_ = dialog;
   dialog->open();
+  return dialog;
 }
 
-void MainWindow::OpenCardNumbers() {
-  if (!loggedIn_ || RaiseSettingsDialog()) return;
+QDialog* MainWindow::OpenCardNumbers() {
+  if (!loggedIn_ || RaiseSettingsDialog()) return nullptr;
   const std::string qq = cardPage_->Player().Qq();
-  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return;
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return nullptr;
   auto* dialog = new CardNumbersDialog(
       this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
       [this](const QString& path) { PlaySound(path); });
   settingsDialog_ = dialog;
   dialog->open();
+  return dialog;
 }
 
 void MainWindow::OpenGeneralSettings() {

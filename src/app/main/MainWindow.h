@@ -59,6 +59,9 @@ class MainWindow : public QMainWindow {
 
   // "用户登录": the login dialog, or the open one to the front.
   void OpenLogin();
+  // A second start of the program on this data folder: the window comes back to the front (out
+  // of the tray too), unless the boss key hides it.
+  void RaiseToFront();
   // A line of the program's own (not the engine's), with the time stamp.
   void AddSystemLog(const QString& text);
   void PlaySound(const QString& path);
@@ -77,16 +80,22 @@ class MainWindow : public QMainWindow {
 
  private:
   // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
+  // The card ones return the dialog they opened, or null when none opened.
   void OpenGeneralSettings();
-  void OpenCardSet();
-  void OpenCardNumbers();
-  // "开始" and "停止"; without the card settings their dialog opens first.
+  QDialog* OpenCardSet();
+  QDialog* OpenCardNumbers();
+  // "开始" and "停止"; without the card settings a notice names them, their dialogs open one
+  // after the other, and the engine starts once the last is confirmed.
   void OnStartClicked();
-  void CheckUpdate();
+  void ContinueStart(const std::string& qq);
+  void SayStillPaused();
+  // `asked`: from the menu, where the player hears the outcome whatever it is.
+  void CheckUpdate(bool asked);
   void ClearLog();  // "清理日志"
   void ConnectMenu();
   void ConnectCardPage();
-  void OnManifest(const ManifestOutcome<UpdateManifest>& outcome);
+  void OnManifest(const ManifestOutcome<UpdateManifest>& outcome, bool asked);
+  void ReportUnreadableManifest(const std::string& error);
   void ShowFirstTime();
   void OnLoginConfirmed(const LoginDialog& dialog);
   void ReplaceEngine(const std::string& qq, const std::string& cookie);

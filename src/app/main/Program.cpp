@@ -10,6 +10,8 @@
 #include "app/main/CardEngine.h"
 #include "app/main/MainWindow.h"
 #include "app/main/ProgramIcon.h"
+#include "app/main/QtTranslations.h"
+#include "app/platform/SingleInstance.h"
 #include "app/platform/SystemPower.h"
 #include "core/settings/DataFolder.h"
 #include "core/update/UpdateManifest.h"
@@ -17,11 +19,16 @@
 
 namespace vandri::app {
 
+std::filesystem::path ProgramDataFolder(const AppOptions& options) {
+  std::filesystem::path folder = ResolveDataFolder(options.home);
+  // The practice accounts keep their files apart from the real ones.
+  if (options.practice) folder /= "practice";
+  return folder;
+}
+
 Program::Program(QApplication& app, const AppOptions& options) {
   context_.clock = &clock_;
-  context_.dataFolder = ResolveDataFolder(options.home);
-  // The practice accounts keep their files apart from the real ones.
-  if (options.practice) context_.dataFolder /= "practice";
+  context_.dataFolder = ProgramDataFolder(options);
   std::filesystem::create_directories(context_.dataFolder);
   context_.hosts = LoadHostSettings(context_.dataFolder);
   context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
@@ -94,8 +101,16 @@ int RunProgram(int argc, char** argv) {
   // Hidden in the tray or behind the boss key, the program runs on without a visible window.
   QApplication::setQuitOnLastWindowClosed(false);
   ApplyProgramFont(app);
+  InstallQtTranslations(app);
   try {
+    SingleInstance instance(ProgramDataFolder(options));
+    if (!instance.IsFirst()) {
+      std::cerr << "vandri: already running on this data folder; its window comes to the front\n";
+      return 0;
+    }
     Program program(app, options);
+    QObject::connect(&instance, &SingleInstance::RaiseRequested, &program.Window(),
+                     &MainWindow::RaiseToFront);
     return app.exec();
   } catch (const std::exception& e) {
     std::cerr << "vandri: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "app/main/AppContext.h"
@@ -36,6 +37,9 @@ class Program {
   std::unique_ptr<SystemPower> power_;
   std::unique_ptr<MainWindow> window_;
 };
+
+// Where the program keeps its files: the data folder, or its practice part.
+std::filesystem::path ProgramDataFolder(const AppOptions& options);
 
 // main(): the options, the program, the event loop.
 int RunProgram(int argc, char** argv);

@@ -1,6 +1,5 @@
 #include "app/main/StoveGroup.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <algorithm>
 
 #include "app/dialogs/MessageBoxes.h"
+#include "app/widgets/ChoiceBox.h"
 
 namespace vandri::app {
 namespace {
@@ -31,9 +31,7 @@ QPushButton* Button(const char* objectName, const char* caption) {
 // and the four buttons of the engine in a block at the right end.
 StoveGroup::StoveGroup(QWidget* parent) : QGroupBox("炼卡炉状态", parent) {
   setObjectName("GroupStove");
-  props_ = new QComboBox;
-  props_->setObjectName("UserProps");
-  props_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  props_ = new ChoiceBox("UserProps");
   props_->setMinimumContentsLength(4);
   expiry_ = new QLabel;
   expiry_->setObjectName("propsexpire");
@@ -108,11 +106,7 @@ void StoveGroup::ShowProps(const DropDown& props, const std::string& expiry) {
   const QString shownExpiry = QString::fromStdString(expiry);
   if (expiry_->text() != shownExpiry) expiry_->setText(shownExpiry);
   if (props.items != shownProps_.items || props.values != shownProps_.values) {
-    props_->clear();
-    for (std::size_t i = 0; i < props.items.size(); ++i) {
-      const QString value = i < props.values.size() ? QString::fromStdString(props.values[i]) : "";
-      props_->addItem(QString::fromStdString(props.items[i]), value);
-    }
+    props_->Fill(props);
   } else if (props.selected == shownProps_.selected) {
     return;
   }

@@ -5,11 +5,12 @@
 
 #include "core/data/Table.h"
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace vandri::app {
+
+class ChoiceBox;
 
 // The group "炼卡炉状态" under the stoves: the props with "使用" and their expiry, the openers of
 // both boxes and "升级炼炉" (all offered in a later version), and the engine's four buttons.
@@ -30,7 +31,7 @@ class StoveGroup : public QGroupBox {
   void CardNumbersClicked();
 
  private:
-  QComboBox* props_;
+  ChoiceBox* props_;
   QLabel* expiry_;
   QPushButton* startButton_;
   DropDown shownProps_;

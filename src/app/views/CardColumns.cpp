@@ -20,15 +20,16 @@ std::vector<CardColumn> MarketColumns() {
 }
 
 std::vector<CardColumn> ProgressColumns() {
+  constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
   return {{"编号", 40},
           {"卡片名称", 100},
-          {"存", 35, Qt::AlignCenter},
-          {"炼", 35, Qt::AlignCenter},
-          {"ID1", 40},
-          {"ID2", 40},
-          {"ID3", 40},
-          {"理", 35, Qt::AlignCenter},
-          {"实", 35, Qt::AlignCenter}};
+          {"存", 35, Qt::AlignCenter, "换卡箱和保险箱里的张数"},
+          {"炼", 35, Qt::AlignCenter, "炼卡炉里正在炼的张数"},
+          {"ID1", 40, kLeft, "炼制这张卡的第一张材料卡（0：这张卡不用炼制）"},
+          {"ID2", 40, kLeft, "炼制这张卡的第二张材料卡（0：这张卡不用炼制）"},
+          {"ID3", 40, kLeft, "炼制这张卡的第三张材料卡（0：这张卡不用炼制）"},
+          {"理", 35, Qt::AlignCenter, "计划需要的张数：本套一张，加上炼制本套其他卡要用掉的张数"},
+          {"实", 35, Qt::AlignCenter, "已算作拥有的张数：存的、炼的，加上已炼进拥有的卡里的张数"}};
 }
 
 }  // namespace vandri::app

@@ -16,11 +16,13 @@
 
 namespace vandri::app {
 
-// One column of a card view: its header, its width in pixels and how its texts sit.
+// One column of a card view: its header, its width in pixels, how its texts sit and, for a
+// header that is only a letter, what it counts.
 struct CardColumn {
   const char* header;
   int width;
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const char* toolTip = nullptr;
 };
 
 // The rows of one engine table as the last snapshot carried them. No row keeps texts: a cell is
@@ -101,6 +103,9 @@ class CardTableModel : public QAbstractTableModel {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) return QString::fromUtf8(columns_[section].header);
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columns_[section].alignment);
+    if (role == Qt::ToolTipRole && columns_[section].toolTip != nullptr) {
+      return QString::fromUtf8(columns_[section].toolTip);
+    }
     return {};
   }
 

@@ -2,6 +2,7 @@
 
 #include "app/views/CardColumns.h"
 #include "core/session/Clock.h"
+#include "core/session/GameFacts.h"
 
 namespace vandri::app {
 
@@ -26,6 +27,16 @@ QString StoveModel::TimeLeft(const TStoveSlot& stove, std::int64_t serverNow) {
       .arg(left / 3600)
       .arg(left / 60 % 60, 2, 10, QChar('0'))
       .arg(left % 60, 2, 10, QChar('0'));
+}
+
+QVariant StoveModel::RowData(const QModelIndex&, const TableRow<TStoveSlot>& row, int role) const {
+  if (role != Qt::ToolTipRole) return {};
+  const std::int32_t slot = row.record.Slot;
+  if (slot < game::kGuestStoveSlot) return QStringLiteral("自己的炼卡炉");
+  if (slot == game::kGuestStoveSlot) {
+    return QStringLiteral("好友放在我的炉中炼的卡（位置：好友的QQ号）");
+  }
+  return QStringLiteral("我放在好友炉中炼的卡（位置：好友的QQ号）");
 }
 
 QString StoveModel::CellText(const TableRow<TStoveSlot>& row, int column) const {

@@ -27,6 +27,10 @@ class StoveModel : public NamedRowsModel<TStoveSlot> {
 
  protected:
   QString CellText(const TableRow<TStoveSlot>& row, int column) const override;
+  // The tool tip says whose stove a row is: the player's own, or a friend's card on ours, or
+  // ours on a friend's.
+  QVariant RowData(const QModelIndex& index, const TableRow<TStoveSlot>& row,
+                   int role) const override;
 
  private:
   const Clock* clock_;

@@ -1,6 +1,8 @@
 #include "app/widgets/ChoiceBox.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QScrollBar>
 
 namespace vandri::app {
 
@@ -9,12 +11,17 @@ ChoiceBox::ChoiceBox(const QString& name, QWidget* parent) : QComboBox(parent) {
   // Long theme names would otherwise widen the dialog.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(10);
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
 }
 
 void ChoiceBox::Fill(const DropDown& choices) {
   clear();
   for (std::size_t i = 0; i < choices.items.size(); ++i) {
-    addItem(QString::fromStdString(choices.items[i]), QString::fromStdString(choices.values[i]));
+    const QString text = QString::fromStdString(choices.items[i]);
+    const QString value =
+        i < choices.values.size() ? QString::fromStdString(choices.values[i]) : QString();
+    addItem(text, value);
+    setItemData(count() - 1, text, Qt::ToolTipRole);
   }
   setCurrentIndex(-1);
 }
@@ -25,6 +32,14 @@ QString ChoiceBox::Value() const {
 
 void ChoiceBox::SetValue(const QString& value) {
   setCurrentIndex(findData(value));
+}
+
+void ChoiceBox::showPopup() {
+  QAbstractItemView* list = view();
+  int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+  if (count() > maxVisibleItems()) width += list->verticalScrollBar()->sizeHint().width();
+  list->setMinimumWidth(width);
+  QComboBox::showPopup();
 }
 
 void ChoiceBox::hidePopup() {

@@ -10,6 +10,9 @@ namespace vandri::app {
 // A drop-down list of shown texts with hidden values: its value is the hidden value of the
 // selected entry (empty when none is), and setting a value selects the first entry holding it
 // (none when no entry does). It says when its list closes and when it loses the focus.
+//
+// The box itself may be too narrow for its texts: the open list is as wide as its widest
+// entry, and the box and every entry carry their whole text as a tool tip.
 class ChoiceBox : public QComboBox {
   Q_OBJECT
  public:
@@ -19,6 +22,7 @@ class ChoiceBox : public QComboBox {
   void Fill(const DropDown& choices);
   QString Value() const;
   void SetValue(const QString& value);
+  void showPopup() override;
   void hidePopup() override;
 
  signals:
