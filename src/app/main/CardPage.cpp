@@ -118,6 +118,7 @@ QWidget* CardPage::LeftArea() {
   AddPage(tabs, StovePage(), "TabStove", "炼卡炉", true);
   AddPage(tabs, MarketPage(), "TabMarket", "商品卡片", true);
   AddPage(tabs, ProgressPage(), "TabProgress", "炼卡进度", true);
+  AddPage(tabs, PlanPage(), "TabPlan", "下一步", true);
   AddPage(tabs, LogPage(), "TabLog", "统计&&日志", true);
   AddPage(tabs, FriendBoxesPage(), "TabFriendBoxes", "好友保险箱&&换卡箱", false);
   auto* layout = new QVBoxLayout(area);
@@ -199,6 +200,19 @@ QWidget* CardPage::ProgressPage() {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(tabs);
+  return page;
+}
+
+QWidget* CardPage::PlanPage() {
+  auto* page = new QWidget;
+  lists_.plan = View("PlanView");
+  lists_.planSummary = new QLabel;
+  lists_.planSummary->setObjectName("PlanSummary");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  layout->addWidget(lists_.planSummary);
+  layout->addWidget(lists_.plan, 1);
   return page;
 }
 

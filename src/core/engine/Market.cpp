@@ -41,6 +41,7 @@ void Market::MarketCheck() {
   ctx_.report.Status("检查是否获取商品信息中...");
   auto skip = [this](const std::string& text) {
     ctx_.values.Interval = kNoMarketInterval;
+    ctx_.values.marketUntil = {};
     ctx_.tables.ShopCard1.Clear();
     ctx_.tables.ShopCard2.Clear();
     ctx_.report.Log(text);
@@ -99,6 +100,7 @@ AnswerVerdict Market::OnMarketAnswer(std::string_view objectText, const std::str
   }
   try {
     tables.ShopCard1.Clear();
+    ctx_.values.marketUntil = {};
     if (!marketJson.is_object()) throw MarketError("the market sent no JSON object");
     const nlohmann::json& data =
         marketJson.contains("data") ? marketJson.at("data") : nlohmann::json();
@@ -116,6 +118,8 @@ AnswerVerdict Market::OnMarketAnswer(std::string_view objectText, const std::str
       }
     }
     ctx_.values.Interval = Whole(marketJson, "time");
+    ctx_.values.marketUntil =
+        BeijingTime{ctx_.clock.BeijingNow().unixMs + std::int64_t{ctx_.values.Interval} * 1000};
   } catch (const MarketError&) {
     // An answer the engine cannot use is taken as the game asking for a code.
     ctx_.Publish();
