@@ -112,34 +112,73 @@ void Compare(const CyclePlan& plan, const std::vector<sim::JournalEntry>& journa
   ++tally.cycles;
 }
 
+// How the account plays in a run.
+struct Scenario {
+  const char* what;
+  bool readMarket;
+  int drawPolicy;  // 0: a draw whenever a chance comes; 3: no draws
+  bool redVip;
+  bool wholeSetHeld;  // the boxes start with one of every card of the set
+  bool buysAndRefines;
+  // What the run must have compared, so that it proves something: these kinds at least once,
+  // and this many plans that did not end on an answer.
+  std::set<std::string> compared;
+  int wholePlans;
+};
+
 // Game days of one practice account collecting one set, each cycle's plan made from the
 // snapshot the engine published before its pause, as a window makes it.
-Tally PlayDays(EngineRig& rig, int days, bool readMarket) {
+Tally PlayDays(EngineRig& rig, const Scenario& scenario, int days) {
   TCardSet sets = rig.settings.CardSet();
   sets.firstTheme = sets.secondTheme = 11;
   sets.firstGift = sets.secondGift = 1;
   sets.twoSets = false;
   sets.firstFriend = "20001";
   sets.secondFriend = "20002";
-  sets.readMarket = readMarket;
+  sets.readMarket = scenario.readMarket;
+  sets.buyCards = sets.refineOnOwnStoves = scenario.buysAndRefines;
   rig.settings.SaveCardSet(sets);
   TCardNum numbers = rig.settings.CardNum();
-  numbers.drawPolicy = 0;  // a draw whenever a chance comes
+  numbers.drawPolicy = scenario.drawPolicy;
   rig.settings.SaveCardNum(numbers);
+  rig.server->WithWorld([&](sim::World& world) {
+    sim::Account& account = *world.FindAccount("10001");
+    account.redvip = scenario.redVip;
+    if (scenario.wholeSetHeld) {
+      std::size_t at = 0;
+      for (const sim::Card* card : world.catalogue.ThemeCards(11)) {
+        auto& box = at < account.changebox.size() ? account.changebox : account.storebox;
+        box[at < account.changebox.size() ? at : at - account.changebox.size()].cardId = card->id;
+        ++at;
+      }
+    }
+    return 0;
+  });
 
-  Engine engine(rig.Context(), "10001", rig.cookie);
   const std::int64_t end = EngineRig::kStart + days * std::int64_t{86400};
   std::optional<CyclePlan> plan;
   Tally tally;
-  rig.host.everyCycle = [&](int cycle) {
-    if (plan) Compare(*plan, rig.server->Journal(), cycle, tally);
+  // The plan of the next cycle, from what the engine published last; the requests so far are
+  // behind it.
+  const auto planNext = [&] {
+    plan = PlanFromSnapshot(*rig.host.Snapshot(), rig.settings.CardSet(), rig.settings.CardNum(),
+                            rig.clock.BeijingNow());
     rig.server->ClearJournal();
+  };
+  // The first plan is made once the start's reads are done, before the first cycle.
+  TCardThread::StepOverrides overrides;
+  overrides.reads = [&](EngineFamilies& families) {
+    families.gameData.ReadAll();
+    planNext();
+  };
+  TCardThread engine(rig.Context(), "10001", rig.cookie, std::move(overrides));
+  rig.host.everyCycle = [&](int cycle) {
+    Compare(*plan, rig.server->Journal(), cycle, tally);
     if (rig.clock.UnixNow() >= end || ::testing::Test::HasFatalFailure()) {
       engine.RequestQuit();
       return;
     }
-    plan = PlanFromSnapshot(*rig.host.Snapshot(), rig.settings.CardSet(), rig.settings.CardNum(),
-                            rig.clock.BeijingNow());
+    planNext();
   };
   rig.host.Attach(engine);
   engine.Launch();
@@ -153,15 +192,42 @@ Tally PlayDays(EngineRig& rig, int days, bool readMarket) {
 class PlanAgainstCycles : public ::testing::TestWithParam<sim::AnswerShape> {};
 
 TEST_P(PlanAgainstCycles, EveryPlannedActionIsSentInItsOrderUpToTheFirstThatWaits) {
-  for (const bool readMarket : {true, false}) {
-    SCOPED_TRACE(readMarket ? "market read" : "market not read");
+  const Scenario scenarios[] = {
+      {"as a new account plays",
+       true,
+       0,
+       false,
+       false,
+       true,
+       {"read-market", "money-draw", "draw", "store", "sell", "refine", "take-down"},
+       1},
+      {"without the market",
+       false,
+       0,
+       false,
+       false,
+       true,
+       {"money-draw", "draw", "store", "sell", "buy", "refine", "take-down", "collect"},
+       10},
+      {"a red diamond that never draws",
+       false,
+       3,
+       true,
+       false,
+       true,
+       {"money-draw", "vip-gift", "store", "sell", "buy", "refine", "steal", "take-down",
+        "collect"},
+       50},
+      {"a whole set in the boxes, handed in", false, 3, false, true, false, {"submit"}, 500},
+  };
+  for (const Scenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.what);
     EngineRig rig(GetParam());
-    const Tally tally = PlayDays(rig, 2, readMarket);
-    for (const auto& [kind, count] : tally.compared) std::cout << kind << " " << count << "\n";
-    std::cout << tally.cycles << " cycles, " << tally.wholePlans << " whole\n";
-    std::map<std::string, int> texts;
-    for (const auto& t : rig.host.Texts()) ++texts[t.substr(0, std::min<std::size_t>(t.size(), 40))];
-    for (const auto& [t, n] : texts) std::cout << n << "  " << t << "\n";
+    const Tally tally = PlayDays(rig, scenario, 2);
+    EXPECT_GT(tally.cycles, 500);
+    EXPECT_GE(tally.wholePlans, scenario.wholePlans);
+    for (const std::string& kind : scenario.compared)
+      EXPECT_TRUE(tally.compared.contains(kind)) << kind;
   }
 }
 

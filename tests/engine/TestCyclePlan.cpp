@@ -40,11 +40,20 @@ struct Situation {
   std::vector<std::pair<int, std::int32_t>> stoves;  // own stoves refining until the evening
   std::int32_t friendStove = 0;                      // a finished card on the first friend's
   BeijingTime at = kLate;
-  std::function<void(TCardSet&, EngineValues&)> adjust;
+  // Anything else, before the progress lists are counted.
+  std::function<void(GameTables&, TCardSet&, EngineValues&)> adjust;
   std::vector<std::string> plan;  // kind and text of each action
 };
 
-CyclePlan PlanOf(const Situation& s) {
+// The engine's side of a situation: its tables with both lists counted, its values, and the
+// settings it runs with.
+struct EngineState {
+  GameTables tables;
+  TCardSet sets;
+  EngineValues values;
+};
+
+EngineState StateOf(const Situation& s) {
   GameTables t = Catalogue();
   const auto fill = [&t](Table<TBoxSlot>& box, const std::vector<std::int32_t>& cards) {
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -86,12 +95,17 @@ CyclePlan PlanOf(const Situation& s) {
   EngineValues values;
   values.LastOwnStove = 1;
   values.PhaseTime = static_cast<std::int32_t>(kMidnight + 86400);  // no chance grows today
-  if (s.adjust) s.adjust(sets, values);
+  if (s.adjust) s.adjust(t, sets, values);
   for (const int set : {1, 2}) {
     BuildProgress(t, set, sets);
     CountProgress(t, set, sets);
   }
-  return PlanCycle(std::move(t), values, sets, NewCardNum(), s.at);
+  return {std::move(t), sets, values};
+}
+
+CyclePlan PlanOf(const Situation& s) {
+  EngineState state = StateOf(s);
+  return PlanCycle(std::move(state.tables), state.values, state.sets, NewCardNum(), s.at);
 }
 
 std::vector<std::string> Lines(const CyclePlan& plan) {
@@ -134,7 +148,7 @@ TEST(CyclePlan, TheActionsOfTheNextCycleInOrderWithTheirReasons) {
        {{0, 1109}, {1, 1109}},
        1112,
        kLate,
-       [](TCardSet& sets, EngineValues&) { sets.buyCards = false; },
+       [](GameTables&, TCardSet& sets, EngineValues&) { sets.buyCards = false; },
        {"buy 买入【夏】（第一套卡缺少，商店价格10）——设置为不自动执行，只记一行日志",
         "collect 从好友20001炼卡炉取卡（已炼成）——之后要看卡片放进哪个箱子"}},
       {"the market's next window",
@@ -152,7 +166,7 @@ TEST(CyclePlan, TheActionsOfTheNextCycleInOrderWithTheirReasons) {
        {},
        0,
        kLate,
-       [](TCardSet&, EngineValues& values) {
+       [](GameTables&, TCardSet&, EngineValues& values) {
          values.marketUntil = BeijingTime{kLate.unixMs + 120'000};
        },
        {"read-market 读取商店卡片（第一套卡缺少素材卡，有多余的素材卡可换；本轮商店卡片还有120秒）",
@@ -164,7 +178,7 @@ TEST(CyclePlan, TheActionsOfTheNextCycleInOrderWithTheirReasons) {
        {},
        0,
        kLate,
-       [](TCardSet& sets, EngineValues&) { sets.buyCards = false; },
+       [](GameTables&, TCardSet& sets, EngineValues&) { sets.buyCards = false; },
        {"buy 买入【冬】（第一套卡缺少，商店价格10）——设置为不自动执行，只记一行日志",
         "refine 炼制【四季】（来源卡均已在换卡箱）——之后要看游戏把卡放进哪个炼卡炉"}},
       {"tables in doubt are read again first",
@@ -173,8 +187,37 @@ TEST(CyclePlan, TheActionsOfTheNextCycleInOrderWithTheirReasons) {
        {},
        0,
        kLate,
-       [](TCardSet&, EngineValues& values) { values.tablesInDoubt = true; },
+       [](GameTables&, TCardSet&, EngineValues& values) { values.tablesInDoubt = true; },
        {"read-main-page 读取主人信息（上次请求的结果不明，先重新读取）——之后要看读到的主人信息"}},
+      {"an exchange on offer in the market's window",
+       {1101, 1102, 1103, 1302},
+       {0},
+       {},
+       0,
+       kLate,
+       [](GameTables& t, TCardSet&, EngineValues& values) {
+         values.marketUntil = BeijingTime{kLate.unixMs + 120'000};
+         t.ShopCard1.Append(TMarketCard{1104, "", 11, 0});
+       },
+       {"read-market 读取商店卡片（第一套卡缺少素材卡，有多余的素材卡可换；本轮商店卡片还有120秒）",
+        "exchange "
+        "用1张素材卡和商店交换【冬】（第一套卡缺少，商店本轮有这张卡）——之后要看商店是否换给"}},
+      {"a friend's card due for a pin",
+       {0, 0},
+       {},
+       {},
+       0,
+       kLate,
+       [](GameTables& t, TCardSet& sets, EngineValues&) {
+         sets.buyCards = false;
+         TStoveSlot& guest = t.stovebox.At(game::kGuestStoveSlot).record;
+         guest.CardId = 1109;
+         guest.BTime = static_cast<std::int32_t>(BeijingToUnix(kLate) - 3600);
+         guest.LockTime = 1800;
+         guest.OpUin = "20003";
+       },
+       {"buy 买入【夏】（第一套卡缺少，商店价格10）——设置为不自动执行，只记一行日志",
+        "pin 扣下好友20003的【四季】（好友的卡片炼成已超过5分钟）——之后要看卡片放进哪个箱子"}},
       {"a steal's missing source is bought first",
        {1102, 1103, 0},
        {},
@@ -188,6 +231,32 @@ TEST(CyclePlan, TheActionsOfTheNextCycleInOrderWithTheirReasons) {
     SCOPED_TRACE(s.what);
     EXPECT_EQ(Lines(PlanOf(s)), s.plan);
   }
+}
+
+// A front plans from the snapshot it shows, with its own settings, for the time the next
+// cycle's steps run.
+TEST(CyclePlan, ASnapshotIsPlannedWithTheFrontsSettingsForTheNextCyclesSteps) {
+  const Situation buyer{"a missing card to buy", {1101, 1102, 1103, 0}, {}, {}, 0, kLate, {}, {}};
+  EngineState state = StateOf(buyer);
+  const BeijingTime now = kLate;
+  state.values.nextCycle = BeijingTime{now.unixMs + 290'000};
+  const auto snapshot = SnapshotBuilder().Build(state.tables, state.values, state.sets);
+
+  const CyclePlan same = PlanFromSnapshot(*snapshot, state.sets, NewCardNum(), now);
+  EXPECT_EQ(same.at.unixMs, now.unixMs + 300'000);
+  EXPECT_EQ(Lines(same), (std::vector<std::string>{
+                             "buy 买入【冬】（第一套卡缺少，商店价格10）——之后要看商店是否卖出"}));
+  // Once the engine's pause has passed, the steps come one first pause after now.
+  EXPECT_EQ(
+      PlanFromSnapshot(*snapshot, state.sets, NewCardNum(), UnixToBeijing(kMidnight + 86000)).at,
+      UnixToBeijing(kMidnight + 86010));
+
+  // Another set chosen in the front: the lists are built for it before the engine hears of it.
+  TCardSet other = state.sets;
+  other.firstTheme = other.secondTheme = 13;
+  EXPECT_EQ(Lines(PlanFromSnapshot(*snapshot, other, NewCardNum(), now)),
+            (std::vector<std::string>{"read-market 读取商店卡片（第一套卡缺少素材卡，有多余的素材卡"
+                                      "可换）——之后要看下一轮商店卡片"}));
 }
 
 }  // namespace

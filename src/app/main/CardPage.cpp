@@ -118,7 +118,6 @@ QWidget* CardPage::LeftArea() {
   AddPage(tabs, StovePage(), "TabStove", "炼卡炉", true);
   AddPage(tabs, MarketPage(), "TabMarket", "商品卡片", true);
   AddPage(tabs, ProgressPage(), "TabProgress", "炼卡进度", true);
-  AddPage(tabs, PlanPage(), "TabPlan", "下一步", true);
   AddPage(tabs, LogPage(), "TabLog", "统计&&日志", true);
   AddPage(tabs, FriendBoxesPage(), "TabFriendBoxes", "好友保险箱&&换卡箱", false);
   auto* layout = new QVBoxLayout(area);
@@ -197,6 +196,7 @@ QWidget* CardPage::ProgressPage() {
   tabs->setObjectName("PageProgress");
   tabs->addTab(ProgressTab("第一套卡：", lists_.Card_1, lists_.Progress_1), "第一套卡");
   tabs->addTab(ProgressTab("第二套卡：", lists_.Card_2, lists_.Progress_2), "第二套卡");
+  tabs->addTab(PlanPage(), "下一步");
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(tabs);
@@ -205,6 +205,7 @@ QWidget* CardPage::ProgressPage() {
 
 QWidget* CardPage::PlanPage() {
   auto* page = new QWidget;
+  page->setObjectName("TabPlan");
   lists_.plan = View("PlanView");
   lists_.planSummary = new QLabel;
   lists_.planSummary->setObjectName("PlanSummary");

@@ -32,7 +32,8 @@ struct CardLists {
   QTableView* theme_gift = nullptr;
   QProgressBar* Progress_1 = nullptr;  // how much of each chosen set is held
   QProgressBar* Progress_2 = nullptr;
-  // The page "下一步": what the next cycle would do, under a line that sums it up.
+  // The page "下一步" beside the two sets' lists: what the next cycle would do, under a line
+  // that sums it up.
   QTableView* plan = nullptr;
   QLabel* planSummary = nullptr;
 };

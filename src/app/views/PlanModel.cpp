@@ -21,7 +21,7 @@ QString ReasonCell(const PlannedAction& a) {
 
 std::vector<CardColumn> PlanModel::Columns() {
   return {
-      {"步骤", 36, Qt::AlignRight | Qt::AlignVCenter}, {"动作", 200}, {"卡片", 64}, {"原因", 250}};
+      {"步骤", 36, Qt::AlignRight | Qt::AlignVCenter}, {"动作", 190}, {"卡片", 90}, {"原因", 200}};
 }
 
 void PlanModel::Show(const std::vector<PlannedAction>& actions) {
