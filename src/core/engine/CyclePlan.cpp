@@ -12,7 +12,6 @@ namespace {
 
 using Kind = PlannedAction::Kind;
 
-constexpr std::int32_t kNoMarketInterval = 300;
 // A read this close to the end of the market's window may already see the next one.
 constexpr std::int64_t kMarketWindowMarginMs = 30000;
 
@@ -129,7 +128,7 @@ class Rehearsal {
     switch (MarketReadNeeded(t_, sets_)) {
       case MarketNeed::kNotNeeded:
       case MarketNeed::kNothingToSwap:
-        v_.Interval = kNoMarketInterval;
+        v_.Interval = kNoMarketSeconds;
         v_.marketUntil = {};
         t_.ShopCard1.Clear();
         t_.ShopCard2.Clear();
@@ -145,7 +144,7 @@ class Rehearsal {
     if (sameWindow) reason += "；本轮商店卡片还有" + std::to_string(leftMs / 1000) + "秒";
     Add(Planned(Kind::kReadMarket, 0, "读取商店卡片", reason, "之后要看下一轮商店卡片"),
         sets_.readMarket, !sameWindow);
-    v_.Interval = sets_.readMarket ? static_cast<std::int32_t>(leftMs / 1000) : kNoMarketInterval;
+    v_.Interval = sets_.readMarket ? static_cast<std::int32_t>(leftMs / 1000) : kNoMarketSeconds;
   }
 
   void DayCheck() {

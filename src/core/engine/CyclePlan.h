@@ -20,10 +20,11 @@
 
 namespace vandri {
 
-// The cycle's pacing: a first pause before its steps, and the full cycle only when the pause
-// between cycles is longer than kFullCycleSeconds.
+// The cycle's pacing: a first pause before its steps, the full cycle only when the pause
+// between cycles is longer than kFullCycleSeconds, and that pause when the market is not read.
 inline constexpr std::chrono::milliseconds kCycleFirstPause{10000};
 inline constexpr std::int32_t kFullCycleSeconds = 20;
+inline constexpr std::int32_t kNoMarketSeconds = 300;
 
 struct PlannedAction {
   // One kind for each request an action sends.
