@@ -1,8 +1,12 @@
 // One planning decision (build, count, walk; no network) for a 20-card theme, in catalogues of
-// 1 000 and 100 000 cards: the per-theme index keeps it from growing with the catalogue.
+// 1 000 and 100 000 cards: the per-theme index keeps it from growing with the catalogue. The
+// window plans the next cycle from its snapshot once a second, so that must not grow either.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "core/data/CardViews.h"
+#include "core/engine/CyclePlan.h"
 #include "core/engine/Decisions.h"
 #include "core/engine/ProgressLists.h"
 
@@ -48,5 +52,49 @@ void BM_PlanningDecision(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanningDecision)->Arg(1000)->Arg(100000);
+
+// The engine's snapshot of such tables and the settings a window holds: another set than the
+// engine's, so that the plan builds its lists anew as well.
+struct ShownTables {
+  explicit ShownTables(int cards) {
+    vandri::GameTables tables = Catalogue(cards);
+    vandri::TCardSet engineSets;
+    engineSets.firstTheme = engineSets.secondTheme = 1;
+    for (const int set : {1, 2}) {
+      vandri::BuildProgress(tables, set, engineSets);
+      vandri::CountProgress(tables, set, engineSets);
+    }
+    snapshot = vandri::SnapshotBuilder().Build(tables, vandri::EngineValues{}, engineSets);
+    sets = vandri::NewCardSet();
+    sets.firstTheme = sets.secondTheme = 2;
+  }
+  double PlanOnce() const {
+    const auto start = std::chrono::steady_clock::now();
+    const vandri::CyclePlan plan =
+        vandri::PlanFromSnapshot(*snapshot, sets, vandri::NewCardNum(), vandri::BeijingTime{});
+    benchmark::DoNotOptimize(plan.actions.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::shared_ptr<const vandri::EngineSnapshot> snapshot;
+  vandri::TCardSet sets;
+};
+
+void BM_PlanFromSnapshot(benchmark::State& state) {
+  const ShownTables shown(static_cast<int>(state.range(0)));
+  for (auto _ : state) shown.PlanOnce();
+}
+BENCHMARK(BM_PlanFromSnapshot)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Both sizes in one run, interleaved; "ratio" is the time at 100 000 cards over 1 000.
+void BM_PlanFromSnapshotRatio(benchmark::State& state) {
+  const ShownTables small(1000), large(100000);
+  double smallSeconds = 0, largeSeconds = 0;
+  for (auto _ : state) {
+    smallSeconds += small.PlanOnce();
+    largeSeconds += large.PlanOnce();
+  }
+  state.counters["ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+}
+BENCHMARK(BM_PlanFromSnapshotRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -108,6 +108,16 @@ bool CliHost::WaitForThePage(std::unique_lock<std::mutex>& lock, int id) {
   return over();
 }
 
+void CliHost::PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
+  std::lock_guard lock(mutex_);
+  snapshot_ = std::move(snapshot);
+}
+
+std::shared_ptr<const EngineSnapshot> CliHost::LastSnapshot() {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
 void CliHost::SessionLost() {
   std::lock_guard lock(mutex_);
   sessionLost_ = true;

@@ -32,7 +32,7 @@ class CliHost : public EngineHost {
   void VerificationClosed(int question) override;
   void SessionLost() override;
   void PausedChanged(bool) override {}
-  void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
+  void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override;
   void CycleDone(int cycle) override;
   void Stopped() override;
 
@@ -42,6 +42,9 @@ class CliHost : public EngineHost {
   void SetRemoteAnswers(std::function<bool(int question)> awaits) {
     remoteAnswers_ = std::move(awaits);
   }
+
+  // The last snapshot the engine published; null before its first.
+  std::shared_ptr<const EngineSnapshot> LastSnapshot();
 
   enum class Event { kNone, kSessionLost, kDone };
   // Waits up to `timeout` for the next event and takes it.
@@ -68,6 +71,7 @@ class CliHost : public EngineHost {
   // The question on the terminal: the latest picture of the open question, if any.
   std::optional<VerificationRequest> question_;
   bool pictureChanged_ = false;
+  std::shared_ptr<const EngineSnapshot> snapshot_;
   std::thread prompter_;
 };
 

@@ -42,6 +42,16 @@ void Declare(CLI::App& app, CliOptions& options) {
       ->check(CLI::PositiveNumber);
   password(run);
 
+  CLI::App* plan = app.add_subcommand(
+      "plan",
+      "sign in, make the reads of a start (catalogues, friends, main page, market) and print what "
+      "the next cycle would do, each action with its reason, up to the first whose outcome "
+      "depends on the game's answer. Sends no action. Log lines go to standard error. Needs the "
+      "account's card.xml and num.xml (see settings).");
+  account(plan);
+  plan->add_flag("--json", options.json, "print the plan as JSON");
+  password(plan);
+
   CLI::App* login =
       app.add_subcommand("login", "only sign in, and remember the account (and its digest)");
   account(login);

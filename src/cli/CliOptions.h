@@ -23,6 +23,7 @@ struct CliOptions {
   std::vector<std::string> sets;  // KEY=VALUE
   bool save = false;
   bool gifts = false;
+  bool json = false;  // plan: print it as JSON
 };
 
 // Reads the command line; throws UsageError on an unknown option or a missing value.

@@ -130,6 +130,11 @@ int SettingsCommand(const CliOptions& options) {
 }
 
 int RunCommand(const CliOptions& options) {
+  return RunAccount(options, EngineRun::kPlay, std::cout, nullptr);
+}
+
+int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
+               const AfterEngine& after) {
   const std::string& qq = AccountArgument(options);
   const Surroundings s = Prepare(options);
   const SettingsFiles files(s.folder);
@@ -156,14 +161,18 @@ int RunCommand(const CliOptions& options) {
     return 1;
   }
 
-  CliHost host(std::cout, std::cerr, signIn, options.cycles);
+  CliHost host(log, std::cerr, signIn, options.cycles);
   RemoteFront remote(s.folder, clock, host, qq, std::cerr);
   host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
-  Engine engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie);
+  Engine engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie, run);
   remote.Attach(engine);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  return DriveEngine(engine, host, signIn, qq, session, interrupted, std::cerr);
+  const int status = DriveEngine(engine, host, signIn, qq, session, interrupted, std::cerr);
+  if (status == 0 && after) {
+    if (const auto last = host.LastSnapshot()) after(*last, settings, clock);
+  }
+  return status;
 }
 
 int RemoteCommand(const CliOptions& options) {

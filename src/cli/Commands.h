@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -15,17 +16,31 @@ int SettingsCommand(const CliOptions& options);
 int HostsCommand(const CliOptions& options);
 int ThemesCommand(const CliOptions& options);
 int RemoteCommand(const CliOptions& options);
+int PlanCommand(const CliOptions& options);
 
 class CliHost;
 class SignIn;
 }  // namespace vandri::cli
 
 namespace vandri {
+class Clock;
 class Engine;
+class SettingsStore;
+struct EngineSnapshot;
 struct SignedIn;
+enum class EngineRun;
 }  // namespace vandri
 
 namespace vandri::cli {
+
+// What a command does once its engine has ended by itself: the last snapshot it published, the
+// account's settings and the clock.
+using AfterEngine = std::function<void(const EngineSnapshot& last, const SettingsStore& settings,
+                                       const Clock& clock)>;
+// Signs the account in and drives an engine of its settings (needs card.xml and num.xml) with
+// log lines to `log`; `after`, when given, runs once the engine has ended with status 0.
+int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
+               const AfterEngine& after);
 
 // Starts `engine` and runs it until its host reports the last cycle (status 0), `interrupted`
 // turns true (130), or signing in again after a lost session fails (2).

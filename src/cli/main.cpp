@@ -18,6 +18,7 @@ int Run(const vandri::cli::CliOptions& options) {
     return options.help ? 0 : 2;
   }
   if (options.command == "run") return RunCommand(options);
+  if (options.command == "plan") return PlanCommand(options);
   if (options.command == "login") return LoginCommand(options);
   if (options.command == "settings") return SettingsCommand(options);
   if (options.command == "hosts") return HostsCommand(options);

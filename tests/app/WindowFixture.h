@@ -26,6 +26,10 @@ struct MainWindowProbe {
   static EngineSession* Engine(const MainWindow& window) { return window.engine_.get(); }
   static bool LoggedIn(const MainWindow& window) { return window.loggedIn_; }
   static bool IsCheckingUpdate(const MainWindow& window) { return window.checkingUpdate_; }
+  // A card set confirmed in its dialog.
+  static bool SaveCardSet(MainWindow& window, const TCardSet& record) {
+    return window.SaveCardSet(record);
+  }
 };
 
 }  // namespace vandri::app

@@ -116,5 +116,66 @@ TEST(Decisions, ANewDayIsAnotherDateThanTheLastRewardAndNeverBeforeOne) {
   for (const auto& [last, fresh] : cases) EXPECT_EQ(IsNewDay(last, now), fresh);
 }
 
+// Both boxes full, the one own stove busy, late in the evening: the first rule a card of the
+// exchange box meets chooses it, and says so.
+TEST(Decisions, ASaleNamesTheRuleThatChoseItsCard) {
+  struct Case {
+    const char* what;
+    std::int32_t theme, price, storedInSet1;
+    std::optional<SaleReason> reason;
+  };
+  const Case cases[] = {
+      {"of no chosen set", 13, 20, 0, SaleReason::kOutsideTheSets},
+      {"of the second set, below the top rank", 12, 20, 0, SaleReason::kSecondSetBelowTop},
+      {"of the second set, top rank", 12, 40, 0, SaleReason::kOutsideTheFirstSet},
+      {"a spare of the first set", 11, 20, 2, SaleReason::kSpareOfTheFirstSet},
+      {"the only one of the first set", 11, 20, 1, std::nullopt},
+  };
+  for (const auto& [what, theme, price, stored, reason] : cases) {
+    SCOPED_TRACE(what);
+    GameTables tables;
+    FillBox(tables.changebox, {1150}, theme, price);
+    FillBox(tables.storebox, {1101});
+    TStoveSlot busy;
+    busy.CardId = 1109;
+    tables.stovebox.Append(busy);
+    TCardProgress row;
+    row.Id = 1150;
+    row.Stored = stored;
+    tables.Card_1.Add(row);
+    TCardSet sets;
+    sets.firstTheme = 11;
+    sets.secondTheme = 12;
+    const auto sale = ChooseSaleWithReason(tables, EngineValues{}, sets, 23, 0, true);
+    EXPECT_EQ(sale.has_value(), reason.has_value());
+    if (sale && reason) {
+      EXPECT_EQ(sale->slot, 0);
+      EXPECT_EQ(sale->reason, *reason);
+    }
+    EXPECT_EQ(ChooseSale(tables, EngineValues{}, sets, 23, 0, true),
+              sale ? std::optional<std::int32_t>(sale->slot) : std::nullopt);
+  }
+}
+
+TEST(Decisions, ChancesGrowByOneAPassedHalfHourUpToSixteen) {
+  const struct {
+    std::int32_t phase;
+    int chances;
+    std::optional<int> grown;
+  } cases[] = {{999, 3, 4}, {999, 16, 16}, {1000, 3, std::nullopt}, {1001, 3, std::nullopt}};
+  for (const auto& [phase, chances, grown] : cases) {
+    PlayerValues player;
+    player.UserRandChance = chances;
+    EngineValues values;
+    values.PhaseTime = phase;
+    const auto growth = GrowChances(player, values, 1000);
+    ASSERT_EQ(growth.has_value(), grown.has_value()) << phase;
+    if (growth) {
+      EXPECT_EQ(growth->chances, *grown);
+      EXPECT_EQ(growth->nextPhase, phase + 1800);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vandri::test

@@ -211,11 +211,26 @@ QWidget* CardPage::ProgressPage() {
   tabs->setObjectName("PageProgress");
   tabs->addTab(ProgressTab("第一套卡：", lists_.Card_1, lists_.Progress_1), "第一套卡");
   tabs->addTab(ProgressTab("第二套卡：", lists_.Card_2, lists_.Progress_2), "第二套卡");
+  tabs->addTab(PlanPage(), "下一步");
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
   layout->addWidget(tabs, 1);
   layout->addWidget(ColourLegend());
+  return page;
+}
+
+QWidget* CardPage::PlanPage() {
+  auto* page = new QWidget;
+  page->setObjectName("TabPlan");
+  lists_.plan = View("PlanView");
+  lists_.planSummary = new QLabel;
+  lists_.planSummary->setObjectName("PlanSummary");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  layout->addWidget(lists_.planSummary);
+  layout->addWidget(lists_.plan, 1);
   return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QTableView;
@@ -31,6 +32,10 @@ struct CardLists {
   QTableView* theme_gift = nullptr;
   QProgressBar* Progress_1 = nullptr;  // how much of each chosen set is held
   QProgressBar* Progress_2 = nullptr;
+  // The page "下一步" beside the two sets' lists: what the next cycle would do, under a line
+  // that sums it up.
+  QTableView* plan = nullptr;
+  QLabel* planSummary = nullptr;
 };
 
 // The page "魔法卡片": the exchange box and the safe box with "存" and "取" between them, under
@@ -57,6 +62,7 @@ class CardPage : public QWidget {
   QWidget* StovePage();
   QWidget* MarketPage();
   QWidget* ProgressPage();
+  QWidget* PlanPage();
   QWidget* LogPage();
   QWidget* RightColumn();
 

@@ -26,6 +26,7 @@
 #include "app/dialogs/UpdateDialog.h"
 #include "app/main/AppContext.h"
 #include "app/main/CardPage.h"
+#include "app/main/NextCycleView.h"
 #include "app/main/PlayerLabels.h"
 #include "app/main/ScheduledClose.h"
 #include "app/main/StoveGroup.h"
@@ -148,6 +149,10 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
     status_[i]->setFrameShadow(QFrame::Sunken);
     statusBar()->addWidget(status_[i]);
   }
+  // The third panel counts down to the next cycle.
+  nextCycle_ = new NextCycleView(
+      cardPage_->Lists().plan, cardPage_->Lists().planSummary, status_[2], context.clock,
+      [this]() -> const EngineSession* { return engine_.get(); }, this);
 
   notice_ = new InWindowNotice(this);
   tray_ = new TrayIcon(this, notice_);
@@ -338,6 +343,7 @@ void MainWindow::OnLoginConfirmed(const LoginDialog& dialog) {
   } catch (const SettingsError& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
+  nextCycle_->UseSettings(cardSet_, cardNum_);
   ReplaceEngine(qq, dialog.Cookie());
 }
 
@@ -366,6 +372,7 @@ void MainWindow::ReplaceEngine(const std::string& qq, const std::string& cookie)
 
 void MainWindow::CreateEngine(const std::string& qq, const std::string& cookie) {
   views_->Clear();
+  nextCycle_->Clear();
   snapshot_.reset();  // the lists of the settings dialog are the new account's
   if (makeEngine_) {
     try {
@@ -403,6 +410,7 @@ void MainWindow::OnStartClicked() {
     stove.ShowRunning(true);
     engine_->Start();
   }
+  nextCycle_->Tick();
 }
 
 // One step of a first start: the next missing dialog, or the engine once none is missing. A
@@ -449,6 +457,7 @@ void MainWindow::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
   if (!snapshot) return;
   snapshot_ = snapshot;
   views_->Show(*snapshot);
+  nextCycle_->Show(snapshot);
 }
 
 bool MainWindow::ArmBossKey(QKeyCombination key) {
@@ -584,6 +593,7 @@ bool MainWindow::SaveCardSet(const TCardSet& record) {
     return false;
   }
   cardSet_ = record;
+  nextCycle_->UseSettings(cardSet_, cardNum_);
   if (engine_) engine_->Post(commands::SettingsChanged{});
   return true;
 }
@@ -594,6 +604,7 @@ bool MainWindow::SaveCardNum(const TCardNum& record) {
     return false;
   }
   cardNum_ = record;
+  nextCycle_->UseSettings(cardSet_, cardNum_);
   return true;
 }
 

@@ -33,6 +33,7 @@ class InWindowNotice;
 class ScheduledClose;
 class SoundPlayer;
 class LoginDialog;
+class NextCycleView;
 class TrayIcon;
 
 // The main window "QQ魔法Vandri": start-up (update check, then login), the signed-in account's
@@ -127,6 +128,7 @@ class MainWindow : public QMainWindow {
   CardPage* cardPage_;
   MainMenu menu_;
   GameViews* views_;
+  NextCycleView* nextCycle_;
   QLabel* status_[5] = {};
   QTimer* loginTimer_;
   QMenu* logMenu_;

@@ -44,6 +44,21 @@ CardNames BoxNames(const TBoxSlot& slot, const CatalogueTables& tables) {
   return NamesOf(slot.CardId, tables);
 }
 
+void MoveBoxCard(TableRow<TBoxSlot>& from, TableRow<TBoxSlot>& to, const CatalogueTables& tables) {
+  to.record.Status = from.record.Status;
+  to.record.Unlock = from.record.Unlock;
+  to.record.CardId = from.record.CardId;
+  to.record.Type = from.record.Type;
+  to.record.ThemeId = from.record.ThemeId;
+  to.record.Price = from.record.Price;
+  RefreshBoxRow(to, tables);
+  from.record.Status = 0;
+  from.record.Unlock = 0;
+  from.record.CardId = 0;
+  RefreshBoxRow(from, tables);
+  from.checked = false;
+}
+
 std::string CardName(std::int32_t cardId, const CatalogueTables& tables) {
   return std::string(NamesOf(cardId, tables).card);
 }

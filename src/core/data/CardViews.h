@@ -20,6 +20,9 @@ void RefreshBoxRow(TableRow<TBoxSlot>& row, const CatalogueTables& tables);
 // price and the names shown before; an empty position clears the theme and the other player's
 // number and keeps its price.
 void RefreshStoveRow(TableRow<TStoveSlot>& row, const CatalogueTables& tables);
+// A card moved between two box slots: the destination takes it with its state, the source is
+// left empty and unticked.
+void MoveBoxCard(TableRow<TBoxSlot>& from, TableRow<TBoxSlot>& to, const CatalogueTables& tables);
 
 // What a box or stove row shows of its card, as views into the catalogue; empty where the row
 // shows none.

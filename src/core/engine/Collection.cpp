@@ -28,7 +28,7 @@ void Collection::SubmitCheck() {
 void Collection::Submit(std::int32_t theme) {
   ctx_.report.Status("提交卡片中...");
   const TCardSet sets = ctx_.settings.CardSet();
-  const std::int32_t gift = theme == sets.firstTheme ? sets.firstGift : sets.secondGift;
+  const std::int32_t gift = GiftFor(sets, theme);
   const std::vector<std::string> items{"theme=" + std::to_string(theme), "themetype=0",
                                        "giftid=" + std::to_string(gift)};
   ctx_.Switchable(sets.handInSets, "[系统]魔卡设置不自动提交提交卡片组。", "提交卡片组完毕。", [&] {
@@ -95,19 +95,7 @@ void Collection::OnMoveAnswer(bool fromSafe, std::int32_t exchangeSlot, std::int
   auto& exchange = tables.changebox.At(static_cast<std::size_t>(exchangeSlot));
   auto& safe = tables.storebox.At(static_cast<std::size_t>(safeSlot));
   auto& to = fromSafe ? exchange : safe;
-  auto& from = fromSafe ? safe : exchange;
-  to.record.Status = from.record.Status;
-  to.record.Unlock = from.record.Unlock;
-  to.record.CardId = from.record.CardId;
-  to.record.Type = from.record.Type;
-  to.record.ThemeId = from.record.ThemeId;
-  to.record.Price = from.record.Price;
-  RefreshBoxRow(to, tables);
-  from.record.Status = 0;
-  from.record.Unlock = 0;
-  from.record.CardId = 0;
-  RefreshBoxRow(from, tables);
-  from.checked = false;
+  MoveBoxCard(fromSafe ? safe : exchange, to, tables);
   ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(to.record.CardId) +
                   (fromSafe ? "】从保险箱移动到换卡箱成功。" : "】从换卡箱移动到保险箱成功。"));
   ctx_.Publish();

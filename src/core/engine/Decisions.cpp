@@ -68,6 +68,21 @@ std::optional<std::int32_t> RefineScan(const Table<TCardProgress>& list) {
   return std::nullopt;
 }
 
+void PlanningRun(const GameTables& tables, const std::function<bool(const PlanStep&)>& carryOut) {
+  auto walk = [&](const Table<TCardProgress>& list) {
+    const PlanStep step = WalkList(list);
+    return step.kind != PlanStep::Kind::kNone && carryOut(step);
+  };
+  auto scan = [&](const Table<TCardProgress>& list) {
+    const auto card = RefineScan(list);
+    return card && carryOut({PlanStep::Kind::kRefine, *card});
+  };
+  if (walk(tables.Card_1)) return;
+  if (scan(tables.Card_1)) return;
+  if (tables.Card_1.Empty()) walk(tables.Card_2);
+  scan(tables.Card_2);
+}
+
 int FreeOwnStoves(const GameTables& tables, const EngineValues& values, std::int64_t now,
                   bool guestOnlyWhileRefining) {
   int free = 0;
@@ -101,6 +116,26 @@ std::optional<std::vector<BoxSlotRef>> ChooseSourceSlots(const TCombInfo& recipe
     if (!choose(tables.storebox, true) && !choose(tables.changebox, false)) return std::nullopt;
   }
   return chosen;
+}
+
+namespace {
+
+std::optional<StoveOrder> StoveOrderFor(const GameTables& tables, std::int32_t cardId) {
+  const auto* card = tables.card.Find(cardId);
+  const auto* recipe = tables.Comb.Find(cardId);
+  if (card == nullptr || recipe == nullptr) return std::nullopt;
+  auto sources = ChooseSourceSlots(*recipe, tables);
+  if (!sources) return std::nullopt;
+  return StoveOrder{card->ThemeId, std::move(*sources)};
+}
+
+}  // namespace
+
+std::optional<StoveOrder> PrepareRefine(const GameTables& tables, const EngineValues& values,
+                                        std::int64_t now, std::int32_t cardId) {
+  // A count below zero (every own stove busy as well) ends the step just as zero does.
+  if (FreeOwnStoves(tables, values, now, true) <= 0) return std::nullopt;
+  return StoveOrderFor(tables, cardId);
 }
 
 bool StoveDone(const TStoveSlot& stove, std::int64_t now) {
@@ -145,9 +180,24 @@ int RandomChances(const PlayerValues& player) {
   return player.UserRandChance.value_or(0);
 }
 
+std::optional<std::int32_t> FirstEmptySlot(const Table<TBoxSlot>& box) {
+  for (const auto& row : box) {
+    if (row.record.CardId == 0) return row.record.Slot;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineValues& values,
                                        const TCardSet& sets, int hour, std::int64_t now,
                                        bool force) {
+  const auto choice = ChooseSaleWithReason(tables, values, sets, hour, now, force);
+  if (!choice) return std::nullopt;
+  return choice->slot;
+}
+
+std::optional<SaleChoice> ChooseSaleWithReason(const GameTables& tables, const EngineValues& values,
+                                               const TCardSet& sets, int hour, std::int64_t now,
+                                               bool force) {
   if (EmptySlots(tables.storebox) > 0 || EmptySlots(tables.changebox) > 0) return std::nullopt;
   if (FreeOwnStoves(tables, values, now, false) > 0) return std::nullopt;
   // While friends' stoves can be used, an empty one takes a card before anything is sold.
@@ -158,20 +208,23 @@ std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineVal
 
   const auto t0 = sets.firstTheme;
   const auto t1 = sets.secondTheme;
-  const std::function<bool(const TBoxSlot&)> rules[] = {
-      [&](const TBoxSlot& s) {
-        return s.ThemeId != t0 && s.ThemeId != t1 && s.Price < game::kTopRankPrice;
-      },
-      [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < game::kTopRankPrice; },
-      [&](const TBoxSlot& s) { return s.ThemeId != t0; },
-      [&](const TBoxSlot& s) {
-        const auto* row = tables.Card_1.Find(s.CardId);
-        return s.ThemeId == t0 && row != nullptr && row->record.Stored > 1;
-      },
+  const std::pair<SaleReason, std::function<bool(const TBoxSlot&)>> rules[] = {
+      {SaleReason::kOutsideTheSets,
+       [&](const TBoxSlot& s) {
+         return s.ThemeId != t0 && s.ThemeId != t1 && s.Price < game::kTopRankPrice;
+       }},
+      {SaleReason::kSecondSetBelowTop,
+       [&](const TBoxSlot& s) { return s.ThemeId != t0 && s.Price < game::kTopRankPrice; }},
+      {SaleReason::kOutsideTheFirstSet, [&](const TBoxSlot& s) { return s.ThemeId != t0; }},
+      {SaleReason::kSpareOfTheFirstSet,
+       [&](const TBoxSlot& s) {
+         const auto* row = tables.Card_1.Find(s.CardId);
+         return s.ThemeId == t0 && row != nullptr && row->record.Stored > 1;
+       }},
   };
-  for (const auto& rule : rules) {
+  for (const auto& [reason, rule] : rules) {
     for (const auto& row : tables.changebox) {
-      if (rule(row.record)) return row.record.Slot;
+      if (rule(row.record)) return SaleChoice{row.record.Slot, reason};
     }
   }
   return std::nullopt;
@@ -259,6 +312,11 @@ bool FriendStoveFree(const GameTables& tables, bool redVip) {
   return false;
 }
 
+bool StealCheckDue(const GameTables& tables, bool redVip, int hour) {
+  return hour >= game::kFriendStovesFromHour && hour < game::kFriendStovesUntilHour &&
+         FriendStoveFree(tables, redVip);
+}
+
 std::size_t FriendStoveForSteal(const GameTables& tables, bool redVip) {
   for (std::size_t p : {6u, 7u}) {
     if (p == 7 && !redVip) break;
@@ -302,6 +360,13 @@ std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bo
   return usedFirst ? sets.secondFriend : sets.firstFriend;
 }
 
+std::optional<StealOrder> PrepareSteal(const GameTables& tables, const TCardSet& sets, bool redVip,
+                                       std::int32_t cardId) {
+  auto order = StoveOrderFor(tables, cardId);
+  if (!order) return std::nullopt;
+  return StealOrder{ChooseStealFriend(tables, sets, redVip), std::move(*order)};
+}
+
 bool IsNewDay(const std::optional<BeijingTime>& lastReward, BeijingTime now) {
   if (!lastReward) return false;
   // The calendar days as the label writes them, on the Beijing clock.
@@ -328,8 +393,21 @@ int DrawsFor(int chances, const TCardNum& numbers, int hour) {
   }
 }
 
+std::optional<ChanceGrowth> GrowChances(const PlayerValues& player, const EngineValues& values,
+                                        std::int64_t now) {
+  constexpr int kMaxChances = 16;
+  constexpr std::int32_t kGrowthStep = 1800;
+  if (static_cast<std::int64_t>(values.PhaseTime) >= now) return std::nullopt;
+  return ChanceGrowth{std::min(RandomChances(player) + 1, kMaxChances),
+                      values.PhaseTime + kGrowthStep};
+}
+
 bool SetComplete(const Table<TCardProgress>& list) {
   return CountHeld(list).Complete();
+}
+
+std::int32_t GiftFor(const TCardSet& sets, std::int32_t theme) {
+  return theme == sets.firstTheme ? sets.firstGift : sets.secondGift;
 }
 
 std::vector<StorageMove> PairTickedMoves(const GameTables& tables, bool fromSafe) {

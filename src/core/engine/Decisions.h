@@ -5,6 +5,7 @@
 // the plan may call them too.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ PlanStep WalkList(const Table<TCardProgress>& list);
 // The first short row above price 10 whose three sources are all stored.
 std::optional<std::int32_t> RefineScan(const Table<TCardProgress>& list);
 
+// One planning run over both lists: the walk over the first list, then its refine scan, then
+// (only while the first list has no rows) the walk over the second, then its refine scan.
+// `carryOut` does a step, or rehearses it, and answers whether it counts as a refine; a refine
+// of the first list's walk or scan ends the run. The lists are read anew for each step, so a
+// step that changes them is seen by the next.
+void PlanningRun(const GameTables& tables, const std::function<bool(const PlanStep&)>& carryOut);
+
 // ---- Own stove ----
 
 // Own stoves without a card. The guest slot's card takes one stove's place: always, or with
@@ -53,6 +61,17 @@ int FreeOwnStoves(const GameTables& tables, const EngineValues& values, std::int
 // slot; nothing when a source is in neither box.
 std::optional<std::vector<BoxSlotRef>> ChooseSourceSlots(const TCombInfo& recipe,
                                                          const GameTables& tables);
+
+// What a refine or a steal sends besides its card: the card's theme and its source slots.
+struct StoveOrder {
+  std::int32_t themeId = 0;
+  std::vector<BoxSlotRef> sources;
+};
+// The refine of `cardId` on an own stove, or nothing: no own stove free (the guest slot's card
+// taking one while it refines), a card the catalogue or the recipes lack, or a source in
+// neither box.
+std::optional<StoveOrder> PrepareRefine(const GameTables& tables, const EngineValues& values,
+                                        std::int64_t now, std::int32_t cardId);
 
 // A stove's card is done.
 bool StoveDone(const TStoveSlot& stove, std::int64_t now);
@@ -71,8 +90,25 @@ std::vector<std::int32_t> CardsToStore(const Table<TBoxSlot>& exchangeBox, int r
 std::optional<std::int32_t> ChooseSale(const GameTables& tables, const EngineValues& values,
                                        const TCardSet& sets, int hour, std::int64_t now,
                                        bool force);
+// Why a sale's card was chosen: the first of the rules, in their order, that a card met.
+enum class SaleReason {
+  kOutsideTheSets,      // in neither chosen set, below the top rank
+  kSecondSetBelowTop,   // not of the first set, below the top rank
+  kOutsideTheFirstSet,  // not of the first set
+  kSpareOfTheFirstSet,  // of the first set, with more than one stored
+};
+struct SaleChoice {
+  std::int32_t slot = 0;
+  SaleReason reason = SaleReason::kOutsideTheSets;
+};
+// ChooseSale, with the rule that chose the card.
+std::optional<SaleChoice> ChooseSaleWithReason(const GameTables& tables, const EngineValues& values,
+                                               const TCardSet& sets, int hour, std::int64_t now,
+                                               bool force);
 // The random-card chances the player has now.
 int RandomChances(const PlayerValues& player);
+// The first empty slot of a box, where a drawn or bought card goes.
+std::optional<std::int32_t> FirstEmptySlot(const Table<TBoxSlot>& box);
 
 // ---- Market ----
 
@@ -96,6 +132,8 @@ std::vector<PlannedExchange> PlanExchanges(const GameTables& tables, const TCard
 
 // A friend stove (6, and 7 with the red diamond) is empty.
 bool FriendStoveFree(const GameTables& tables, bool redVip);
+// The friend-stove check runs: in the hours friends' stoves are used, with one of them free.
+bool StealCheckDue(const GameTables& tables, bool redVip, int hour);
 // The first empty friend stove, where a steal's card goes (6 when none is).
 std::size_t FriendStoveForSteal(const GameTables& tables, bool redVip);
 // What a list offers to steal: the first price-40 card whose sources are all there (which ends
@@ -108,6 +146,14 @@ struct StealPlan {
 StealPlan ChooseSteal(const Table<TCardProgress>& list);
 // The friend whose stove is used: the first, unless a red-diamond player uses it already.
 std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bool redVip);
+// The steal of `cardId`: whose stove, and what goes with the card; nothing for a card the
+// catalogue or the recipes lack, or with a source in neither box.
+struct StealOrder {
+  std::string friendUin;
+  StoveOrder order;
+};
+std::optional<StealOrder> PrepareSteal(const GameTables& tables, const TCardSet& sets, bool redVip,
+                                       std::int32_t cardId);
 
 // ---- Rewards ----
 
@@ -117,11 +163,22 @@ std::string ChooseStealFriend(const GameTables& tables, const TCardSet& sets, bo
 bool IsNewDay(const std::optional<BeijingTime>& lastReward, BeijingTime now);
 // How many random cards to draw now, by the drawing policy.
 int DrawsFor(int chances, const TCardNum& numbers, int hour);
+// The half-hourly growth of the chances: once a growth point has passed, one chance more (at
+// most 16) and the next point half an hour on; at most one growth a check, however long ago the
+// last one was. Nothing while no point has passed.
+struct ChanceGrowth {
+  int chances = 0;
+  std::int32_t nextPhase = 0;
+};
+std::optional<ChanceGrowth> GrowChances(const PlayerValues& player, const EngineValues& values,
+                                        std::int64_t now);
 
 // ---- Collection ----
 
 // Every row of the set has a stored copy.
 bool SetComplete(const Table<TCardProgress>& list);
+// The gift asked for when `theme` is handed in: the first set's, else the second's.
+std::int32_t GiftFor(const TCardSet& sets, std::int32_t theme);
 // One move between the boxes.
 struct StorageMove {
   std::int32_t exchangeSlot = 0;

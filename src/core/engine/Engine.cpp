@@ -3,9 +3,26 @@
 #include "core/engine/TCardThread.h"
 
 namespace vandri {
+namespace {
 
-Engine::Engine(const EngineContext& context, std::string uin, std::string cookie)
-    : thread_(new TCardThread(context, std::move(uin), std::move(cookie))) {}
+// The reads of a start and the first cycle's market check, then a quit from the engine thread
+// before anything else can run.
+TCardThread::StepOverrides ReadsOnly(TCardThread* const* engine) {
+  TCardThread::StepOverrides overrides;
+  overrides.reads = [engine](EngineFamilies& families) {
+    families.gameData.ReadAll();
+    families.market.MarketCheck();
+    (*engine)->RequestQuit();
+  };
+  return overrides;
+}
+
+}  // namespace
+
+Engine::Engine(const EngineContext& context, std::string uin, std::string cookie, EngineRun run)
+    : thread_(new TCardThread(
+          context, std::move(uin), std::move(cookie),
+          run == EngineRun::kReadsOnly ? ReadsOnly(&thread_) : TCardThread::StepOverrides{})) {}
 
 Engine::~Engine() {
   delete thread_;

@@ -17,12 +17,18 @@ namespace vandri {
 struct EngineContext;
 class TCardThread;
 
+// What an engine does once launched: play, or only make the reads of a start (the catalogues,
+// friends, the main page, and the market when the first cycle would read it) and then stop by
+// itself, having sent no action. The second serves a preview of the plan.
+enum class EngineRun { kPlay, kReadsOnly };
+
 // The engine of one signed-in account. It owns the game state and runs the strategy cycle on
 // its own thread; fronts talk to it only through EngineHost (engine to front) and Post (front
 // to engine). The construction reads and every game request run on the engine thread.
 class Engine {
  public:
-  Engine(const EngineContext& context, std::string uin, std::string cookie);
+  Engine(const EngineContext& context, std::string uin, std::string cookie,
+         EngineRun run = EngineRun::kPlay);
   // Asks the thread to quit and waits for it.
   ~Engine();
   Engine(const Engine&) = delete;

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/data/GameTables.h"
+#include "core/session/BeijingTime.h"
+#include "core/settings/SettingsRecords.h"
 
 namespace vandri {
 
@@ -15,6 +17,16 @@ struct EngineValues {
   std::int32_t LastOwnStove = 0;
   std::int32_t RegTime = 0;
   std::int32_t PhaseTime = 0;
+  // A game request failed without a readable outcome, or the main page could not be read: the
+  // tables are not to be trusted. No purchase, refine, sale or exchange goes out, and the next
+  // cycle reads the main page first.
+  bool tablesInDoubt = false;
+  // When the pause after the last cycle ends and the next cycle begins; zero before the first
+  // such pause. A front counts down to it.
+  BeijingTime nextCycle;
+  // Until when the market's offers as last read are on offer (the read's time plus the
+  // seconds it gave); zero when there are none.
+  BeijingTime marketUntil;
 };
 
 // What the fronts show of the engine after a step that changed it. Immutable once published.
@@ -41,6 +53,9 @@ struct EngineSnapshot {
   // The chosen sets when the snapshot was taken, for the rows' colours.
   std::int32_t firstTheme = 0;
   std::int32_t secondTheme = 0;
+  // The card settings the engine had then: a front whose settings differ knows that the engine
+  // will build its progress lists anew.
+  TCardSet cardSet;
 };
 
 // Makes the engine's snapshots: copies a changing table only when its generation moved since
@@ -48,6 +63,8 @@ struct EngineSnapshot {
 // shares the engine's catalogue records instead of copying them).
 class SnapshotBuilder {
  public:
+  std::shared_ptr<const EngineSnapshot> Build(const GameTables& tables, const EngineValues& values,
+                                              const TCardSet& sets);
   std::shared_ptr<const EngineSnapshot> Build(const GameTables& tables, const EngineValues& values,
                                               std::int32_t theme0, std::int32_t theme1);
   // The catalogue tables were read (again): the next snapshot carries a new copy.

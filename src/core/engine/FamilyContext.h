@@ -21,9 +21,7 @@ struct FamilyContext {
   Reporter& report;
   GameTables& tables;
   EngineValues& values;
-  // A game request failed without a readable outcome, or the main page could not be read: the
-  // tables are not to be trusted. No purchase, refine, sale or exchange goes out, and the next
-  // cycle reads the main page first.
+  // The engine's values' tablesInDoubt, which every family checks before an action.
   bool& tablesInDoubt;
   SettingsStore& settings;
   Clock& clock;

@@ -21,9 +21,7 @@ constexpr std::size_t kOpUinChars = 11;
 
 void FriendStoves::CheckFriendStoves() {
   ctx_.report.Status("检查偷好友炉子中...");
-  const int hour = ctx_.Hour();
-  if (hour < 8 || hour >= 22) return;
-  if (!FriendStoveFree(ctx_.tables, ctx_.values.RedVip)) return;
+  if (!StealCheckDue(ctx_.tables, ctx_.values.RedVip, ctx_.Hour())) return;
   // The second set's list is tried whatever the first one bought; a steal of a card whose
   // sources were all there ends the whole step.
   if (StealFromList(ctx_.tables.Card_1)) return;
@@ -41,21 +39,19 @@ void FriendStoves::Steal(std::int32_t cardId) {
   ctx_.report.Status("偷好友炉子中...");
   if (ctx_.tablesInDoubt) return;
   const TCardSet sets = ctx_.settings.CardSet();
-  const std::string friendUin = ChooseStealFriend(ctx_.tables, sets, ctx_.values.RedVip);
-  const auto* card = ctx_.tables.card.Find(cardId);
-  const auto* recipe = ctx_.tables.Comb.Find(cardId);
-  if (card == nullptr || recipe == nullptr) return;
-  const auto sources = ChooseSourceSlots(*recipe, ctx_.tables);
-  if (!sources) return;
+  const auto steal = PrepareSteal(ctx_.tables, sets, ctx_.values.RedVip, cardId);
+  if (!steal) return;
+  const std::string& friendUin = steal->friendUin;
+  const std::vector<BoxSlotRef>& sources = steal->order.sources;
   std::vector<std::string> items{"ver=1", "targetid=" + std::to_string(cardId),
-                                 "themeid=" + std::to_string(card->ThemeId), "targettype=1",
+                                 "themeid=" + std::to_string(steal->order.themeId), "targettype=1",
                                  "opuin=" + friendUin};
-  AppendSourceItems(*sources, items);
+  AppendSourceItems(sources, items);
   ctx_.Switchable(sets.useFriendStoves, "[系统]系统设置不允许自动偷炉。", "偷好友炉子完毕.", [&] {
     ctx_.runner.Post(
         ActionTexts("[魔卡]偷好友炉子失败。", "[魔卡]卡片进入好友炼卡炉需要输入验证码。"),
         "card_stove_steal", items,
-        [&](const pugi::xml_document& answer) { OnStealAnswer(answer, friendUin, *sources); });
+        [&](const pugi::xml_document& answer) { OnStealAnswer(answer, friendUin, sources); });
   });
 }
 

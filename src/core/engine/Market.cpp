@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/data/CardViews.h"
+#include "core/engine/CyclePlan.h"
 #include "core/engine/Decisions.h"
 #include "core/engine/FamilyContext.h"
 #include "core/engine/ProgressLists.h"
@@ -13,8 +14,6 @@
 
 namespace vandri {
 namespace {
-
-constexpr std::int32_t kNoMarketInterval = 300;
 
 struct MarketError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -40,7 +39,8 @@ std::string SourceToken(const BoxSlotRef& source) {
 void Market::MarketCheck() {
   ctx_.report.Status("检查是否获取商品信息中...");
   auto skip = [this](const std::string& text) {
-    ctx_.values.Interval = kNoMarketInterval;
+    ctx_.values.Interval = kNoMarketSeconds;
+    ctx_.values.marketUntil = {};
     ctx_.tables.ShopCard1.Clear();
     ctx_.tables.ShopCard2.Clear();
     ctx_.report.Log(text);
@@ -56,7 +56,7 @@ void Market::MarketCheck() {
     case MarketNeed::kRead:
       // Without a reading (switched off, failed or cancelled) the cycle goes on as when no
       // market window is open, rather than stopping every other step.
-      if (!ReadMarket()) ctx_.values.Interval = kNoMarketInterval;
+      if (!ReadMarket()) ctx_.values.Interval = kNoMarketSeconds;
       return;
   }
 }
@@ -99,6 +99,7 @@ AnswerVerdict Market::OnMarketAnswer(std::string_view objectText, const std::str
   }
   try {
     tables.ShopCard1.Clear();
+    ctx_.values.marketUntil = {};
     if (!marketJson.is_object()) throw MarketError("the market sent no JSON object");
     const nlohmann::json& data =
         marketJson.contains("data") ? marketJson.at("data") : nlohmann::json();
@@ -116,6 +117,8 @@ AnswerVerdict Market::OnMarketAnswer(std::string_view objectText, const std::str
       }
     }
     ctx_.values.Interval = Whole(marketJson, "time");
+    ctx_.values.marketUntil =
+        BeijingTime{ctx_.clock.BeijingNow().unixMs + std::int64_t{ctx_.values.Interval} * 1000};
   } catch (const MarketError&) {
     // An answer the engine cannot use is taken as the game asking for a code.
     ctx_.Publish();

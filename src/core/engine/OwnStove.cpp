@@ -15,25 +15,19 @@ namespace vandri {
 void OwnStove::Refine(std::int32_t cardId) {
   ctx_.report.Status("主人家炼炉中...");
   if (ctx_.tablesInDoubt) return;
-  // The guest slot's card takes one stove's place while it refines. A count below zero (every
-  // own stove busy as well) ends the step just as zero does.
-  if (FreeOwnStoves(ctx_.tables, ctx_.values, ctx_.Now(), true) <= 0) return;
-  const auto* card = ctx_.tables.card.Find(cardId);
-  const auto* recipe = ctx_.tables.Comb.Find(cardId);
-  if (card == nullptr || recipe == nullptr) return;
-  const auto sources = ChooseSourceSlots(*recipe, ctx_.tables);
-  if (!sources) return;
+  const auto order = PrepareRefine(ctx_.tables, ctx_.values, ctx_.Now(), cardId);
+  if (!order) return;
+  const std::vector<BoxSlotRef>& sources = order->sources;
   std::vector<std::string> items{"ver=1", "targetid=" + std::to_string(cardId),
-                                 "themeid=" + std::to_string(card->ThemeId), "targettype=1"};
-  AppendSourceItems(*sources, items);
+                                 "themeid=" + std::to_string(order->themeId), "targettype=1"};
+  AppendSourceItems(sources, items);
 
   ctx_.Switchable(ctx_.settings.CardSet().refineOnOwnStoves, "[系统]系统设置不需要自动炼卡。",
                   "主人家炼炉完毕.", [&] {
                     ctx_.runner.Post(
                         ActionTexts("[魔卡]炼卡失败。", "[魔卡]卡片进入炼卡炉需要输入验证码。"),
-                        "card_stove_refine", items, [&](const pugi::xml_document& answer) {
-                          OnRefineAnswer(answer, *sources);
-                        });
+                        "card_stove_refine", items,
+                        [&](const pugi::xml_document& answer) { OnRefineAnswer(answer, sources); });
                   });
 }
 

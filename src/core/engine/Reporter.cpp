@@ -35,8 +35,7 @@ void Reporter::PlaySound(const std::string& path) {
 }
 
 void Reporter::Publish() {
-  const TCardSet sets = settings_.CardSet();
-  host_.PublishSnapshot(snapshots_.Build(tables_, values_, sets.firstTheme, sets.secondTheme));
+  host_.PublishSnapshot(snapshots_.Build(tables_, values_, settings_.CardSet()));
 }
 
 std::string Reporter::CardName(std::int32_t cardId) const {

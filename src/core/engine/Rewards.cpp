@@ -12,12 +12,6 @@
 #include "core/session/GameRequest.h"
 
 namespace vandri {
-namespace {
-
-constexpr int kMaxChances = 16;
-
-}  // namespace
-
 void Rewards::CheckNewDay() {
   if (!IsNewDay(ctx_.tables.player.UserLastGetMoneytTi, ctx_.clock.BeijingNow())) return;
   MoneyDraw();
@@ -69,11 +63,11 @@ void Rewards::VipDailyGift() {
 void Rewards::RandomCardCheck() {
   ctx_.report.Status("检查获取随机卡片中...");
   int chances = RandomChances(ctx_.tables.player);
-  // At most one chance a check, however long ago the last growth was.
-  if (static_cast<std::int64_t>(ctx_.values.PhaseTime) < BeijingToUnix(ctx_.clock.BeijingNow())) {
-    chances = std::min(chances + 1, kMaxChances);
+  if (const auto growth =
+          GrowChances(ctx_.tables.player, ctx_.values, BeijingToUnix(ctx_.clock.BeijingNow()))) {
+    chances = growth->chances;
     ctx_.tables.player.UserRandChance = chances;
-    ctx_.values.PhaseTime += 1800;
+    ctx_.values.PhaseTime = growth->nextPhase;
     ctx_.Publish();
   }
   const int draws = DrawsFor(chances, ctx_.settings.CardNum(), ctx_.Hour());
@@ -83,15 +77,9 @@ void Rewards::RandomCardCheck() {
 void Rewards::DrawRandomCard() {
   ctx_.report.Status("获取随机卡片中...");
   if (!buySell_.MakeRoom(true)) return;
-  const TableRow<TBoxSlot>* target = nullptr;
-  for (const auto& row : ctx_.tables.changebox) {
-    if (row.record.CardId == 0) {
-      target = &row;
-      break;
-    }
-  }
-  if (target == nullptr) return;
-  const std::string slot = std::to_string(target->record.Slot);
+  const auto target = FirstEmptySlot(ctx_.tables.changebox);
+  if (!target) return;
+  const std::string slot = std::to_string(*target);
   ctx_.Switchable(ctx_.settings.CardSet().drawRandomCards, "[系统]系统设置不自动领取随机卡片。",
                   "获取随机卡片完毕.", [&] {
                     ctx_.runner.Post(

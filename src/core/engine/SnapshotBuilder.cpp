@@ -16,6 +16,15 @@ std::shared_ptr<const EngineSnapshot> SnapshotBuilder::Build(const GameTables& t
                                                              const EngineValues& values,
                                                              std::int32_t theme0,
                                                              std::int32_t theme1) {
+  TCardSet sets;
+  sets.firstTheme = theme0;
+  sets.secondTheme = theme1;
+  return Build(tables, values, sets);
+}
+
+std::shared_ptr<const EngineSnapshot> SnapshotBuilder::Build(const GameTables& tables,
+                                                             const EngineValues& values,
+                                                             const TCardSet& sets) {
   if (catalogueStale_ || !catalogue_) {
     catalogue_ = std::make_shared<const CatalogueTables>(tables);
     ++catalogueGeneration_;
@@ -35,8 +44,9 @@ std::shared_ptr<const EngineSnapshot> SnapshotBuilder::Build(const GameTables& t
   snapshot->UserProps = tables.UserProps;
   snapshot->player = tables.player;
   snapshot->values = values;
-  snapshot->firstTheme = theme0;
-  snapshot->secondTheme = theme1;
+  snapshot->firstTheme = sets.firstTheme;
+  snapshot->secondTheme = sets.secondTheme;
+  snapshot->cardSet = sets;
   return snapshot;
 }
 

@@ -2,13 +2,11 @@
 
 #include <pthread.h>
 
+#include "core/engine/CyclePlan.h"
 #include "core/engine/Decisions.h"
 
 namespace vandri {
 namespace {
-
-constexpr auto kCyclePause = std::chrono::milliseconds(10000);
-constexpr int kFullCycleInterval = 20;  // the full cycle runs only above this many seconds
 
 // Commands that send requests (or rebuild lists an action may be walking) wait until no action
 // is under way.
@@ -28,9 +26,10 @@ TCardThread::TCardThread(Context context, std::string uin, std::string cookie,
       uin_(std::move(uin)),
       overrides_(std::move(overrides)),
       report_(ctx_.host, ctx_.clock, ctx_.settings, tables_, values_),
-      runner_(*this, report_, ctx_.settings, ctx_.channel, std::move(cookie), tablesInDoubt_),
-      familyContext_{runner_,        report_,       tables_,    values_,
-                     tablesInDoubt_, ctx_.settings, ctx_.clock, uin_},
+      runner_(*this, report_, ctx_.settings, ctx_.channel, std::move(cookie),
+              values_.tablesInDoubt),
+      familyContext_{runner_,       report_,    tables_, values_, values_.tablesInDoubt,
+                     ctx_.settings, ctx_.clock, uin_},
       families_(familyContext_) {
   ctx_.channel.abort = &quitting_;
 }
@@ -80,9 +79,9 @@ void TCardThread::Execute() {
 
 void TCardThread::RunCycle() {
   report_.Status("开始执行策略...");
-  Pause(kCyclePause);
-  if (tablesInDoubt_) {
-    tablesInDoubt_ = false;
+  Pause(kCycleFirstPause);
+  if (values_.tablesInDoubt) {
+    values_.tablesInDoubt = false;
     families_.gameData.ReadMainPage();
     Checkpoint();
   }
@@ -94,7 +93,7 @@ void TCardThread::RunCycle() {
   Checkpoint();
   families_.rewards.CheckNewDay();
   Checkpoint();
-  if (values_.Interval > kFullCycleInterval) {
+  if (values_.Interval > kFullCycleSeconds) {
     if (overrides_.fullCycle) {
       overrides_.fullCycle(families_);
     } else {
@@ -102,8 +101,14 @@ void TCardThread::RunCycle() {
     }
   }
   report_.Status("执行策略完毕。");
+  const std::chrono::seconds pause(values_.Interval);
+  // Told before the pause, so that a front counts down to the next cycle.
+  values_.nextCycle =
+      BeijingTime{ctx_.clock.BeijingNow().unixMs +
+                  std::chrono::duration_cast<std::chrono::milliseconds>(pause).count()};
+  report_.Publish();
   ctx_.host.CycleDone(++cycles_);
-  Pause(std::chrono::seconds(values_.Interval));
+  Pause(pause);
 }
 
 void TCardThread::FullCycleSteps() {

@@ -98,7 +98,6 @@ class TCardThread final : private ActionWaits {
   std::atomic<bool> quitting_{false};
   GameTables tables_;
   EngineValues values_;
-  bool tablesInDoubt_ = false;
   Reporter report_;
   ActionRunner runner_;
   FamilyContext familyContext_;
