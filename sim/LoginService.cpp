@@ -107,6 +107,16 @@ std::string LoginService::OpenSession(const std::string& qq) {
   return skey;
 }
 
+void LoginService::EndSessionsOf(const std::string& qq) {
+  std::erase_if(sessions_, [&](const auto& entry) { return entry.second.qq == qq; });
+}
+
+void LoginService::AskForCode(const std::string& qq) {
+  for (auto& [skey, session] : sessions_) {
+    if (session.qq == qq) session.needsCode = true;
+  }
+}
+
 Session* LoginService::FindSession(
     const std::vector<std::pair<std::string, std::string>>& cookies) {
   const auto skey = CookieValue(cookies, "skey");

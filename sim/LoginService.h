@@ -44,6 +44,9 @@ class LoginService {
   bool TakeCaptcha(const std::vector<std::pair<std::string, std::string>>& cookies,
                    const std::string& code);
   void EndAllSessions() { sessions_.clear(); }
+  // The sessions of one player: ended, or asking for a code at their next game request.
+  void EndSessionsOf(const std::string& qq);
+  void AskForCode(const std::string& qq);
   // Opens a session without the login exchange, for tests of the game scripts.
   std::string OpenSession(const std::string& qq);
 

@@ -242,6 +242,16 @@ void SimServer::EndAllSessions() {
   login_.EndAllSessions();
 }
 
+void SimServer::EndSessionsOf(const std::string& qq) {
+  std::lock_guard lock(mutex_);
+  login_.EndSessionsOf(qq);
+}
+
+void SimServer::AskForCode(const std::string& qq) {
+  std::lock_guard lock(mutex_);
+  login_.AskForCode(qq);
+}
+
 std::optional<Fault> SimServer::TakeFault(const std::string& path) {
   const auto it = faults_.find(path);
   if (it == faults_.end() || it->second.empty()) return std::nullopt;

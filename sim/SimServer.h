@@ -114,6 +114,10 @@ class SimServer {
   std::string OpenSession(const std::string& qq);
   // Every session ends: the game answers -1001 until the player signs in again.
   void EndAllSessions();
+  // One player's sessions end, the others' go on.
+  void EndSessionsOf(const std::string& qq);
+  // The game wants a code from `qq` at its next request, as if the policy had chosen it.
+  void AskForCode(const std::string& qq);
 
  private:
   struct Reply;

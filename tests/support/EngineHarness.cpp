@@ -212,6 +212,11 @@ int RecordingHost::SessionsLost() const {
   return lost_;
 }
 
+int RecordingHost::Cycles() const {
+  std::lock_guard lock(mutex_);
+  return cycles_;
+}
+
 void RecordingHost::WaitForCycles(int cycles) {
   std::unique_lock lock(mutex_);
   ASSERT_TRUE(changed_.wait_for(lock, kPatience, [&] { return cycles_ >= cycles; }))
@@ -266,8 +271,12 @@ void EngineRig::RunCycles(int cycles) {
 }
 
 ChannelOptions EngineRig::Channel() const {
+  return ChannelTo(*server);
+}
+
+ChannelOptions ChannelTo(const sim::SimServer& server) {
   ChannelOptions options;
-  const std::string base = server->BaseUrl();
+  const std::string base = server.BaseUrl();
   options.hosts.loginHost = options.hosts.captchaHost = options.hosts.gameCgiHost = base;
   options.hosts.staticCatalogueHost = options.hosts.makerApiHost = options.hosts.makerAdHost = base;
   options.hosts.farmStaticHost = options.hosts.imageCacheHost = base;

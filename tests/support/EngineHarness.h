@@ -70,6 +70,7 @@ class RecordingHost : public EngineHost {
   // Blocks until `count` pictures have come, new questions and new pictures of one together.
   void WaitForPictures(std::size_t count);
   int SessionsLost() const;
+  int Cycles() const;  // the cycles done so far
   // Blocks until `cycle` cycles are done or the session is lost `lost` times (0: any).
   void WaitForCycles(int cycles);
   void WaitForSessionLost(int count);
@@ -101,6 +102,9 @@ class RecordingHost : public EngineHost {
   bool stopped_ = false;
   std::shared_ptr<const EngineSnapshot> snapshot_;
 };
+
+// Every host role of the game at the practice server.
+ChannelOptions ChannelTo(const sim::SimServer& server);
 
 // The practice server in one shape and an engine's surroundings, sharing one virtual clock.
 class EngineRig {

@@ -107,6 +107,7 @@ class ActionRunner {
 
   // Inside a catch of a failure: a quit that aborted the transfer ends the engine instead.
   void ThrowIfQuitting() const;
+  bool Quitting() const { return waits_.Quitting(); }
   void SetCookie(std::string cookie) { cookie_ = std::move(cookie); }
   const HostAddresses& Hosts() const { return channel_.hosts; }
   bool InAction() const { return inAction_; }

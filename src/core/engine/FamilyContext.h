@@ -13,6 +13,8 @@
 
 namespace vandri {
 
+class CatalogueCache;
+
 // What an action family works on, lent by the engine: the request channel, the front, the
 // tables and values, the settings (each read is a consistent copy of a record) and the time.
 // Engine thread only.
@@ -26,6 +28,8 @@ struct FamilyContext {
   SettingsStore& settings;
   Clock& clock;
   const std::string& uin;
+  // Null when the engine reads its catalogues alone.
+  CatalogueCache* catalogues = nullptr;
 
   std::int64_t Now() const { return clock.UnixNow(); }
   int Hour() const { return BeijingCivil(clock.BeijingNow()).hour; }

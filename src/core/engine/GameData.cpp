@@ -5,6 +5,7 @@
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
+#include "core/engine/CatalogueCache.h"
 #include "core/engine/FamilyContext.h"
 #include "core/engine/ProgressLists.h"
 #include "core/session/GameFacts.h"
@@ -22,13 +23,59 @@ void GameData::ReadAll() {
   ctx_.Publish();
 }
 
-void GameData::ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
+void GameData::CopyFile(CatalogueFile file, const GameTables& from, GameTables& into) {
+  switch (file) {
+    case CatalogueFile::kProps:
+      into.props = from.props;
+      into.UserProps = from.UserProps;
+      break;
+    case CatalogueFile::kCards:
+      into.card = from.card;
+      into.theme = from.theme;
+      into.Comb = from.Comb;
+      into.cardsByTheme = from.cardsByTheme;
+      break;
+    case CatalogueFile::kGifts:
+      into.gift = from.gift;
+      into.theme_gift = from.theme_gift;
+      break;
+  }
+}
+
+void GameData::ReadFile(CatalogueFile file, const std::string& url, bool gameProfile,
+                        const std::string& failure, const std::string& success,
                         const std::function<void(std::string body)>& read) {
-  try {
-    read(ctx_.runner.Get(url, gameProfile));
-  } catch (const std::exception&) {
-    ctx_.runner.ThrowIfQuitting();
-    ctx_.report.Log(failure);
+  CatalogueCache* const cache = ctx_.catalogues;
+  const CatalogueCache::Claim claim =
+      cache != nullptr ? cache->Take(url, [this] { return ctx_.runner.Quitting(); })
+                       : CatalogueCache::Claim{};
+  if (claim.tables) {
+    CopyFile(file, *claim.tables, ctx_.tables);
+    sharedFiles_.push_back(claim.tables);
+    if (!success.empty()) ctx_.report.Log(success);
+  } else {
+    // This engine reads for every engine: however the read ends, the others may go on.
+    struct Turn {
+      CatalogueCache* cache;
+      const std::string& url;
+      ~Turn() {
+        if (cache != nullptr) cache->Drop(url);
+      }
+    } turn{cache, url};
+    try {
+      read(ctx_.runner.Get(url, gameProfile));
+      if (!success.empty()) ctx_.report.Log(success);
+      if (cache != nullptr) {
+        auto shared = std::make_shared<GameTables>();
+        CopyFile(file, ctx_.tables, *shared);
+        sharedFiles_.push_back(shared);
+        cache->Keep(url, shared);
+        turn.cache = nullptr;
+      }
+    } catch (const std::exception&) {
+      ctx_.runner.ThrowIfQuitting();
+      ctx_.report.Log(failure);
+    }
   }
   // The fronts take the catalogue of this read; every snapshot after it shares it with the engine.
   ctx_.report.CatalogueChanged();
@@ -45,20 +92,20 @@ void GameData::ReadFriends() {
 }
 
 void GameData::ReadProps() {
-  ReadFile(game::PropsUrl(ctx_.runner.Hosts()), true, "[魔卡]获取魔法卡片魔符失败。",
-           [this](std::string body) {
-             vandri::ReadProps(body, ctx_.tables);
-             ctx_.report.Log("[魔卡]读取魔法卡片魔符成功。");
-           });
+  ReadFile(CatalogueFile::kProps, game::PropsUrl(ctx_.runner.Hosts()), true,
+           "[魔卡]获取魔法卡片魔符失败。", "[魔卡]读取魔法卡片魔符成功。",
+           [this](std::string body) { vandri::ReadProps(body, ctx_.tables); });
 }
 
 void GameData::ReadCardCatalogue() {
-  ReadFile(game::CardCatalogueUrl(ctx_.runner.Hosts()), true, "[魔卡]读取摩卡信息失败。",
+  ReadFile(CatalogueFile::kCards, game::CardCatalogueUrl(ctx_.runner.Hosts()), true,
+           "[魔卡]读取摩卡信息失败。", "",
            [this](std::string body) { vandri::ReadCardCatalogue(body, ctx_.tables); });
 }
 
 void GameData::ReadGifts() {
-  ReadFile(game::GiftsUrl(ctx_.runner.Hosts()), false, "[魔卡]读取魔卡礼物信息失败。",
+  ReadFile(CatalogueFile::kGifts, game::GiftsUrl(ctx_.runner.Hosts()), false,
+           "[魔卡]读取魔卡礼物信息失败。", "",
            [this](std::string body) { vandri::ReadGifts(body, ctx_.tables); });
 }
 

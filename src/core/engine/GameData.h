@@ -1,7 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "core/data/GameTables.h"
 
 namespace pugi {
 class xml_document;
@@ -30,13 +34,20 @@ class GameData {
   void OnMainPageAnswer(const pugi::xml_document& answer);
   void FillFromMainPage(const pugi::xml_document& answer);
   void ReadSecondFriendStove();
-  // A catalogue file: no envelope, one failure line for any failure. `read` gets the body, which
-  // is gone when it returns.
-  void ReadFile(const std::string& url, bool gameProfile, const std::string& failure,
+  // The tables that one catalogue file fills.
+  enum class CatalogueFile { kProps, kCards, kGifts };
+  static void CopyFile(CatalogueFile file, const GameTables& from, GameTables& into);
+  // A catalogue file: no envelope, one failure line for any failure, `success` (when not empty)
+  // once the tables hold it. `read` gets the body, which is gone when it returns. With a cache,
+  // another engine's good read of the file stands for this engine's.
+  void ReadFile(CatalogueFile file, const std::string& url, bool gameProfile,
+                const std::string& failure, const std::string& success,
                 const std::function<void(std::string body)>& read);
 
   FamilyContext& ctx_;
   SetProgress& progress_;
+  // The shared catalogue files this engine uses: the cache keeps a file while an engine does.
+  std::vector<std::shared_ptr<const GameTables>> sharedFiles_;
 };
 
 }  // namespace vandri

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include "core/engine/CatalogueCache.h"
 #include "core/engine/CyclePlan.h"
 #include "core/engine/Decisions.h"
 
@@ -28,8 +29,8 @@ TCardThread::TCardThread(Context context, std::string uin, std::string cookie,
       report_(ctx_.host, ctx_.clock, ctx_.settings, tables_, values_),
       runner_(*this, report_, ctx_.settings, ctx_.channel, std::move(cookie),
               values_.tablesInDoubt),
-      familyContext_{runner_,       report_,    tables_, values_, values_.tablesInDoubt,
-                     ctx_.settings, ctx_.clock, uin_},
+      familyContext_{runner_,       report_,    tables_, values_,        values_.tablesInDoubt,
+                     ctx_.settings, ctx_.clock, uin_,    ctx_.catalogues},
       families_(familyContext_) {
   ctx_.channel.abort = &quitting_;
 }
@@ -57,6 +58,8 @@ void TCardThread::Post(EngineCommand command) {
 void TCardThread::RequestQuit() {
   quitting_ = true;
   wake_.Notify();
+  // It may be waiting for another engine's read of a catalogue.
+  if (ctx_.catalogues != nullptr) ctx_.catalogues->Interrupt();
 }
 
 void TCardThread::Join() {
