@@ -14,7 +14,13 @@ CliHost::~CliHost() {
 
 void CliHost::AddLog(const LogEntry& entry) {
   std::lock_guard lock(mutex_);
-  out_ << entry.Line() << std::endl;
+  std::unique_lock turn =
+      outputTurn_ != nullptr ? std::unique_lock(*outputTurn_) : std::unique_lock<std::mutex>();
+  out_ << prefix_ << entry.Line() << std::endl;
+}
+
+std::ostream& CliHost::Message() {
+  return messages_ << "vandri-cli: " << prefix_;
 }
 
 void CliHost::VerificationNeeded(const VerificationRequest& request) {
@@ -63,7 +69,8 @@ void CliHost::AskQuestions() {
     // "r" asks for another picture; a code needs more than three characters, as in the prompt.
     std::optional<std::string> code;
     do {
-      code = signIn_.AskCaptcha(request.image.jpeg, request.text + " 验证码（r 换一张）：", closed);
+      code = signIn_.AskCaptcha(request.image.jpeg,
+                                prefix_ + request.text + " 验证码（r 换一张）：", closed);
     } while (code && *code != "r" && code->size() <= 3 && !closed());
     lock.lock();
     if (stopped_) return;
@@ -96,14 +103,14 @@ bool CliHost::WaitForThePage(std::unique_lock<std::mutex>& lock, int id) {
     }
     // The page lets go of a question a moment before the engine closes it here, or ends.
     if (changed_.wait_for(lock, std::chrono::seconds(1), over)) return true;
-    messages_ << "vandri-cli: nobody answered the code on the answer page while its link "
-                 "lasted; the question is cancelled\n";
+    Message() << "nobody answered the code on the answer page while its link lasted; the "
+                 "question is cancelled\n";
     return false;
   }
   if (!toldNoWayToAnswer_) {
     toldNoWayToAnswer_ = true;
-    messages_ << "vandri-cli: codes are asked, but there is no terminal to ask them on and no "
-                 "answer page (remote.json) to answer them from; each question is cancelled\n";
+    Message() << "codes are asked, but there is no terminal to ask them on and no answer page "
+                 "(remote.json) to answer them from; each question is cancelled\n";
   }
   return over();
 }

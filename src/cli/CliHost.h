@@ -38,6 +38,13 @@ class CliHost : public EngineHost {
 
   // The engine the answers go to; set before it starts.
   void SetEngine(Engine* engine) { engine_ = engine; }
+  // One of several accounts in this process: its lines, messages and prompts begin with its
+  // number in brackets, and every account's lines go to `out` whole, one at a time under
+  // `outputTurn`. Set before the engine starts.
+  void ShareOutput(const std::string& account, std::mutex& outputTurn) {
+    prefix_ = "[" + account + "] ";
+    outputTurn_ = &outputTurn;
+  }
   // Whether the answer page can still answer a question; set before the engine starts.
   void SetRemoteAnswers(std::function<bool(int question)> awaits) {
     remoteAnswers_ = std::move(awaits);
@@ -56,8 +63,13 @@ class CliHost : public EngineHost {
   // or changed meanwhile. The lock is held.
   bool WaitForThePage(std::unique_lock<std::mutex>& lock, int id);
 
+  // The terminal's messages, about this account when several play.
+  std::ostream& Message();
+
   std::ostream& out_;
   std::ostream& messages_;
+  std::string prefix_;
+  std::mutex* outputTurn_ = nullptr;
   SignIn& signIn_;
   std::optional<int> cycles_;
   Engine* engine_ = nullptr;

@@ -31,16 +31,25 @@ void Declare(CLI::App& app, CliOptions& options) {
 
   CLI::App* run = app.add_subcommand(
       "run",
-      "sign in and play: every log line goes to standard output. Signs in with the remembered "
-      "password digest, else asks for the password on the terminal. Captcha pictures are saved "
-      "in the data folder and their code is asked on the terminal. Ctrl-C stops at once. A lost "
-      "session signs in again once; when that fails the exit status is 2. Needs the account's "
+      "sign in and play one account or several, each on an engine of its own in this one "
+      "process: every log line goes to standard output, after the account's number in "
+      "brackets. Signs in with the remembered password digest, else asks for the password on "
+      "the terminal. Captcha pictures are saved in the data folder and their code is asked on "
+      "the terminal, one question at a time; without a terminal the answer page (remote.json) "
+      "answers them. Ctrl-C stops every account at once. A lost session signs in again once; "
+      "when that fails the account stops and the exit status is 2. Needs each account's "
       "card.xml and num.xml (see settings).");
-  account(run);
+  run->add_option("QQ", options.arguments, "the QQ numbers")->expected(0, -1);
+  run->add_flag("--all", options.all, "every remembered account (see login)");
   run->add_option("--cycles", options.cycles, "stop after the N-th cycle")
       ->option_text("N")
       ->check(CLI::PositiveNumber);
-  password(run);
+  run->add_flag("--password-stdin", options.passwordStdin,
+                "read the passwords from standard input, one line for each account whose "
+                "password is not remembered, in the order the accounts are named (never from "
+                "the command line)");
+  run->add_flag("--remember-password", options.rememberPassword,
+                "remember the passwords' digests for the next sign-in");
 
   CLI::App* plan = app.add_subcommand(
       "plan",
@@ -103,6 +112,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     throw UsageError(e.what());
   }
   for (const CLI::App* command : app.get_subcommands()) options.command = command->get_name();
+  if (options.command == "run" && options.all == !options.arguments.empty()) {
+    throw UsageError("run needs the QQ numbers or --all, not both");
+  }
   return options;
 }
 

@@ -17,6 +17,7 @@ struct CliOptions {
   std::optional<std::string> home;
   std::string command;  // empty: the usage text
   std::vector<std::string> arguments;
+  bool all = false;  // run: every remembered account
   bool passwordStdin = false;
   bool rememberPassword = false;
   std::optional<int> cycles;

@@ -4,13 +4,16 @@
 #include <csignal>
 #include <iostream>
 
+#include "cli/AccountPlay.h"
 #include "cli/CliHost.h"
 #include "cli/RemoteFront.h"
 #include "cli/SignIn.h"
 #include "core/data/GameReaders.h"
 #include "core/data/SettingsChoices.h"
+#include "core/engine/CatalogueCache.h"
 #include "core/engine/Engine.h"
 #include "core/engine/EngineContext.h"
+#include "core/session/AccountsFile.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
@@ -43,6 +46,20 @@ Surroundings Prepare(const CliOptions& options) {
   s.folder = ResolveDataFolder(options.home);
   s.channel.hosts = LoadHostSettings(s.folder);
   return s;
+}
+
+// The engine plays by the account's card.xml and num.xml; without them it is not started, and
+// the commands that make them are named.
+bool HasCardSettings(const SettingsFiles& files, const std::string& qq) {
+  std::error_code ec;
+  if (std::filesystem::exists(files.CardSetPath(qq), ec) &&
+      std::filesystem::exists(files.CardNumPath(qq), ec)) {
+    return true;
+  }
+  std::cerr << "vandri-cli: account " << qq << " has no card.xml or num.xml yet. Create them with\n"
+            << "  vandri-cli settings " << qq << " --save\n"
+            << "and choose the sets with --set card_theme_0=ID (and card_gift_0=ID).\n";
+  return false;
 }
 
 }  // namespace
@@ -130,7 +147,50 @@ int SettingsCommand(const CliOptions& options) {
 }
 
 int RunCommand(const CliOptions& options) {
-  return RunAccount(options, EngineRun::kPlay, std::cout, nullptr);
+  const Surroundings s = Prepare(options);
+  const std::vector<std::string> accounts =
+      options.all ? AccountsFile(s.folder).ListedAccounts() : options.arguments;
+  if (accounts.empty()) {
+    std::cerr << "vandri-cli: no account is remembered yet; sign one in with\n"
+              << "  vandri-cli login QQ --remember-password\n";
+    return 1;
+  }
+  SystemClock clock;
+  Terminal terminal;
+  // A Ctrl-C during a later account's sign-in ends the exchange at once.
+  ChannelOptions signInChannel = s.channel;
+  signInChannel.abort = &interrupted;
+  SignIn signIn(s.folder, signInChannel, clock, terminal, std::cerr);
+  CatalogueCache catalogues;
+  std::mutex outputTurn;
+  const PlayShared shared{s.folder,   s.channel,  clock,          signIn,
+                          catalogues, outputTurn, options.cycles, interrupted};
+
+  // An account that cannot start is said so and left out; the others play.
+  int status = 0;
+  std::vector<std::unique_ptr<AccountPlay>> plays;
+  const SettingsFiles files(s.folder);
+  for (const std::string& qq : accounts) {
+    if (!HasCardSettings(files, qq)) {
+      status = 1;
+      continue;
+    }
+    try {
+      SignedIn session =
+          signIn.Run(qq, options.passwordStdin, options.rememberPassword, "[" + qq + "] ");
+      plays.push_back(std::make_unique<AccountPlay>(shared, qq, std::move(session)));
+    } catch (const std::exception& e) {
+      std::cerr << "vandri-cli: [" << qq << "] " << e.what() << "\n";
+      status = 1;
+    }
+  }
+  if (plays.empty()) return status;
+
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  for (const auto& play : plays) play->Start();
+  for (const auto& play : plays) status = std::max(status, play->Wait());
+  return interrupted ? 130 : status;
 }
 
 int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
@@ -138,15 +198,7 @@ int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
   const std::string& qq = AccountArgument(options);
   const Surroundings s = Prepare(options);
   const SettingsFiles files(s.folder);
-  std::error_code ec;
-  if (!std::filesystem::exists(files.CardSetPath(qq), ec) ||
-      !std::filesystem::exists(files.CardNumPath(qq), ec)) {
-    std::cerr << "vandri-cli: account " << qq
-              << " has no card.xml or num.xml yet. Create them with\n"
-              << "  vandri-cli settings " << qq << " --save\n"
-              << "and choose the sets with --set card_theme_0=ID (and card_gift_0=ID).\n";
-    return 1;
-  }
+  if (!HasCardSettings(files, qq)) return 1;
   SettingsStore settings(files, qq);
   settings.Load();
 

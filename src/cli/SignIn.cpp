@@ -5,7 +5,8 @@
 
 namespace vandri::cli {
 
-SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPassword) {
+SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPassword,
+                     const std::string& promptPrefix) {
   if (!QQLogin::IsValidNumber(qq)) throw SignInError("QQVandri提醒您:QQ号码格式错误。");
   std::string warning;
   std::string field = flow_.RememberedField(qq, &warning).value_or("");
@@ -16,7 +17,8 @@ SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPas
     if (passwordStdin) {
       field = ReadStdinLine().value_or("");
     } else if (terminal_.Available()) {
-      field = terminal_.ReadLine("QQ密码：", false).value_or("");
+      std::unique_lock turn(terminalTurn_);
+      field = terminal_.ReadLine(promptPrefix + "QQ密码：", false).value_or("");
     } else {
       throw SignInError("no password: give it on standard input with --password-stdin");
     }
@@ -40,8 +42,19 @@ SignedIn SignIn::Again(const std::string& qq, const std::string& passwordField) 
                         [this](const std::string& jpeg) { return AskCaptcha(jpeg, "随机码："); });
 }
 
+bool SignIn::TakeTerminal(std::unique_lock<std::timed_mutex>& turn,
+                          const std::function<bool()>& cancelled) {
+  while (!turn.try_lock_for(std::chrono::milliseconds(200))) {
+    if (cancelled && cancelled()) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> SignIn::AskCaptcha(const std::string& jpeg, const std::string& prompt,
                                               const std::function<bool()>& cancelled) {
+  // The picture file is the one being asked about until its code is in.
+  std::unique_lock turn(terminalTurn_, std::defer_lock);
+  if (terminal_.Available() && !TakeTerminal(turn, cancelled)) return std::nullopt;
   const std::filesystem::path path = flow_.DataFolder() / "captcha.jpg";
   try {
     WriteFileAtomically(path, jpeg);

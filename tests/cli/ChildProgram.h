@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimServer.h"
 #include "core/remote/RemoteSettings.h"
 #include "core/settings/SettingsFiles.h"
 #include "remote/FakeServices.h"
+#include "sim/SimServer.h"
 
 namespace vandri::test {
 
@@ -142,8 +142,9 @@ class ServiceChild : public ChildProgram {
   }
 };
 
-// The data folder of account 10001 playing against `server`: its hosts and its two card files.
-inline void PrepareAccount(const std::filesystem::path& folder, const sim::SimServer& server) {
+// The data folder of account `qq` playing against `server`: its hosts and its two card files.
+inline void PrepareAccount(const std::filesystem::path& folder, const sim::SimServer& server,
+                           const std::string& qq = "10001") {
   const std::string base = server.BaseUrl();
   std::ofstream(folder / "hosts.json")
       << R"({"loginHost":")" << base << R"(","captchaHost":")" << base << R"(","gameCgiHost":")"
@@ -151,8 +152,8 @@ inline void PrepareAccount(const std::filesystem::path& folder, const sim::SimSe
       << R"(","makerAdHost":")" << base << R"(","farmStaticHost":")" << base
       << R"(","imageCacheHost":")" << base << R"("})";
   const SettingsFiles files(folder);
-  files.SaveCardSet("10001", NewCardSet());
-  files.SaveCardNum("10001", NewCardNum());
+  files.SaveCardSet(qq, NewCardSet());
+  files.SaveCardNum(qq, NewCardNum());
 }
 
 // remote.json with the answer page on loopback and the phone's notices at `ntfyUrl`.

@@ -74,12 +74,17 @@ TEST(CliOptions, ReadTheCommandLine) {
   EXPECT_EQ(options.arguments, (std::vector<std::string>{"10001"}));
   EXPECT_EQ(options.cycles, 3);
   EXPECT_TRUE(options.passwordStdin);
+  EXPECT_EQ(cli::ParseCliOptions({"run", "10001", "10003"}).arguments,
+            (std::vector<std::string>{"10001", "10003"}));
+  EXPECT_TRUE(cli::ParseCliOptions({"run", "--all"}).all);
   const auto settings = cli::ParseCliOptions({"settings", "10001", "--set", "CardMax=5", "--save"});
   EXPECT_EQ(settings.sets, (std::vector<std::string>{"CardMax=5"}));
   EXPECT_TRUE(settings.save);
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"run", "--cycles", "0"},
                                              {"run", "--cycles"},
+                                             {"run"},
+                                             {"run", "--all", "10001"},
                                              {"--what"},
                                              {"settings", "--set", "novalue"}}) {
     EXPECT_THROW(cli::ParseCliOptions(bad), cli::UsageError) << bad[0];

@@ -1,0 +1,117 @@
+// vandri-cli run with several accounts in one process, against the practice server.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "cli/ChildProgram.h"
+#include "support/EngineHarness.h"
+#include "support/TempFolder.h"
+
+namespace vandri::test {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+class RunSeveral : public ::testing::Test {
+ protected:
+  RunSeveral() {
+    sim::SimOptions options;
+    options.seed = 7;
+    options.accounts = 3;
+    options.clockMs = [this] { return clock.VirtualNowMs(); };
+    server = std::make_unique<sim::SimServer>(options);
+    server->Start();
+    PrepareAccount(folder.path(), *server, "10001");
+    PrepareAccount(folder.path(), *server, "10003");
+  }
+
+  std::vector<std::string> Cli(std::vector<std::string> args) const {
+    args.insert(args.begin(), {VANDRI_CLI_PATH, "--home", folder.path().string()});
+    return args;
+  }
+  // Reads until each account has read its main page: both are playing.
+  static bool BothPlay(ChildProgram& child) {
+    return child.ReadUntil(
+        [](const std::string& seen) { return Played(seen, "10001") && Played(seen, "10003"); },
+        kPatience);
+  }
+  static bool Played(const std::string& seen, const std::string& qq) {
+    std::istringstream lines(seen);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("[" + qq + "] ") && line.ends_with(" [魔卡]用户信息获取成功。")) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Ctrl-C ends every account within a second.
+  static void Interrupt(ChildProgram& child) {
+    child.Signal(SIGINT);
+    const auto status = child.Wait(std::chrono::seconds(1));
+    ASSERT_TRUE(status) << "vandri-cli still runs a second after Ctrl-C";
+    EXPECT_EQ(*status, 130);
+  }
+  int Requests(const std::string& path) const {
+    const auto journal = server->Journal();
+    return static_cast<int>(
+        std::count_if(journal.begin(), journal.end(),
+                      [&](const sim::JournalEntry& e) { return e.path == path; }));
+  }
+
+  VirtualClock clock{EngineRig::kStart * 1000};
+  std::unique_ptr<sim::SimServer> server;
+  TempFolder folder;
+};
+
+// The accounts sign in in the order named, each with its own line of standard input; one that
+// cannot play (10002 has no card settings) is said so and left out, and reads no line.
+TEST_F(RunSeveral, EachLineNamesItsAccountAndCtrlCEndsThemAll) {
+  // Standard error apart, so that standard output holds the log lines alone.
+  const std::filesystem::path errors = folder.path() / "errors.txt";
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$@\" 2>" + errors.string(), "sh"};
+  for (std::string& arg : Cli({"run", "10001", "10002", "10003", "--password-stdin"})) {
+    args.push_back(std::move(arg));
+  }
+  ServiceChild child(args);
+  ASSERT_TRUE(child.Started());
+  child.Write("vandri01\nvandri03\n");
+  child.CloseInput();
+  ASSERT_TRUE(BothPlay(child)) << child.Seen();
+  Interrupt(child);
+  child.ReadRest();
+
+  std::istringstream lines(child.Seen());
+  int logLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++logLines;
+    EXPECT_TRUE(line.starts_with("[10001] 20") || line.starts_with("[10003] 20")) << line;
+  }
+  EXPECT_GE(logLines, 8);  // the reads of both
+  std::ostringstream messages;
+  messages << std::ifstream(errors).rdbuf();
+  EXPECT_NE(messages.str().find("vandri-cli: account 10002 has no card.xml"), std::string::npos)
+      << messages.str();
+  // One program, one read of the catalogues.
+  EXPECT_EQ(Requests("/card/mk/card_info.xml"), 1);
+  EXPECT_EQ(Requests("/login"), 2);
+}
+
+// --all plays every remembered account with its remembered digest.
+TEST_F(RunSeveral, AllPlaysEveryRememberedAccount) {
+  for (const auto& [qq, password] : {std::pair{"10001", "vandri01"}, {"10003", "vandri03"}}) {
+    ServiceChild login(Cli({"login", qq, "--password-stdin", "--remember-password"}));
+    login.Write(std::string(password) + "\n");
+    login.CloseInput();
+    ASSERT_EQ(login.Wait(kPatience), 0);
+  }
+  ServiceChild child(Cli({"run", "--all"}));
+  ASSERT_TRUE(child.Started());
+  child.CloseInput();
+  ASSERT_TRUE(BothPlay(child)) << child.Seen();
+  Interrupt(child);
+}
+
+}  // namespace
+}  // namespace vandri::test
