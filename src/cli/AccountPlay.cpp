@@ -14,7 +14,7 @@ AccountPlay::AccountPlay(const PlayShared& shared, const std::string& qq, Signed
       session_(std::move(session)),
       settings_(SettingsFiles(shared.folder), qq),
       host_(std::cout, std::cerr, shared.signIn, shared.cycles),
-      remote_(shared.folder, shared.clock, host_, qq, std::cerr),
+      remote_(shared.folder, shared.clock, host_, qq, std::cerr, &shared.answerPage),
       engine_({remote_.Host(), shared.clock, settings_, shared.channel, &shared.catalogues}, qq,
               session_.cookie) {
   settings_.Load();

@@ -13,6 +13,7 @@
 #include "core/settings/SettingsStore.h"
 
 namespace vandri {
+class AnswerPageHub;
 class CatalogueCache;
 struct ChannelOptions;
 }  // namespace vandri
@@ -20,13 +21,14 @@ struct ChannelOptions;
 namespace vandri::cli {
 
 // What the accounts of one `vandri-cli run` share: the data folder, the hosts, the clock, the
-// terminal's sign-in prompts, one read of the catalogues, and standard output.
+// terminal's sign-in prompts, one read of the catalogues, the answer page and standard output.
 struct PlayShared {
   std::filesystem::path folder;
   const ChannelOptions& channel;
   Clock& clock;
   SignIn& signIn;
   CatalogueCache& catalogues;
+  AnswerPageHub& answerPage;
   std::mutex& outputTurn;
   std::optional<int> cycles;
   const std::atomic<bool>& interrupted;

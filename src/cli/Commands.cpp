@@ -13,6 +13,7 @@
 #include "core/engine/CatalogueCache.h"
 #include "core/engine/Engine.h"
 #include "core/engine/EngineContext.h"
+#include "core/remote/AnswerPageHub.h"
 #include "core/session/AccountsFile.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
@@ -162,9 +163,10 @@ int RunCommand(const CliOptions& options) {
   signInChannel.abort = &interrupted;
   SignIn signIn(s.folder, signInChannel, clock, terminal, std::cerr);
   CatalogueCache catalogues;
+  AnswerPageHub answerPage(clock);
   std::mutex outputTurn;
-  const PlayShared shared{s.folder,   s.channel,  clock,          signIn,
-                          catalogues, outputTurn, options.cycles, interrupted};
+  const PlayShared shared{s.folder,   s.channel,  clock,          signIn,     catalogues,
+                          answerPage, outputTurn, options.cycles, interrupted};
 
   // An account that cannot start is said so and left out; the others play.
   int status = 0;

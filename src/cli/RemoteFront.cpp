@@ -6,17 +6,17 @@
 namespace vandri::cli {
 
 RemoteFront::RemoteFront(const std::filesystem::path& folder, Clock& clock, EngineHost& front,
-                         const std::string& account, std::ostream& messages)
-    : relay_(front, clock, account) {
+                         const std::string& account, std::ostream& messages, AnswerPageHub* hub)
+    : relay_(front, clock, account, hub) {
   RemoteSettings settings;
   try {
     settings = RemoteSettingsFile(folder).Load();
   } catch (const RemoteSettingsError& error) {
-    messages << "vandri-cli: remote.json is not used: " << error.what() << "\n";
+    messages << "vandri-cli: [" << account << "] remote.json is not used: " << error.what() << "\n";
     return;
   }
   if (std::string problems = relay_.Apply(settings); !problems.empty()) {
-    messages << "vandri-cli: " << problems << "\n";
+    messages << "vandri-cli: [" << account << "] " << problems << "\n";
   }
 }
 

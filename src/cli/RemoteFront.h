@@ -9,19 +9,20 @@
 #include "core/session/Clock.h"
 
 namespace vandri {
+class AnswerPageHub;
 class Engine;
-}
+}  // namespace vandri
 
 namespace vandri::cli {
 
 // The terminal's remote side, from remote.json in the data folder: the phone's notices and the
 // answer page, between the engine and the terminal's own host. With neither configured, or a
 // remote.json that cannot be used (one line on `messages`), the engine talks to the terminal
-// alone.
+// alone. The accounts of one process share the page of `hub`.
 class RemoteFront {
  public:
   RemoteFront(const std::filesystem::path& folder, Clock& clock, EngineHost& front,
-              const std::string& account, std::ostream& messages);
+              const std::string& account, std::ostream& messages, AnswerPageHub* hub = nullptr);
 
   // The host the engine is to call.
   EngineHost& Host() { return relay_; }

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "cli/ChildProgram.h"
+#include "support/Base64.h"
 #include "support/EngineHarness.h"
+#include "support/Phone.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
@@ -98,18 +100,55 @@ TEST_F(RunSeveral, EachLineNamesItsAccountAndCtrlCEndsThemAll) {
   EXPECT_EQ(Requests("/login"), 2);
 }
 
-// --all plays every remembered account with its remembered digest.
-TEST_F(RunSeveral, AllPlaysEveryRememberedAccount) {
+// As the user unit runs it: `run --all` with standard input on /dev/null and no terminal. Every
+// remembered account plays with its remembered digest, and the code the game asks of one of
+// them is answered on the one answer page, which names the account as its notice does.
+TEST_F(RunSeveral, AsAServiceEveryRememberedAccountPlaysAndCodesGoToThePage) {
   for (const auto& [qq, password] : {std::pair{"10001", "vandri01"}, {"10003", "vandri03"}}) {
     ServiceChild login(Cli({"login", qq, "--password-stdin", "--remember-password"}));
     login.Write(std::string(password) + "\n");
     login.CloseInput();
     ASSERT_EQ(login.Wait(kPatience), 0);
   }
-  ServiceChild child(Cli({"run", "--all"}));
+  FakePushService push;
+  WritePageSettings(folder.path(), push.Url("/topic"));
+  // The first friends list read, whichever account's it is, wants a code.
+  server->AddFault("/cgi-bin/card_user_list", sim::Fault{sim::FaultKind::kCode, -1103, "验证码"});
+
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$@\" </dev/null", "sh"};
+  for (std::string& arg : Cli({"run", "--all"})) args.push_back(std::move(arg));
+  ServiceChild child(args);
   ASSERT_TRUE(child.Started());
-  child.CloseInput();
+
+  const std::string link = PushedLink(push, 1);
+  ASSERT_FALSE(link.empty()) << child.Seen();
+  const auto notice = push.ReceivedOn("/topic").front();
+  const std::string title = notice.headers.find("Title")->second;
+  ASSERT_TRUE(title.starts_with("=?UTF-8?B?")) << title;
+  const std::string decoded = DecodeBase64(title.substr(10, title.size() - 12));
+  const std::string asked = decoded.find("10001") != std::string::npos ? "10001" : "10003";
+  EXPECT_EQ(decoded, "魔卡需要验证码（" + asked + "）");
+
+  const std::size_t pathAt = link.find("/q/");
+  httplib::Client phone("127.0.0.1", PortOf(link));
+  const auto page = phone.Get(link.substr(pathAt).c_str());
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("<p id=\"account\">QQ " + asked + "</p>"), std::string::npos);
+  const std::string code = server->LastCaptchaCode();
+  EXPECT_EQ(AnswerOnThePhone(link, code).answer, 200);
+
   ASSERT_TRUE(BothPlay(child)) << child.Seen();
+  EXPECT_NE(child.Seen().find("[" + asked + "] "), std::string::npos);
+  bool answeredForIt = false;
+  for (const auto& entry : server->Journal()) {
+    if (entry.path != "/cgi-bin/card_user_list" || !entry.body.ends_with("&code=" + code)) continue;
+    for (const auto& [name, value] : entry.headers) {
+      answeredForIt = answeredForIt ||
+                      (name == "Cookie" && value.find("uin=o0" + asked + ";") != std::string::npos);
+    }
+  }
+  EXPECT_TRUE(answeredForIt);
+
   Interrupt(child);
 }
 

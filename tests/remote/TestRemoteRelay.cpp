@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "core/remote/AnswerPageHub.h"
 #include "core/remote/RemoteRelay.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"
@@ -151,6 +152,40 @@ TEST_F(RemoteRelayTest, NeitherASaveNorTheEndWaitsForAStranger) {
   relay->Stopped();
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
   EXPECT_EQ(relay->PagePort(), 0);
+}
+
+// The relays of two accounts listen on one port; one account's engine ending leaves the page
+// to the other.
+TEST(AnswerPageHub, TheAccountsOfOneProgramShareOnePage) {
+  VirtualClock clock{1'700'000'000'000};
+  AnswerPageHub hub(clock);
+  KeepingFront front;
+  RemoteSettings settings;
+  settings.pageEnabled = true;
+  RemoteRelay first(front, clock, "10001", &hub);
+  RemoteRelay second(front, clock, "10003", &hub);
+  ASSERT_EQ(first.Apply(settings), "");
+  ASSERT_EQ(second.Apply(settings), "");
+  ASSERT_NE(first.PagePort(), 0);
+  EXPECT_EQ(second.PagePort(), first.PagePort());
+
+  const VerificationRequest question{1, "[魔卡]获取好友信息需要输入验证码。", {"pic", "vs=1"}};
+  first.VerificationNeeded(question);
+  second.VerificationNeeded(question);
+  const std::string a = first.CurrentLink();
+  const std::string b = second.CurrentLink();
+  ASSERT_FALSE(a.empty());
+  ASSERT_NE(a, b);
+  httplib::Client phone("127.0.0.1", first.PagePort());
+  const std::string base = "http://127.0.0.1:" + std::to_string(first.PagePort());
+  EXPECT_EQ(phone.Get(a.substr(base.size()).c_str())->status, 200);
+
+  first.Stopped();
+  EXPECT_EQ(phone.Get(a.substr(base.size()).c_str())->status, 403);
+  const auto still = phone.Get(b.substr(base.size()).c_str());
+  ASSERT_TRUE(still) << "the page stopped with the first account";
+  EXPECT_EQ(still->status, 200);
+  EXPECT_TRUE(second.AwaitsRemoteAnswer(1));
 }
 
 }  // namespace

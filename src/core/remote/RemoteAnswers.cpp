@@ -112,9 +112,12 @@ bool IsWildcardAddress(const std::string& address) {
 }
 
 RemoteAnswers::RemoteAnswers(Clock& clock, PostCommand post, LogSource logAfter, LogLine log)
+    : RemoteAnswers(clock, log) {
+  AddDesk("", std::move(post), std::move(logAfter), std::move(log));
+}
+
+RemoteAnswers::RemoteAnswers(Clock& clock, LogLine log)
     : clock_(clock),
-      post_(std::move(post)),
-      logAfter_(std::move(logAfter)),
       log_(std::move(log)),
       server_([this](const PageRequest& request) { return Respond(request); }, Refusal()) {}
 
@@ -152,7 +155,14 @@ void RemoteAnswers::Renew(const AnswerPageOptions& options) {
   std::lock_guard lock(mutex_);
   SetLinkBase(options);
   closed_ = false;
-  open_.reset();
+  for (auto& [number, desk] : desks_) desk.open.reset();
+}
+
+void RemoteAnswers::Renew(int desk, const AnswerPageOptions& options) {
+  std::lock_guard lock(mutex_);
+  SetLinkBase(options);
+  closed_ = false;
+  if (auto it = desks_.find(desk); it != desks_.end()) it->second.open.reset();
 }
 
 void RemoteAnswers::SetLinkBase(const AnswerPageOptions& options) {
@@ -169,52 +179,90 @@ void RemoteAnswers::Stop() {
 void RemoteAnswers::Close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
-  open_.reset();
+  for (auto& [number, desk] : desks_) desk.open.reset();
 }
 
-std::string RemoteAnswers::VerificationNeeded(const VerificationRequest& request) {
+int RemoteAnswers::AddDesk(std::string account, PostCommand post, LogSource logAfter, LogLine log) {
   std::lock_guard lock(mutex_);
+  const int number = nextDesk_++;
+  desks_[number] =
+      Desk{std::move(account), std::move(post), std::move(logAfter), std::move(log), std::nullopt};
+  return number;
+}
+
+void RemoteAnswers::RemoveDesk(int desk) {
+  std::lock_guard lock(mutex_);
+  desks_.erase(desk);
+}
+
+const RemoteAnswers::Desk* RemoteAnswers::FindDesk(int desk) const {
+  const auto it = desks_.find(desk);
+  return it == desks_.end() ? nullptr : &it->second;
+}
+
+std::string RemoteAnswers::VerificationNeeded(int deskNumber, const VerificationRequest& request) {
+  std::lock_guard lock(mutex_);
+  const auto it = desks_.find(deskNumber);
+  if (it == desks_.end()) return {};
+  std::optional<OpenQuestion>& open = it->second.open;
   const std::int64_t now = clock_.SteadyMs();
   bool samePicture =
-      open_ && open_->question == request.question && !open_->answered && now < open_->expiresMs;
+      open && open->question == request.question && !open->answered && now < open->expiresMs;
   if (!samePicture) {
-    open_ = OpenQuestion{};
-    open_->question = request.question;
-    open_->token = NewRandomToken();
-    open_->expiresMs =
+    open = OpenQuestion{};
+    open->question = request.question;
+    open->token = NewRandomToken();
+    open->expiresMs =
         now + std::chrono::duration_cast<std::chrono::milliseconds>(kLinkLifetime).count();
   }
-  open_->text = request.text;
-  open_->image = request.image;
-  ++open_->pictureNumber;
-  return LinkOf(open_->token);
+  open->text = request.text;
+  open->image = request.image;
+  ++open->pictureNumber;
+  return LinkOf(open->token);
 }
 
-void RemoteAnswers::VerificationClosed(int question) {
+void RemoteAnswers::VerificationClosed(int deskNumber, int question) {
   std::lock_guard lock(mutex_);
-  if (open_ && open_->question == question) open_.reset();
+  const auto it = desks_.find(deskNumber);
+  if (it != desks_.end() && it->second.open && it->second.open->question == question) {
+    it->second.open.reset();
+  }
 }
 
-std::string RemoteAnswers::CurrentLink() const {
+std::string RemoteAnswers::CurrentLink(int deskNumber) const {
   std::lock_guard lock(mutex_);
-  if (closed_ || !open_ || open_->answered || clock_.SteadyMs() >= open_->expiresMs) return {};
-  return LinkOf(open_->token);
+  const Desk* desk = FindDesk(deskNumber);
+  if (closed_ || desk == nullptr || !desk->open || desk->open->answered ||
+      clock_.SteadyMs() >= desk->open->expiresMs) {
+    return {};
+  }
+  return LinkOf(desk->open->token);
 }
 
-bool RemoteAnswers::AwaitsAnswer(int question) const {
+bool RemoteAnswers::AwaitsAnswer(int deskNumber, int question) const {
   std::lock_guard lock(mutex_);
-  if (closed_ || !open_ || open_->question != question) return false;
-  return open_->answered || clock_.SteadyMs() < open_->expiresMs;
+  const Desk* desk = FindDesk(deskNumber);
+  if (closed_ || desk == nullptr || !desk->open || desk->open->question != question) return false;
+  return desk->open->answered || clock_.SteadyMs() < desk->open->expiresMs;
 }
 
 std::string RemoteAnswers::LinkOf(const std::string& token) const {
   return linkBase_ + "/q/" + token;
 }
 
-RemoteAnswers::OpenQuestion* RemoteAnswers::Unlock(const std::string& token) {
-  if (closed_ || !open_ || !SameToken(token, open_->token)) return nullptr;
-  if (open_->answered || clock_.SteadyMs() >= open_->expiresMs) return nullptr;
-  return &*open_;
+std::pair<RemoteAnswers::Desk*, RemoteAnswers::OpenQuestion*> RemoteAnswers::Unlock(
+    const std::string& token) {
+  if (closed_) return {nullptr, nullptr};
+  // Every desk's token is compared, so that the time taken says nothing of which one matched.
+  std::pair<Desk*, OpenQuestion*> found{nullptr, nullptr};
+  for (auto& [number, desk] : desks_) {
+    if (desk.open && SameToken(token, desk.open->token)) found = {&desk, &*desk.open};
+  }
+  if (found.second == nullptr || found.second->answered ||
+      clock_.SteadyMs() >= found.second->expiresMs) {
+    return {nullptr, nullptr};
+  }
+  return found;
 }
 
 bool RemoteAnswers::TakeAttempt(OpenQuestion& open) {
@@ -234,9 +282,11 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
 
   std::optional<EngineCommand> command;
   PageReply reply;
+  PostCommand post;
+  LogLine log;
   {
     std::lock_guard lock(mutex_);
-    OpenQuestion* open = Unlock(token);
+    const auto [desk, open] = Unlock(token);
     if (open == nullptr) return Refusal();
     const bool isPost = request.method == "POST";
     const bool isGet = request.method == "GET";
@@ -247,12 +297,12 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
       } catch (const std::exception&) {
         afterId = 0;
       }
-      return Reply(200, kHtml, PageHtml(*open, afterId, ""));
+      return Reply(200, kHtml, PageHtml(*desk, *open, afterId, ""));
     }
     if (isGet && action == "captcha.jpg") return Reply(200, "image/jpeg", open->image.jpeg);
     if (!isPost || (action != "answer" && action != "refresh")) return Refusal();
     if (!TakeAttempt(*open))
-      return Reply(429, kHtml, PageHtml(*open, 0, "提交太频繁，请稍后再试。"));
+      return Reply(429, kHtml, PageHtml(*desk, *open, 0, "提交太频繁，请稍后再试。"));
     if (action == "refresh") {
       command = commands::RefreshCaptcha{open->question};
       reply = Reply(303, "text/plain; charset=utf-8", "");
@@ -261,7 +311,7 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
       const std::optional<std::string> code = FormCode(request.body);
       if (!code || !PlausibleCode(*code)) {
         return Reply(400, kHtml,
-                     PageHtml(*open, 0, "验证码只能是 4 到 8 位字母或数字，请重新输入。"));
+                     PageHtml(*desk, *open, 0, "验证码只能是 4 到 8 位字母或数字，请重新输入。"));
       }
       open->answered = true;
       command = commands::AnswerCode{open->question, *code, open->image.cookies};
@@ -269,15 +319,17 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>已提交</title>"
                     "</head><body><p>验证码已提交。</p></body></html>");
     }
+    post = desk->post;
+    log = desk->log;
   }
   const bool answered = std::holds_alternative<commands::AnswerCode>(*command);
-  post_(std::move(*command));
-  if (answered) log_("[系统]验证码已从远程应答页面提交。");
+  if (post) post(std::move(*command));
+  if (answered && log) log("[系统]验证码已从远程应答页面提交。");
   return reply;
 }
 
-std::string RemoteAnswers::PageHtml(const OpenQuestion& open, std::uint64_t afterId,
-                                    const std::string& note) {
+std::string RemoteAnswers::PageHtml(const Desk& desk, const OpenQuestion& open,
+                                    std::uint64_t afterId, const std::string& note) {
   std::string base = "/q/" + open.token;
   std::string html =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
@@ -285,6 +337,9 @@ std::string RemoteAnswers::PageHtml(const OpenQuestion& open, std::uint64_t afte
       "<title>验证码</title><style>body{font-family:sans-serif;margin:1em}"
       "input{font-size:1.4em;width:8em}button{font-size:1.2em}"
       "pre{white-space:pre-wrap;font-size:.8em}</style></head><body>";
+  if (!desk.account.empty()) {
+    html += "<p id=\"account\">QQ " + EscapeHtml(desk.account) + "</p>";
+  }
   html += "<p>" + EscapeHtml(open.text) + "</p>";
   if (!note.empty()) html += "<p><strong>" + EscapeHtml(note) + "</strong></p>";
   html += "<p><img id=\"captcha\" alt=\"验证码\" src=\"" + base +
@@ -295,7 +350,7 @@ std::string RemoteAnswers::PageHtml(const OpenQuestion& open, std::uint64_t afte
           "</form>";
   html += "<form method=\"post\" action=\"" + base +
           "/refresh\"><button type=\"submit\" id=\"refresh\">刷</button></form>";
-  std::vector<LogEntry> entries = logAfter_ ? logAfter_(afterId) : std::vector<LogEntry>{};
+  std::vector<LogEntry> entries = desk.logAfter ? desk.logAfter(afterId) : std::vector<LogEntry>{};
   if (entries.size() > kLogLines) entries.erase(entries.begin(), entries.end() - kLogLines);
   html += "<pre id=\"log\">";
   for (const LogEntry& entry : entries) html += EscapeHtml(entry.Line()) + "\n";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,12 +36,14 @@ bool IsWildcardAddress(const std::string& address);
 // EngineHost, calls VerificationNeeded and VerificationClosed from its host methods, and the
 // page posts the answer as the same AnswerCode command the front's own prompt sends.
 //
-// Each question gets a link with a fresh token of its own, valid for that question only, until
-// it is answered and for at most kLinkLifetime (on the steady clock, so that setting the
-// computer's clock back does not lengthen it). Anything else gets 403 with a body that says
-// nothing of the game. The page sets no cookie, serves nothing from disk, and logs neither codes
-// nor tokens. A code is letters and digits only, so that nothing typed on the page can add an
-// item to the game's request.
+// One page serves every account of the program: each account has a desk of its own (its
+// engine's commands and log), and each question gets a link with a fresh token of its own,
+// valid for that question only, until it is answered and for at most kLinkLifetime (on the
+// steady clock, so that setting the computer's clock back does not lengthen it). The page
+// names the question's account. Anything else gets 403 with a body that says nothing of the
+// game. The page sets no cookie, serves nothing from disk, and logs neither codes nor tokens.
+// A code is letters and digits only, so that nothing typed on the page can add an item to the
+// game's request.
 //
 // The server runs on a thread of its own; the public methods may be called from any thread.
 class RemoteAnswers {
@@ -56,7 +59,13 @@ class RemoteAnswers {
   static constexpr std::size_t kMinCodeLength = 4;
   static constexpr std::size_t kMaxCodeLength = 8;
 
+  // The desk of a page made for one unnamed account, which the calls without a desk use.
+  static constexpr int kOnlyDesk = 1;
+
+  // A page of one unnamed account, at desk kOnlyDesk.
   RemoteAnswers(Clock& clock, PostCommand post, LogSource logAfter, LogLine log);
+  // A page with no desk yet; `log` hears what concerns the page itself.
+  RemoteAnswers(Clock& clock, LogLine log);
   ~RemoteAnswers();
   RemoteAnswers(const RemoteAnswers&) = delete;
   RemoteAnswers& operator=(const RemoteAnswers&) = delete;
@@ -74,15 +83,29 @@ class RemoteAnswers {
   bool ListensAs(const AnswerPageOptions& options) const;
   void Renew(const AnswerPageOptions& options);
 
+  // Account `account`'s desk: where its answers go (`post`), whose log the page shows and where
+  // the page's lines about it go. Answers the desk's number for the calls below.
+  int AddDesk(std::string account, PostCommand post, LogSource logAfter, LogLine log);
+  // The desk's question is refused from now on, and the desk forgotten.
+  void RemoveDesk(int desk);
+  // Renew for one desk: the link host for all, and that desk's open question dropped.
+  void Renew(int desk, const AnswerPageOptions& options);
+
   // A question, or a new picture of the open one. Answers the question's link.
-  std::string VerificationNeeded(const VerificationRequest& request);
+  std::string VerificationNeeded(const VerificationRequest& request) {
+    return VerificationNeeded(kOnlyDesk, request);
+  }
+  std::string VerificationNeeded(int desk, const VerificationRequest& request);
   // The question is over; its link answers 403 from now on.
-  void VerificationClosed(int question);
-  // The link of the open question, empty when none is open or it ran out.
-  std::string CurrentLink() const;
+  void VerificationClosed(int question) { VerificationClosed(kOnlyDesk, question); }
+  void VerificationClosed(int desk, int question);
+  // The link of the desk's open question, empty when none is open or it ran out.
+  std::string CurrentLink() const { return CurrentLink(kOnlyDesk); }
+  std::string CurrentLink(int desk) const;
   // Whether `question` may still be answered here: its link has not run out, or an answer came
   // in and the engine has yet to close the question.
-  bool AwaitsAnswer(int question) const;
+  bool AwaitsAnswer(int question) const { return AwaitsAnswer(kOnlyDesk, question); }
+  bool AwaitsAnswer(int desk, int question) const;
 
   // One request, answered as the page answers it: the server's thread calls this for every
   // request that passed its limits.
@@ -100,16 +123,24 @@ class RemoteAnswers {
     std::deque<std::int64_t> attemptsMs;  // steady
   };
 
-  // The open question the token opens, or nothing; the mutex is held.
-  OpenQuestion* Unlock(const std::string& token);
+  struct Desk {
+    std::string account;  // empty: the page's one account, which it need not name
+    PostCommand post;
+    LogSource logAfter;
+    LogLine log;
+    std::optional<OpenQuestion> open;
+  };
+
+  // The desk and open question the token opens, or nothing; the mutex is held.
+  std::pair<Desk*, OpenQuestion*> Unlock(const std::string& token);
+  const Desk* FindDesk(int desk) const;
   bool TakeAttempt(OpenQuestion& open);
   std::string LinkOf(const std::string& token) const;
   void SetLinkBase(const AnswerPageOptions& options);
-  std::string PageHtml(const OpenQuestion& open, std::uint64_t afterId, const std::string& note);
+  std::string PageHtml(const Desk& desk, const OpenQuestion& open, std::uint64_t afterId,
+                       const std::string& note);
 
   Clock& clock_;
-  PostCommand post_;
-  LogSource logAfter_;
   LogLine log_;
   AnswerServer server_;
   std::atomic<int> port_{0};
@@ -119,7 +150,8 @@ class RemoteAnswers {
   mutable std::mutex mutex_;
   std::string linkBase_;
   bool closed_ = false;
-  std::optional<OpenQuestion> open_;
+  std::map<int, Desk> desks_;
+  int nextDesk_ = kOnlyDesk;
 };
 
 }  // namespace vandri

@@ -11,18 +11,27 @@ namespace vandri {
 
 // Sits between the engine and a front's own host: every call goes on to the front unchanged,
 // and the ones that matter away from the desk also reach the answer page and the phone. Either
-// of `page` and `notifier` may be null. Called on the engine thread like any host.
+// of `page` and `notifier` may be null; the account's questions go to its desk `desk` of the
+// page. Called on the engine thread like any host.
 class RemoteHost final : public ForwardingHost {
  public:
+  RemoteHost(EngineHost& front, std::string account, RemoteAnswers* page, int desk,
+             Notifier* notifier)
+      : ForwardingHost(front),
+        account_(std::move(account)),
+        page_(page),
+        desk_(desk),
+        notifier_(notifier) {}
+  // A page of one unnamed account.
   RemoteHost(EngineHost& front, std::string account, RemoteAnswers* page, Notifier* notifier)
-      : ForwardingHost(front), account_(std::move(account)), page_(page), notifier_(notifier) {}
+      : RemoteHost(front, std::move(account), page, RemoteAnswers::kOnlyDesk, notifier) {}
 
   void AddLog(const LogEntry& entry) override;
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;
-  // The page refuses everything first: no answer is to reach an engine that is ending. Its
-  // owner stops its server.
+  // The page refuses the account's questions first: no answer is to reach an engine that is
+  // ending. Its owner stops its server.
   void Stopped() override;
 
   // The program is about to close or power the computer off; `what` says which and why.
@@ -33,6 +42,7 @@ class RemoteHost final : public ForwardingHost {
 
   std::string account_;
   RemoteAnswers* page_;
+  int desk_;
   Notifier* notifier_;
   int notifiedQuestion_ = 0;
   std::string notifiedLink_;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/engine/Engine.h"
+#include "core/remote/AnswerPageHub.h"
 
 namespace vandri {
 
@@ -28,10 +29,11 @@ class SilentHost final : public EngineHost {
 
 }  // namespace
 
-RemoteRelay::RemoteRelay(EngineHost& front, Clock& clock, std::string account)
+RemoteRelay::RemoteRelay(EngineHost& front, Clock& clock, std::string account, AnswerPageHub* hub)
     : ForwardingHost(front),
       clock_(clock),
       account_(std::move(account)),
+      hub_(hub),
       silent_(std::make_unique<SilentHost>()) {}
 
 RemoteRelay::~RemoteRelay() {
@@ -42,7 +44,10 @@ RemoteRelay::~RemoteRelay() {
     side = std::move(side_);
     retiring = std::move(retiring_);
   }
-  if (side && side->page) side->page->Stop();  // already stopped once the engine has ended
+  if (side && side->page) {
+    Refuse(*side);
+    if (hub_ == nullptr) side->page->Stop();  // already stopped once the engine has ended
+  }
   side.reset();
   for (Retiring& entry : retiring) entry.thread.join();
 }
@@ -66,21 +71,28 @@ std::shared_ptr<RemoteRelay::Side> RemoteRelay::Build(const RemoteSettings& sett
       side->notifier->AddChannel(std::move(channel));
   }
   if (newPage) {
-    side->page = std::make_shared<RemoteAnswers>(
-        clock_,
-        [this](EngineCommand command) {
-          if (Engine* engine = engine_.load()) engine->Post(std::move(command));
-        },
-        [this](std::uint64_t id) {
-          Engine* engine = engine_.load();
-          return engine != nullptr ? engine->LogAfter(id) : std::vector<LogEntry>{};
-        },
-        log);
-    try {
-      side->page->Start(settings.page);
-    } catch (const std::runtime_error& error) {
-      problems = error.what();
-      side->page.reset();
+    if (hub_ != nullptr) {
+      side->page = hub_->PageFor(settings.page, log, problems);
+    } else {
+      side->page = std::make_shared<RemoteAnswers>(clock_, log);
+      try {
+        side->page->Start(settings.page);
+      } catch (const std::runtime_error& error) {
+        problems = error.what();
+        side->page.reset();
+      }
+    }
+    if (side->page) {
+      side->desk = side->page->AddDesk(
+          account_,
+          [this](EngineCommand command) {
+            if (Engine* engine = engine_.load()) engine->Post(std::move(command));
+          },
+          [this](std::uint64_t id) {
+            Engine* engine = engine_.load();
+            return engine != nullptr ? engine->LogAfter(id) : std::vector<LogEntry>{};
+          },
+          log);
     }
   }
   return side;
@@ -103,18 +115,19 @@ std::string RemoteRelay::Apply(const RemoteSettings& settings) {
     std::lock_guard lock(mutex_);
     if (keepPage) {
       side->page = std::move(side_->page);
-      side->page->Renew(settings.page);
+      side->desk = side_->desk;
+      side->page->Renew(side->desk, settings.page);
     }
     if (side->notifier || side->page) {
-      side->host =
-          std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->notifier.get());
-      if (stopped_ && side->page) side->page->Close();  // the engine has ended
+      side->host = std::make_unique<RemoteHost>(*silent_, account_, side->page.get(), side->desk,
+                                                side->notifier.get());
+      if (stopped_ && side->page) Refuse(*side);  // the engine has ended
       // Without a page there is no new link to tell of: the phone knows of the question.
       if (side->page && open_) side->host->VerificationNeeded(*open_);
     } else {
       side.reset();
     }
-    if (side_ && side_->page) side_->page->Close();
+    if (side_ && side_->page) Refuse(*side_);
     old = std::move(side_);
     side_ = std::move(side);
   }
@@ -135,8 +148,9 @@ void RemoteRelay::Retire(std::shared_ptr<Side> side) {
     retiring_.erase(done, retiring_.end());
     if (side) {
       auto flag = std::make_shared<std::atomic<bool>>(false);
-      retiring_.push_back({std::thread([side = std::move(side), flag]() mutable {
-                             if (side->page) side->page->Stop();
+      const bool ownPage = hub_ == nullptr;
+      retiring_.push_back({std::thread([side = std::move(side), flag, ownPage]() mutable {
+                             if (side->page && ownPage) side->page->Stop();
                              side.reset();
                              *flag = true;
                            }),
@@ -146,14 +160,22 @@ void RemoteRelay::Retire(std::shared_ptr<Side> side) {
   for (Retiring& entry : finished) entry.thread.join();
 }
 
+void RemoteRelay::Refuse(Side& side) const {
+  if (hub_ != nullptr) {
+    side.page->RemoveDesk(side.desk);
+  } else {
+    side.page->Close();
+  }
+}
+
 bool RemoteRelay::AwaitsRemoteAnswer(int question) const {
   std::lock_guard lock(mutex_);
-  return side_ && side_->page && side_->page->AwaitsAnswer(question);
+  return side_ && side_->page && side_->page->AwaitsAnswer(side_->desk, question);
 }
 
 std::string RemoteRelay::CurrentLink() const {
   std::lock_guard lock(mutex_);
-  return side_ && side_->page ? side_->page->CurrentLink() : std::string();
+  return side_ && side_->page ? side_->page->CurrentLink(side_->desk) : std::string();
 }
 
 int RemoteRelay::PagePort() const {
@@ -210,7 +232,7 @@ void RemoteRelay::Stopped() {
     open_.reset();
     if (side_) {
       side_->host->Stopped();
-      page = side_->page;
+      if (hub_ == nullptr) page = side_->page;  // a shared page goes on for the other accounts
     }
   }
   if (page) page->Stop();

@@ -17,6 +17,7 @@
 
 namespace vandri {
 
+class AnswerPageHub;
 class Engine;
 
 // The engine's host in a front that may go remote: every call reaches the front's own host, and
@@ -28,9 +29,12 @@ class Engine;
 // thread. Nothing here waits for the network, and no page is stopped under the lock or on the
 // thread that calls Apply: a page that goes refuses everything at once and is stopped on a
 // thread of its own (or, when the engine stops, on the engine's thread).
+//
+// With a hub, the page is the one every account of the program shares: the relay has a desk
+// there, and stops nothing; the page stops once no account uses it.
 class RemoteRelay final : public ForwardingHost {
  public:
-  RemoteRelay(EngineHost& front, Clock& clock, std::string account);
+  RemoteRelay(EngineHost& front, Clock& clock, std::string account, AnswerPageHub* hub = nullptr);
   // Joins the retired remote sides: their channels finish what they had queued.
   ~RemoteRelay() override;
   // The threads of retired sides not yet joined; finished ones are joined at the next Apply.
@@ -66,8 +70,9 @@ class RemoteRelay final : public ForwardingHost {
  private:
   struct Side {
     std::unique_ptr<Notifier> notifier;
-    // Shared with a stop under way outside the lock.
+    // Shared with a stop under way outside the lock, and with the hub's other accounts.
     std::shared_ptr<RemoteAnswers> page;
+    int desk = 0;  // this account's, at `page`
     std::unique_ptr<RemoteHost> host;
   };
 
@@ -79,10 +84,13 @@ class RemoteRelay final : public ForwardingHost {
   // The channels `settings` ask for, and a new page when `newPage`; no host yet.
   std::shared_ptr<Side> Build(const RemoteSettings& settings, bool newPage, std::string& problems);
   void Retire(std::shared_ptr<Side> side);
+  // The side's page answers none of this account's questions any more.
+  void Refuse(Side& side) const;
   void Log(const std::string& text);
 
   Clock& clock_;
   std::string account_;
+  AnswerPageHub* hub_;
   // The remote host's own front: the relay itself talks to the real one.
   std::unique_ptr<EngineHost> silent_;
   std::atomic<Engine*> engine_{nullptr};
