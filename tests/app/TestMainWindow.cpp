@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
       entries << (entry->isSeparator() ? QString("-") : entry->text());
     menus << top->text() + ":" + entries.join(",");
   }
-  EXPECT_EQ(menus, QStringList({"QQVandri:用户登录,-,关闭软件",
+  EXPECT_EQ(menus, QStringList({"QQVandri:用户登录,添加帐号,退出帐号,-,关闭软件",
                                 "软件设置:Vandri设置,魔卡设置,魔卡数控,远程提醒",
                                 "帮助中心:软件版本,检测更新,访问网站"}));
   EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), Part<QWidget>("MenuRightEnd"));

@@ -23,12 +23,13 @@ namespace vandri::app {
 
 // What the window's tests look at beyond its widgets.
 struct MainWindowProbe {
-  static EngineSession* Engine(const MainWindow& window) { return window.engine_.get(); }
+  // The engine of the account shown.
+  static EngineSession* Engine(const MainWindow& window) { return window.Shown().engine.get(); }
   static bool LoggedIn(const MainWindow& window) { return window.loggedIn_; }
   static bool IsCheckingUpdate(const MainWindow& window) { return window.checkingUpdate_; }
   // A card set confirmed in its dialog.
   static bool SaveCardSet(MainWindow& window, const TCardSet& record) {
-    return window.SaveCardSet(record);
+    return window.SaveCardSet(window.Shown().qq, record);
   }
 };
 

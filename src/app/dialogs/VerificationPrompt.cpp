@@ -85,6 +85,10 @@ VerificationPrompt::VerificationPrompt(QWidget* parent, const VerificationReques
   countdown_->start();
 }
 
+void VerificationPrompt::NameAccount(const QString& qq) {
+  setWindowTitle("验证码处理（" + qq + "）");
+}
+
 void VerificationPrompt::ShowPicture(const VerificationRequest& request) {
   request_ = request;
   QPixmap picture;

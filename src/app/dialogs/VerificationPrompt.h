@@ -32,6 +32,8 @@ class VerificationPrompt : public QDialog {
                      Surroundings surroundings);
 
   int Question() const { return request_.question; }
+  // With several accounts in the window, the caption names the one that is asked.
+  void NameAccount(const QString& qq);
   // A new picture for the same question (after "刷").
   void ShowPicture(const VerificationRequest& request);
   // The question is over: the prompt closes without telling the engine anything.

@@ -8,10 +8,11 @@ namespace vandri::app {
 
 CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFolder, Clock& clock,
                        ChannelOptions channel, const std::string& qq, const std::string& cookie)
-    : clock_(clock),
+    : window_(window),
+      clock_(clock),
       host_(std::make_unique<QtHost>()),
       dataFolder_(dataFolder),
-      relay_(std::make_unique<RemoteRelay>(*host_, clock, qq)),
+      relay_(std::make_unique<RemoteRelay>(*host_, clock, qq, &window.AnswerPage(clock))),
       promptPower_(
           window.Power(), [this](const std::string& what) { relay_->Closing(what); },
           "验证码无人回答，程序即将关闭。", "验证码无人回答，电脑即将关机。"),
@@ -19,20 +20,25 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
   settings_.Load();
   QtHost* host = host_.get();
   QObject::connect(host, &QtHost::LogAdded, &window,
-                   [&window](const QString& line) { window.AddLog(line); });
-  QObject::connect(host, &QtHost::StatusShown, &window, &MainWindow::ShowStatus);
+                   [this](const QString& line) { window_.AddLog(*this, line); });
+  QObject::connect(host, &QtHost::StatusShown, &window,
+                   [this](const QString& text) { window_.ShowStatus(*this, text); });
   QObject::connect(host, &QtHost::TrayTipShown, &window, &MainWindow::ShowTrayTip);
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
-  QObject::connect(host, &QtHost::SnapshotArrived, &window, &MainWindow::ShowSnapshot);
+  QObject::connect(host, &QtHost::SnapshotArrived, &window,
+                   [this](std::shared_ptr<const EngineSnapshot> s) {
+                     window_.ShowSnapshot(*this, std::move(s));
+                   });
+  QObject::connect(host, &QtHost::PauseChanged, &window, [this] { window_.ShowAccountStates(); });
   QObject::connect(host, &QtHost::SoundAsked, &window, &MainWindow::PlaySound);
   QObject::connect(host, &QtHost::VerificationAsked, &window,
-                   [this, &window](const VerificationRequest& request) { Ask(window, request); });
-  QObject::connect(host, &QtHost::VerificationEnded, &window, [this](int question) {
-    if (prompt_ && prompt_->Question() == question) prompt_->Ended();
-  });
-  engine_ = std::make_unique<Engine>(EngineContext{*relay_, clock, settings_, std::move(channel)},
-                                     qq, cookie);
+                   [this](const VerificationRequest& request) { Ask(request); });
+  QObject::connect(host, &QtHost::VerificationEnded, &window,
+                   [this](int question) { QuestionEnded(question); });
+  engine_ = std::make_unique<Engine>(
+      EngineContext{*relay_, clock, settings_, std::move(channel), &window.Catalogues()}, qq,
+      cookie);
   relay_->Attach(*engine_);
   RemoteSettingsChanged();
   engine_->Launch();
@@ -50,31 +56,54 @@ void CardEngine::RemoteSettingsChanged() {
   }
 }
 
-void CardEngine::Ask(MainWindow& window, const VerificationRequest& request) {
+void CardEngine::Ask(const VerificationRequest& request) {
   if (prompt_ && prompt_->Question() == request.question) {
     prompt_->ShowPicture(request);
     return;
   }
   if (prompt_) prompt_->Ended();  // a question the engine gave up on
+  waiting_ = request;
+  window_.AskInTurn(*this, [this] { OpenPrompt(); });
+}
+
+void CardEngine::OpenPrompt() {
+  if (!waiting_) {
+    window_.PromptClosed(*this);
+    return;
+  }
+  const VerificationRequest request = std::move(*waiting_);
+  waiting_.reset();
   QtHost* host = host_.get();
   VerificationPrompt::Surroundings surroundings;
   surroundings.post = [this](EngineCommand command) { Post(std::move(command)); };
-  surroundings.balloon = [&window] { window.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
+  surroundings.balloon = [this] { window_.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
   surroundings.sound = [this, host] {
     emit host->SoundAsked(QString::fromStdString(settings_.CardNum().alertSound));
   };
   surroundings.power = &promptPower_;
   RemoteRelay* remote = relay_.get();
-  prompt_ = new VerificationPrompt(&window, request, settings_.Config(), std::move(surroundings));
+  prompt_ = new VerificationPrompt(&window_, request, settings_.Config(), std::move(surroundings));
+  if (window_.AccountCount() > 1) prompt_->NameAccount(QString::fromStdString(settings_.Qq()));
   prompt_->WaitWhile(
       [remote, question = request.question] { return remote->AwaitsRemoteAnswer(question); });
+  QObject::connect(prompt_, &QDialog::finished, host, [this] { window_.PromptClosed(*this); });
   prompt_->open();  // no nested loop: the answer comes back through the buttons
+}
+
+void CardEngine::QuestionEnded(int question) {
+  if (prompt_ && prompt_->Question() == question) {
+    prompt_->Ended();
+  } else if (waiting_ && waiting_->question == question) {
+    waiting_.reset();
+    window_.ForgetQuestion(*this);
+  }
 }
 
 // The window released it after Stopped(), so the join returns at once; a session dropped
 // without RequestQuit (the program ends) aborts its transfers first.
 CardEngine::~CardEngine() {
   if (prompt_) prompt_->Ended();  // its answers would have nowhere to go
+  window_.ForgetQuestion(*this);
   engine_->RequestQuit();
   engine_->Join();
 }

@@ -13,6 +13,10 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
   QMenu* program = bar->addMenu("QQVandri");
   menu.loginAction = program->addAction("用户登录");
   menu.loginAction->setObjectName("LoginAction");
+  menu.addAccountAction = program->addAction("添加帐号");
+  menu.addAccountAction->setObjectName("AddAccountAction");
+  menu.signOutAction = program->addAction("退出帐号");
+  menu.signOutAction->setObjectName("SignOutAction");
   program->addSeparator();
   menu.closeAction = program->addAction("关闭软件");
   menu.closeAction->setObjectName("CloseAction");

@@ -11,6 +11,8 @@ namespace vandri::app {
 // The main menu's entries. "其他软件" and "QQ农牧Vandri" sit at the right end of the bar.
 struct MainMenu {
   QAction* loginAction = nullptr;            // "用户登录"
+  QAction* addAccountAction = nullptr;       // "添加帐号"
+  QAction* signOutAction = nullptr;          // "退出帐号"
   QAction* closeAction = nullptr;            // "关闭软件"
   QAction* generalSettingsAction = nullptr;  // "Vandri设置"
   QAction* cardSetAction = nullptr;          // "魔卡设置"

@@ -7,11 +7,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <functional>
 
 #include "app/dialogs/AboutDialog.h"
@@ -24,6 +27,7 @@
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/RemoteDialog.h"
 #include "app/dialogs/UpdateDialog.h"
+#include "app/main/AccountBar.h"
 #include "app/main/AppContext.h"
 #include "app/main/CardPage.h"
 #include "app/main/NextCycleView.h"
@@ -115,7 +119,9 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
       schedulePower_(
           context.power,
           [this](const std::string& what) {
-            if (engine_) engine_->Closing(what);
+            for (const auto& panel : panels_) {
+              if (panel->engine) panel->engine->Closing(what);
+            }
           },
           "定时关闭：程序即将关闭。", "定时关机：电脑即将关机。") {
   setObjectName("MainWindow");
@@ -124,18 +130,24 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
 
   gameTabs_ = new QTabWidget(this);
   gameTabs_->setObjectName("GameTabs");
-  cardPage_ = new CardPage;
-  gameTabs_->addTab(cardPage_, "魔法卡片");
+  // Each account's card page under the account bar, which shows only when there are several.
+  auto* cards = new QWidget;
+  cards->setObjectName("AccountsArea");
+  accountBar_ = new AccountBar;
+  pages_ = new QStackedWidget;
+  pages_->setObjectName("AccountPages");
+  auto* cardsLayout = new QVBoxLayout(cards);
+  cardsLayout->setContentsMargins(0, 0, 0, 0);
+  cardsLayout->setSpacing(0);
+  cardsLayout->addWidget(accountBar_);
+  cardsLayout->addWidget(pages_, 1);
+  gameTabs_->addTab(cards, "魔法卡片");
   for (const auto& [name, caption] : {std::pair{"TabCar", "抢车位"}, {"TabClothe", "服装店"}}) {
     auto* hidden = new QWidget;
     hidden->setObjectName(name);
     gameTabs_->setTabVisible(gameTabs_->addTab(hidden, caption), false);
   }
   setCentralWidget(gameTabs_);
-  const CommandPoster post = [this](EngineCommand command) {
-    if (engine_) engine_->Post(std::move(command));
-  };
-  views_ = new GameViews(*cardPage_, post, context.clock, this);
   menu_ = BuildMainMenu(menuBar());
   menu_.rightEnd->hide();  // until the manifest says whether the sibling is offered
 
@@ -149,18 +161,14 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
     status_[i]->setFrameShadow(QFrame::Sunken);
     statusBar()->addWidget(status_[i]);
   }
-  // The third panel counts down to the next cycle.
-  nextCycle_ = new NextCycleView(
-      cardPage_->Lists().plan, cardPage_->Lists().planSummary, status_[2], context.clock,
-      [this]() -> const EngineSession* { return engine_.get(); }, this);
-
   notice_ = new InWindowNotice(this);
   tray_ = new TrayIcon(this, notice_);
   bossKey_ = new BossKey(this);
   farm_ = new FarmOffer(context_, this);
   sound_ = new SoundPlayer([this](const QString& text) { AddSystemLog(text); }, this);
   schedule_ = new ScheduledClose(
-      *context_.clock, {[this] { return config_; }, [this] { ClearLog(); }, &schedulePower_}, this);
+      *context_.clock,
+      {[this] { return Shown().config; }, [this] { ClearLogs(); }, &schedulePower_}, this);
 
   loginTimer_->setObjectName("LoginTimer");
   loginTimer_->setSingleShot(true);
@@ -168,31 +176,203 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   connect(loginTimer_, &QTimer::timeout, this, &MainWindow::OpenLogin);
   logMenu_ = new QMenu(this);
   logMenu_->setObjectName("LogMenu");
-  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearLog);
-  connect(&cardPage_->Log(), &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { logMenu_->popup(cardPage_->Log().mapToGlobal(at)); });
+  connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearShownLog);
   connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     tray_->SetShown(true);
     showNormal();
     activateWindow();
   });
+  connect(accountBar_, &AccountBar::AccountChosen, this, [this](int index) {
+    if (index >= 0 && index < static_cast<int>(panels_.size())) ShowPanel(*panels_[index]);
+  });
   ConnectMenu();
-  ConnectCardPage();
+  ShowPanel(AddPanel());
 }
 
-MainWindow::~MainWindow() = default;
+// The engines end here, while everything they reach in the window is still whole.
+MainWindow::~MainWindow() {
+  tearingDown_ = true;
+  ending_.clear();
+  for (const auto& panel : panels_) panel->engine.reset();
+}
+
+AnswerPageHub& MainWindow::AnswerPage(Clock& clock) {
+  if (!answerPage_) answerPage_ = std::make_unique<AnswerPageHub>(clock);
+  return *answerPage_;
+}
+
+AccountPanel& MainWindow::AddPanel() {
+  auto owned = std::make_unique<AccountPanel>();
+  AccountPanel& panel = *owned;
+  panel.page = new CardPage;
+  pages_->addWidget(panel.page);
+  const CommandPoster post = [&panel](EngineCommand command) {
+    if (panel.engine) panel.engine->Post(std::move(command));
+  };
+  panel.views = new GameViews(*panel.page, post, context_.clock, panel.page);
+  panel.nextCycle = new NextCycleView(
+      panel.page->Lists().plan, panel.page->Lists().planSummary, nullptr, context_.clock,
+      [&panel]() -> const EngineSession* { return panel.engine.get(); }, panel.page);
+  CardPage* page = panel.page;
+  connect(&page->Log(), &QWidget::customContextMenuRequested, this,
+          [this, page](const QPoint& at) { logMenu_->popup(page->Log().mapToGlobal(at)); });
+  ConnectCardPage(panel);
+  // The first page opens the advert at start-up; a later one opens it at once.
+  if (!panels_.empty()) page->Advert().Open(AdvertPageUrl(context_.hosts), &context_.closing);
+  panels_.push_back(std::move(owned));
+  return panel;
+}
+
+void MainWindow::ShowPanel(AccountPanel& panel) {
+  shown_ = &panel;
+  pages_->setCurrentWidget(panel.page);
+  status_[1]->setText(panel.status);
+  // The third panel of the status bar counts down to the shown account's next cycle.
+  for (const auto& other : panels_) {
+    other->nextCycle->SetCountdown(other.get() == &panel ? status_[2] : nullptr);
+  }
+  panel.nextCycle->Tick();
+  ShowAccountStates();
+}
+
+AccountPanel* MainWindow::PanelOf(const EngineSession& engine) const {
+  for (const auto& panel : panels_) {
+    if (panel->engine.get() == &engine) return panel.get();
+  }
+  for (const Ending& ending : ending_) {
+    if (ending.engine.get() == &engine) return ending.panel;
+  }
+  return nullptr;
+}
+
+AccountPanel* MainWindow::PanelOf(const std::string& qq) const {
+  for (const auto& panel : panels_) {
+    if (!qq.empty() && panel->qq == qq) return panel.get();
+  }
+  return nullptr;
+}
+
+std::size_t MainWindow::AccountCount() const {
+  return static_cast<std::size_t>(std::count_if(
+      panels_.begin(), panels_.end(), [](const auto& panel) { return !panel->qq.empty(); }));
+}
+
+bool MainWindow::AnyEngine() const {
+  return !ending_.empty() || std::any_of(panels_.begin(), panels_.end(), [](const auto& panel) {
+    return panel->engine != nullptr;
+  });
+}
+
+void MainWindow::EndEngine(std::unique_ptr<EngineSession> engine, AccountPanel* panel,
+                           std::function<void()> then) {
+  if (!engine) {
+    if (then) then();
+    return;
+  }
+  EngineSession* raw = engine.get();
+  ending_.push_back({std::move(engine), panel, std::move(then)});
+  raw->RequestQuit([this, raw] {
+    QMetaObject::invokeMethod(
+        this,
+        [this, raw] {
+          const auto it = std::find_if(ending_.begin(), ending_.end(),
+                                       [raw](const Ending& e) { return e.engine.get() == raw; });
+          if (it == ending_.end()) return;
+          std::function<void()> then = std::move(it->then);
+          ending_.erase(it);
+          if (quitting_) {
+            if (!AnyEngine()) close();
+            return;
+          }
+          if (then) then();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void MainWindow::ShowAccountStates() {
+  if (tearingDown_) return;
+  std::vector<AccountBar::Entry> entries;
+  int current = 0;
+  QString tip = windowTitle();
+  for (const auto& panel : panels_) {
+    if (panel->qq.empty()) continue;
+    if (panel.get() == shown_) current = static_cast<int>(entries.size());
+    AccountBar::Entry entry;
+    entry.qq = panel->qq;
+    if (panel->snapshot) entry.nick = QString::fromStdString(panel->snapshot->player.UserNick);
+    entry.waitsForCode = panel->engine && WaitsForCode(*panel->engine);
+    entry.paused = !panel->engine || panel->engine->IsPaused();
+    const QString state = entry.waitsForCode ? "等待验证码" : entry.paused ? "已暂停" : "运行中";
+    tip += "\n" + QString::fromStdString(entry.qq) +
+           (entry.nick.isEmpty() ? QString() : " " + entry.nick) + "：" + state;
+    entries.push_back(std::move(entry));
+  }
+  accountBar_->Show(entries, current);
+  tray_->Icon()->setToolTip(tip);
+}
+
+void MainWindow::AskInTurn(const EngineSession& engine, std::function<void()> open) {
+  for (auto& [waiting, show] : questions_) {
+    if (waiting == &engine) {
+      show = std::move(open);
+      return;
+    }
+  }
+  if (prompting_ == nullptr) {
+    prompting_ = &engine;
+    ShowAccountStates();
+    open();
+    return;
+  }
+  questions_.emplace_back(&engine, std::move(open));
+  ShowAccountStates();
+}
+
+void MainWindow::PromptClosed(const EngineSession& engine) {
+  if (tearingDown_ || prompting_ != &engine) return;
+  prompting_ = nullptr;
+  if (!questions_.empty()) {
+    auto [next, open] = std::move(questions_.front());
+    questions_.pop_front();
+    prompting_ = next;
+    open();
+  }
+  ShowAccountStates();
+}
+
+void MainWindow::ForgetQuestion(const EngineSession& engine) {
+  if (tearingDown_) return;
+  std::erase_if(questions_, [&](const auto& waiting) { return waiting.first == &engine; });
+  if (prompting_ == &engine) {
+    PromptClosed(engine);
+  } else {
+    ShowAccountStates();
+  }
+}
+
+bool MainWindow::WaitsForCode(const EngineSession& engine) const {
+  return prompting_ == &engine ||
+         std::any_of(questions_.begin(), questions_.end(),
+                     [&](const auto& waiting) { return waiting.first == &engine; });
+}
 
 void MainWindow::ConnectMenu() {
   connect(menu_.loginAction, &QAction::triggered, this, &MainWindow::OpenLogin);
+  connect(menu_.addAccountAction, &QAction::triggered, this, &MainWindow::OpenAddAccount);
+  connect(menu_.signOutAction, &QAction::triggered, this, &MainWindow::SignOutShown);
   connect(menu_.closeAction, &QAction::triggered, this, &QWidget::close);
-  connect(menu_.generalSettingsAction, &QAction::triggered, this, &MainWindow::OpenGeneralSettings);
-  connect(menu_.cardSetAction, &QAction::triggered, this, &MainWindow::OpenCardSet);
-  connect(menu_.cardNumbersAction, &QAction::triggered, this, &MainWindow::OpenCardNumbers);
+  connect(menu_.generalSettingsAction, &QAction::triggered, this,
+          [this] { OpenGeneralSettings(Shown()); });
+  connect(menu_.cardSetAction, &QAction::triggered, this, [this] { OpenCardSet(Shown()); });
+  connect(menu_.cardNumbersAction, &QAction::triggered, this, [this] { OpenCardNumbers(Shown()); });
   connect(menu_.remoteAction, &QAction::triggered, this, [this] {
     auto* remote = new RemoteDialog(context_.dataFolder, nullptr, this);
     connect(remote, &RemoteDialog::Saved, this, [this] {
-      if (engine_) engine_->RemoteSettingsChanged();
+      for (const auto& panel : panels_) {
+        if (panel->engine) panel->engine->RemoteSettingsChanged();
+      }
     });
     remote->open();
   });
@@ -207,27 +387,27 @@ void MainWindow::ConnectMenu() {
   connect(menu_.farmButton, &QToolButton::clicked, farm_, &FarmOffer::Offer);
 }
 
-// Each button of the card page only sends a command to the engine (or opens what its menu
-// opens) and returns at once; the outcome arrives with the engine's log and snapshot. Without an
-// engine the commands go nowhere.
-void MainWindow::ConnectCardPage() {
-  const auto sends = [this](auto* sender, auto signal, auto command) {
-    connect(sender, signal, this, [this, command] {
-      if (engine_) engine_->Post(command);
+// Each button of an account's card page only sends a command to that account's engine (or opens
+// what its menu opens) and returns at once; the outcome arrives with the engine's log and
+// snapshot. Without an engine the commands go nowhere.
+void MainWindow::ConnectCardPage(AccountPanel& panel) {
+  const auto sends = [this, &panel](auto* sender, auto signal, auto command) {
+    connect(sender, signal, this, [&panel, command] {
+      if (panel.engine) panel.engine->Post(command);
     });
   };
-  sends(cardPage_, &CardPage::StoreClicked, commands::StoreTicked{});
-  sends(cardPage_, &CardPage::TakeClicked, commands::TakeTicked{});
-  StoveGroup* stove = &cardPage_->Stove();
+  sends(panel.page, &CardPage::StoreClicked, commands::StoreTicked{});
+  sends(panel.page, &CardPage::TakeClicked, commands::TakeTicked{});
+  StoveGroup* stove = &panel.page->Stove();
   sends(stove, &StoveGroup::RefreshClicked, commands::Refresh{});
-  sends(&cardPage_->Player(), &PlayerLabels::DrawRequested, commands::Draw{});
-  connect(stove, &StoveGroup::StartClicked, this, &MainWindow::OnStartClicked);
+  sends(&panel.page->Player(), &PlayerLabels::DrawRequested, commands::Draw{});
+  connect(stove, &StoveGroup::StartClicked, this, [this, &panel] { OnStartClicked(panel); });
   connect(stove, &StoveGroup::CardSetClicked, menu_.cardSetAction, &QAction::trigger);
   connect(stove, &StoveGroup::CardNumbersClicked, menu_.cardNumbersAction, &QAction::trigger);
 }
 
 void MainWindow::StartUp() {
-  cardPage_->Advert().Open(AdvertPageUrl(context_.hosts), &context_.closing);
+  panels_.front()->page->Advert().Open(AdvertPageUrl(context_.hosts), &context_.closing);
   CheckUpdate(false);
 }
 
@@ -308,7 +488,16 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::OpenLogin() {
+  OpenLoginDialog(LoginPurpose::kReplaceShown);
+}
+
+void MainWindow::OpenAddAccount() {
+  OpenLoginDialog(LoginPurpose::kAddAccount);
+}
+
+void MainWindow::OpenLoginDialog(LoginPurpose purpose) {
   loginTimer_->stop();
+  loginPurpose_ = purpose;  // an open dialog signs in for the entry chosen last
   if (login_ != nullptr) {
     login_->raise();
     login_->activateWindow();
@@ -320,16 +509,24 @@ void MainWindow::OpenLogin() {
   login_ = new LoginDialog(std::move(service), offered,
                            QString::fromStdString(context_.accountsNote), this);
   login_->setAttribute(Qt::WA_DeleteOnClose);
-  connect(login_, &QDialog::accepted, this, [this] { OnLoginConfirmed(*login_); });
+  connect(login_, &QDialog::accepted, this, [this] { OnLoginConfirmed(*login_, loginPurpose_); });
   connect(login_, &QObject::destroyed, this, [this] { login_ = nullptr; });
   login_->open();
 }
 
-void MainWindow::OnLoginConfirmed(const LoginDialog& dialog) {
+// The account of a login gets the page it has when it is signed in already; else a new page
+// when one is added, or the page shown.
+void MainWindow::OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpose) {
   loggedIn_ = true;
   const std::string qq = dialog.Qq();
-  cardPage_->Player().ShowQq(QString::fromStdString(qq));
-  LoadConfig();
+  AccountPanel* panel = PanelOf(qq);
+  if (panel == nullptr) {
+    panel = purpose == LoginPurpose::kAddAccount && !Shown().qq.empty() ? &AddPanel() : &Shown();
+  }
+  panel->qq = qq;
+  panel->page->Player().ShowQq(QString::fromStdString(qq));
+  ShowPanel(*panel);
+  LoadConfig(*panel);
   schedule_->Start();
   gameTabs_->setTabVisible(0, dialog.PlayCard());
   if (!dialog.PlayCard()) {
@@ -338,63 +535,90 @@ void MainWindow::OnLoginConfirmed(const LoginDialog& dialog) {
   }
   gameTabs_->setCurrentIndex(0);
   try {
-    files_.LoadCardSet(qq, cardSet_);
-    files_.LoadCardNum(qq, cardNum_);
+    files_.LoadCardSet(qq, panel->cardSet);
+    files_.LoadCardNum(qq, panel->cardNum);
   } catch (const SettingsError& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
-  nextCycle_->UseSettings(cardSet_, cardNum_);
-  ReplaceEngine(qq, dialog.Cookie());
+  panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
+  ReplaceEngine(*panel, qq, dialog.Cookie());
 }
 
-// At most one engine: the old one is asked to quit, and the new one is made only once the old
-// one has ended; the window goes on meanwhile.
-void MainWindow::ReplaceEngine(const std::string& qq, const std::string& cookie) {
-  if (!engine_) {
-    CreateEngine(qq, cookie);
+// At most one engine per page: the old one is asked to quit, and the new one is made only once
+// the old one has ended; the window goes on meanwhile.
+void MainWindow::ReplaceEngine(AccountPanel& panel, const std::string& qq,
+                               const std::string& cookie) {
+  const bool alreadyEnding = panel.pendingLogin.has_value();
+  if (!panel.engine && !alreadyEnding) {
+    CreateEngine(panel, qq, cookie);
     return;
   }
-  const bool alreadyEnding = pendingLogin_.has_value();
-  pendingLogin_ = std::make_pair(qq, cookie);  // a later login wins
+  panel.pendingLogin = std::make_pair(qq, cookie);  // a later login wins
   if (alreadyEnding) return;
-  engine_->RequestQuit([this] {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          engine_.reset();
-          const auto [nextQq, nextCookie] = *pendingLogin_;
-          pendingLogin_.reset();
-          CreateEngine(nextQq, nextCookie);
-        },
-        Qt::QueuedConnection);
+  EndEngine(std::move(panel.engine), &panel, [this, &panel] {
+    const auto [nextQq, nextCookie] = *panel.pendingLogin;
+    panel.pendingLogin.reset();
+    CreateEngine(panel, nextQq, nextCookie);
   });
 }
 
-void MainWindow::CreateEngine(const std::string& qq, const std::string& cookie) {
-  views_->Clear();
-  nextCycle_->Clear();
-  snapshot_.reset();  // the lists of the settings dialog are the new account's
+void MainWindow::CreateEngine(AccountPanel& panel, const std::string& qq,
+                              const std::string& cookie) {
+  panel.views->Clear();
+  panel.nextCycle->Clear();
+  panel.snapshot.reset();  // the lists of the settings dialog are the new account's
   if (makeEngine_) {
     try {
-      engine_ = makeEngine_(qq, cookie);
+      panel.engine = makeEngine_(qq, cookie);
     } catch (const std::exception& e) {
       OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
     }
   }
+  ShowAccountStates();
   emit LoginHandedOver();
 }
 
-void MainWindow::LoadConfig() {
+void MainWindow::SignOutShown() {
+  AccountPanel& panel = Shown();
+  if (panel.qq.empty()) return;
+  const bool last = AccountCount() == 1;
+  panel.pendingLogin.reset();
+  EndEngine(std::move(panel.engine), last ? &panel : nullptr);
+  if (last) {
+    // The page stays, empty, as before the first sign-in.
+    panel.qq.clear();
+    panel.status.clear();
+    panel.page->Player().ShowQq({});
+    panel.page->Stove().ShowRunning(false);
+    panel.views->Clear();
+    panel.nextCycle->Clear();
+    panel.snapshot.reset();
+    ShowPanel(panel);
+    return;
+  }
+  for (Ending& ending : ending_) {
+    if (ending.panel == &panel) ending.panel = nullptr;
+  }
+  const auto at = std::find_if(panels_.begin(), panels_.end(),
+                               [&](const auto& owned) { return owned.get() == &panel; });
+  const std::size_t index = static_cast<std::size_t>(at - panels_.begin());
+  pages_->removeWidget(panel.page);
+  panel.page->deleteLater();
+  panels_.erase(at);
+  ShowPanel(*panels_[std::min(index, panels_.size() - 1)]);
+}
+
+void MainWindow::LoadConfig(AccountPanel& panel) {
   try {
-    files_.LoadConfig(cardPage_->Player().Qq(), config_);
+    files_.LoadConfig(panel.qq, panel.config);
   } catch (const SettingsError& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
 }
 
-void MainWindow::OnStartClicked() {
-  if (!loggedIn_ || !engine_) return;
-  const std::string qq = cardPage_->Player().Qq();
+void MainWindow::OnStartClicked(AccountPanel& panel) {
+  if (!loggedIn_ || !panel.engine) return;
+  const std::string qq = panel.qq;
   const MissingSettings missing = MissingCardSettings(files_, qq);
   if (missing.Any()) {
     if (RaiseSettingsDialog()) return;
@@ -402,31 +626,34 @@ void MainWindow::OnStartClicked() {
     connect(notice, &QMessageBox::finished, this, [this, qq] { ContinueStart(qq); });
     return;
   }
-  StoveGroup& stove = cardPage_->Stove();
+  StoveGroup& stove = panel.page->Stove();
   if (stove.ShowsRunning()) {
-    if (!engine_->IsPaused()) engine_->Stop();
+    if (!panel.engine->IsPaused()) panel.engine->Stop();
     stove.ShowRunning(false);
   } else {
     stove.ShowRunning(true);
-    engine_->Start();
+    panel.engine->Start();
   }
-  nextCycle_->Tick();
+  panel.nextCycle->Tick();
+  ShowAccountStates();
 }
 
-// One step of a first start: the next missing dialog, or the engine once none is missing. A
-// sign-in of another account meanwhile ends the chain.
+// One step of a first start: the next missing dialog, or the engine once none is missing. The
+// account signed out meanwhile ends the chain.
 void MainWindow::ContinueStart(const std::string& qq) {
-  if (!engine_ || cardPage_->Player().Qq() != qq) return;
+  AccountPanel* panel = PanelOf(qq);
+  if (panel == nullptr || !panel->engine) return;
   const MissingSettings missing = MissingCardSettings(files_, qq);
   if (!missing.Any()) {
-    StoveGroup& stove = cardPage_->Stove();
+    StoveGroup& stove = panel->page->Stove();
     if (!stove.ShowsRunning()) {
       stove.ShowRunning(true);
-      engine_->Start();
+      panel->engine->Start();
+      ShowAccountStates();
     }
     return;
   }
-  QDialog* dialog = missing.cardSet ? OpenCardSet() : OpenCardNumbers();
+  QDialog* dialog = missing.cardSet ? OpenCardSet(*panel) : OpenCardNumbers(*panel);
   if (dialog == nullptr) return;
   connect(dialog, &QDialog::accepted, this, [this, qq] { ContinueStart(qq); });
   connect(dialog, &QDialog::rejected, this, &MainWindow::SayStillPaused);
@@ -437,16 +664,32 @@ void MainWindow::SayStillPaused() {
   AddSystemLog("[系统]" + kStillPaused);
 }
 
-void MainWindow::ClearLog() {
-  cardPage_->Log().clear();
+void MainWindow::ClearShownLog() {
+  Shown().page->Log().clear();
+}
+
+void MainWindow::ClearLogs() {
+  for (const auto& panel : panels_) panel->page->Log().clear();
 }
 
 void MainWindow::AddLog(const QString& line) {
-  cardPage_->Log().appendPlainText(line);
+  Shown().page->Log().appendPlainText(line);
+}
+
+void MainWindow::AddLog(const EngineSession& from, const QString& line) {
+  if (AccountPanel* panel = PanelOf(from)) panel->page->Log().appendPlainText(line);
 }
 
 void MainWindow::ShowStatus(const QString& text) {
+  Shown().status = text;
   status_[1]->setText(text);
+}
+
+void MainWindow::ShowStatus(const EngineSession& from, const QString& text) {
+  AccountPanel* panel = PanelOf(from);
+  if (panel == nullptr) return;
+  panel->status = text;
+  if (panel == shown_) status_[1]->setText(text);
 }
 
 void MainWindow::ShowTrayTip(const QString& title, const QString& text) {
@@ -455,9 +698,22 @@ void MainWindow::ShowTrayTip(const QString& title, const QString& text) {
 
 void MainWindow::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
   if (!snapshot) return;
-  snapshot_ = snapshot;
-  views_->Show(*snapshot);
-  nextCycle_->Show(snapshot);
+  AccountPanel& panel = Shown();
+  panel.snapshot = snapshot;
+  panel.views->Show(*snapshot);
+  panel.nextCycle->Show(snapshot);
+}
+
+void MainWindow::ShowSnapshot(const EngineSession& from,
+                              std::shared_ptr<const EngineSnapshot> snapshot) {
+  AccountPanel* panel = PanelOf(from);
+  if (!snapshot || panel == nullptr || panel->engine.get() != &from) return;
+  const bool nickChanged =
+      !panel->snapshot || panel->snapshot->player.UserNick != snapshot->player.UserNick;
+  panel->snapshot = snapshot;
+  panel->views->Show(*snapshot);
+  panel->nextCycle->Show(snapshot);
+  if (nickChanged) ShowAccountStates();
 }
 
 bool MainWindow::ArmBossKey(QKeyCombination key) {
@@ -505,22 +761,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   context_.closing = true;
   bossKey_->Disarm();
   tray_->SetShown(false);
-  if (engine_ && !quitting_) {
+  if (!quitting_ && AnyEngine()) {
     quitting_ = true;
     event->ignore();
     hide();
-    engine_->RequestQuit([this] {
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            engine_.reset();
-            close();
-          },
-          Qt::QueuedConnection);
-    });
+    // Every account's engine at once; the window closes when the last has stopped.
+    for (const auto& panel : panels_) EndEngine(std::move(panel->engine), panel.get());
     return;
   }
-  if (engine_) {  // still ending
+  if (AnyEngine()) {  // still ending
     event->ignore();
     return;
   }
@@ -552,68 +801,79 @@ bool MainWindow::RaiseSettingsDialog() {
   return true;
 }
 
-QDialog* MainWindow::OpenCardSet() {
-  if (!loggedIn_ || RaiseSettingsDialog()) return nullptr;
-  const std::string qq = cardPage_->Player().Qq();
-  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, cardSet_); })) return nullptr;
-  const bool redVip = cardPage_->Player().IsRedVip();
-  auto* dialog = new CardSetDialog(this, cardSet_, snapshot_, redVip,
-                                   [this](const TCardSet& record) { return SaveCardSet(record); });
+QDialog* MainWindow::OpenCardSet(AccountPanel& panel) {
+  if (!loggedIn_ || panel.qq.empty() || RaiseSettingsDialog()) return nullptr;
+  const std::string qq = panel.qq;
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, panel.cardSet); })) return nullptr;
+  const bool redVip = panel.page->Player().IsRedVip();
+  auto* dialog =
+      new CardSetDialog(this, panel.cardSet, panel.snapshot, redVip,
+                        [this, qq](const TCardSet& record) { return SaveCardSet(qq, record); });
   settingsDialog_ = dialog;
   dialog->open();
   return dialog;
 }
 
-QDialog* MainWindow::OpenCardNumbers() {
-  if (!loggedIn_ || RaiseSettingsDialog()) return nullptr;
-  const std::string qq = cardPage_->Player().Qq();
-  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, cardNum_); })) return nullptr;
+QDialog* MainWindow::OpenCardNumbers(AccountPanel& panel) {
+  if (!loggedIn_ || panel.qq.empty() || RaiseSettingsDialog()) return nullptr;
+  const std::string qq = panel.qq;
+  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, panel.cardNum); })) return nullptr;
   auto* dialog = new CardNumbersDialog(
-      this, cardNum_, [this](const TCardNum& record) { return SaveCardNum(record); },
+      this, panel.cardNum, [this, qq](const TCardNum& record) { return SaveCardNum(qq, record); },
       [this](const QString& path) { PlaySound(path); });
   settingsDialog_ = dialog;
   dialog->open();
   return dialog;
 }
 
-void MainWindow::OpenGeneralSettings() {
-  const std::string qq = cardPage_->Player().Qq();
+void MainWindow::OpenGeneralSettings(AccountPanel& panel) {
+  const std::string qq = panel.qq;
   if (qq.empty() || RaiseSettingsDialog()) return;
-  if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, config_); })) return;
+  if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, panel.config); })) return;
   auto* dialog = new GeneralSettingsDialog(
-      this, config_, [this](const TConfig& record) { return SaveConfig(record); },
+      this, panel.config, [this, qq](const TConfig& record) { return SaveConfig(qq, record); },
       [this](QKeyCombination key) { return ArmBossKey(key); });
   settingsDialog_ = dialog;
   dialog->open();
 }
 
-bool MainWindow::SaveCardSet(const TCardSet& record) {
-  if (!SaveRecord(this, engine_.get(), files_, cardPage_->Player().Qq(),
-                  &SettingsStore::SaveCardSet, &SettingsFiles::SaveCardSet, record)) {
+// A dialog saves for the account it was opened for, whichever is shown by then; an account
+// signed out meanwhile keeps the file.
+bool MainWindow::SaveCardSet(const std::string& qq, const TCardSet& record) {
+  AccountPanel* panel = PanelOf(qq);
+  EngineSession* engine = panel != nullptr ? panel->engine.get() : nullptr;
+  if (!SaveRecord(this, engine, files_, qq, &SettingsStore::SaveCardSet,
+                  &SettingsFiles::SaveCardSet, record)) {
     return false;
   }
-  cardSet_ = record;
-  nextCycle_->UseSettings(cardSet_, cardNum_);
-  if (engine_) engine_->Post(commands::SettingsChanged{});
+  if (panel == nullptr) return true;
+  panel->cardSet = record;
+  panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
+  if (engine != nullptr) engine->Post(commands::SettingsChanged{});
   return true;
 }
 
-bool MainWindow::SaveCardNum(const TCardNum& record) {
-  if (!SaveRecord(this, engine_.get(), files_, cardPage_->Player().Qq(),
-                  &SettingsStore::SaveCardNum, &SettingsFiles::SaveCardNum, record)) {
+bool MainWindow::SaveCardNum(const std::string& qq, const TCardNum& record) {
+  AccountPanel* panel = PanelOf(qq);
+  EngineSession* engine = panel != nullptr ? panel->engine.get() : nullptr;
+  if (!SaveRecord(this, engine, files_, qq, &SettingsStore::SaveCardNum,
+                  &SettingsFiles::SaveCardNum, record)) {
     return false;
   }
-  cardNum_ = record;
-  nextCycle_->UseSettings(cardSet_, cardNum_);
+  if (panel == nullptr) return true;
+  panel->cardNum = record;
+  panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
   return true;
 }
 
-bool MainWindow::SaveConfig(const TConfig& record) {
-  if (!SaveRecord(this, engine_.get(), files_, cardPage_->Player().Qq(), &SettingsStore::SaveConfig,
-                  &SettingsFiles::SaveConfig, record)) {
+bool MainWindow::SaveConfig(const std::string& qq, const TConfig& record) {
+  AccountPanel* panel = PanelOf(qq);
+  EngineSession* engine = panel != nullptr ? panel->engine.get() : nullptr;
+  if (!SaveRecord(this, engine, files_, qq, &SettingsStore::SaveConfig, &SettingsFiles::SaveConfig,
+                  record)) {
     return false;
   }
-  config_ = record;  // the scheduled close reads it at its next pass
+  if (panel != nullptr) panel->config = record;  // the scheduled close reads it at its next pass
   return true;
 }
 

@@ -3,27 +3,35 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/main/AccountPanel.h"
 #include "app/main/AnnouncedPower.h"
 #include "app/main/EngineSession.h"
 #include "app/main/MainMenu.h"
 #include "app/main/UpdateCheck.h"
+#include "core/engine/CatalogueCache.h"
 #include "core/engine/EngineSnapshot.h"
+#include "core/remote/AnswerPageHub.h"
 #include "core/settings/PowerService.h"
 #include "core/settings/SettingsFiles.h"
 #include "core/settings/SettingsRecords.h"
 
 class QLabel;
 class QMenu;
+class QStackedWidget;
 class QTabWidget;
 class QTimer;
 
 namespace vandri::app {
 
 struct AppContext;
+class AccountBar;
 class BossKey;
 class BusyWindow;
 class CardPage;
@@ -36,8 +44,10 @@ class LoginDialog;
 class NextCycleView;
 class TrayIcon;
 
-// The main window "QQ魔法Vandri": start-up (update check, then login), the signed-in account's
-// settings and engine, the log pane, the status bar, the tray icon and the boss key.
+// The main window "QQ魔法Vandri": start-up (update check, then login), the signed-in accounts'
+// settings and engines, each with a card page of its own under the account bar, the status
+// bar, the tray icon and the boss key. The menus, the buttons and the settings dialogs act on
+// the account shown.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -48,18 +58,44 @@ class MainWindow : public QMainWindow {
   // check has passed.
   void StartUp();
 
-  // What the engine's host hands over, on the GUI thread.
+  // What an engine's host hands over, on the GUI thread, for the account of `from`; an engine
+  // that has been signed out is not heard any more.
+  void AddLog(const EngineSession& from, const QString& line);
+  void ShowStatus(const EngineSession& from, const QString& text);
+  void ShowSnapshot(const EngineSession& from, std::shared_ptr<const EngineSnapshot> snapshot);
+  // The same for the account shown.
   void AddLog(const QString& line);
   void ShowStatus(const QString& text);
   void ShowTrayTip(const QString& title, const QString& text);
   void ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot);
+  // An engine paused or started: the account bar and the tray's tool tip say so.
+  void ShowAccountStates();
+
+  // The verification prompts of every account, one at a time: `open` shows the question of
+  // `engine` now when no prompt shows, else once the prompts before it have closed. Its prompt
+  // tells PromptClosed when it closes; ForgetQuestion drops a question that never showed.
+  void AskInTurn(const EngineSession& engine, std::function<void()> open);
+  void PromptClosed(const EngineSession& engine);
+  void ForgetQuestion(const EngineSession& engine);
+  bool WaitsForCode(const EngineSession& engine) const;
+  // The accounts signed in now.
+  std::size_t AccountCount() const;
+
+  // What the engines of every account share: one read of the catalogues, one answer page.
+  CatalogueCache& Catalogues() { return catalogues_; }
+  AnswerPageHub& AnswerPage(Clock& clock);
 
   // The boss key from the settings dialog's "隐"; true when the window is hidden now (the
   // dialog then closes as if confirmed).
   bool ArmBossKey(QKeyCombination key);
 
-  // "用户登录": the login dialog, or the open one to the front.
+  // "用户登录": the login dialog, or the open one to the front; the account it signs in takes
+  // the place of the one shown.
   void OpenLogin();
+  // "添加帐号": the login dialog for one more account.
+  void OpenAddAccount();
+  // "退出帐号": the account shown is signed out; its engine ends without the window waiting.
+  void SignOutShown();
   // A second start of the program on this data folder: the window comes back to the front (out
   // of the tray too), unless the boss key hides it.
   void RaiseToFront();
@@ -80,33 +116,55 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The settings dialogs: the card ones when signed in, the general one once a QQ is known.
-  // The card ones return the dialog they opened, or null when none opened.
-  void OpenGeneralSettings();
-  QDialog* OpenCardSet();
-  QDialog* OpenCardNumbers();
+  // Which account a confirmed login is for.
+  enum class LoginPurpose { kReplaceShown, kAddAccount };
+  // An engine that has been asked to quit, kept until it says it has stopped; `then` runs
+  // after that, unless the window is closing.
+  struct Ending {
+    std::unique_ptr<EngineSession> engine;
+    AccountPanel* panel;  // whose log its last lines go to; null once the panel is gone
+    std::function<void()> then;
+  };
+
+  AccountPanel& Shown() const { return *shown_; }
+  AccountPanel* PanelOf(const EngineSession& engine) const;
+  AccountPanel* PanelOf(const std::string& qq) const;
+  AccountPanel& AddPanel();
+  void ShowPanel(AccountPanel& panel);
+  // Quits `engine` without waiting; `then` runs on the GUI thread once it has stopped.
+  void EndEngine(std::unique_ptr<EngineSession> engine, AccountPanel* panel,
+                 std::function<void()> then = {});
+  bool AnyEngine() const;
+  void OpenLoginDialog(LoginPurpose purpose);
+
+  // The settings dialogs of an account: the card ones when signed in, the general one once a
+  // QQ is known. The card ones return the dialog they opened, or null when none opened.
+  void OpenGeneralSettings(AccountPanel& panel);
+  QDialog* OpenCardSet(AccountPanel& panel);
+  QDialog* OpenCardNumbers(AccountPanel& panel);
   // "开始" and "停止"; without the card settings a notice names them, their dialogs open one
   // after the other, and the engine starts once the last is confirmed.
-  void OnStartClicked();
+  void OnStartClicked(AccountPanel& panel);
   void ContinueStart(const std::string& qq);
   void SayStillPaused();
   // `asked`: from the menu, where the player hears the outcome whatever it is.
   void CheckUpdate(bool asked);
-  void ClearLog();  // "清理日志"
+  void ClearShownLog();  // "清理日志"
+  void ClearLogs();      // the scheduled log clean: every account's
   void ConnectMenu();
-  void ConnectCardPage();
+  void ConnectCardPage(AccountPanel& panel);
   void OnManifest(const ManifestOutcome<UpdateManifest>& outcome, bool asked);
   void ReportUnreadableManifest(const std::string& error);
   void ShowFirstTime();
-  void OnLoginConfirmed(const LoginDialog& dialog);
-  void ReplaceEngine(const std::string& qq, const std::string& cookie);
-  void CreateEngine(const std::string& qq, const std::string& cookie);
-  void LoadConfig();
-  // Saves a confirmed record through the engine's store (or the file) and tells the engine;
-  // false after a message when the file could not be written.
-  bool SaveCardSet(const TCardSet& record);
-  bool SaveCardNum(const TCardNum& record);
-  bool SaveConfig(const TConfig& record);
+  void OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpose);
+  void ReplaceEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
+  void CreateEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
+  void LoadConfig(AccountPanel& panel);
+  // Saves a confirmed record of the account `qq` through its engine's store (or the file) and
+  // tells the engine; false after a message when the file could not be written.
+  bool SaveCardSet(const std::string& qq, const TCardSet& record);
+  bool SaveCardNum(const std::string& qq, const TCardNum& record);
+  bool SaveConfig(const std::string& qq, const TConfig& record);
   // The open settings dialog comes to the front instead of a second one opening.
   bool RaiseSettingsDialog();
   void RestoreFromTray();
@@ -115,22 +173,27 @@ class MainWindow : public QMainWindow {
   AppContext& context_;
   EngineFactory makeEngine_;
   SettingsFiles files_;
-  TConfig config_;
-  TCardSet cardSet_;
-  TCardNum cardNum_;
-  std::unique_ptr<EngineSession> engine_;
-  std::optional<std::pair<std::string, std::string>> pendingLogin_;  // qq, cookie
+  // Before the accounts, so that their engines are gone before what they share.
+  CatalogueCache catalogues_;
+  std::unique_ptr<AnswerPageHub> answerPage_;
+  std::vector<std::unique_ptr<AccountPanel>> panels_;  // in the order they signed in
+  AccountPanel* shown_ = nullptr;
+  std::vector<Ending> ending_;
+  // The account whose prompt shows, and the questions waiting for their turn.
+  const EngineSession* prompting_ = nullptr;
+  std::deque<std::pair<const EngineSession*, std::function<void()>>> questions_;
   bool quitting_ = false;
+  bool tearingDown_ = false;
   bool loggedIn_ = false;
   bool shownOnce_ = false;
   bool checkingUpdate_ = false;
   QTabWidget* gameTabs_;
-  CardPage* cardPage_;
+  AccountBar* accountBar_;
+  QStackedWidget* pages_;
   MainMenu menu_;
-  GameViews* views_;
-  NextCycleView* nextCycle_;
   QLabel* status_[5] = {};
   QTimer* loginTimer_;
+  LoginPurpose loginPurpose_ = LoginPurpose::kReplaceShown;
   QMenu* logMenu_;
   InWindowNotice* notice_;
   TrayIcon* tray_;
@@ -138,7 +201,6 @@ class MainWindow : public QMainWindow {
   FarmOffer* farm_;
   BusyWindow* busy_ = nullptr;
   LoginDialog* login_ = nullptr;
-  std::shared_ptr<const EngineSnapshot> snapshot_;
   // The scheduled close, told to the phone first.
   AnnouncedPower schedulePower_;
   ScheduledClose* schedule_;

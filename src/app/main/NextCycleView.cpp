@@ -91,6 +91,7 @@ void NextCycleView::ShowPlan() {
 }
 
 void NextCycleView::ShowCountdown() {
+  if (countdown_ == nullptr) return;
   const EngineSession* engine = engine_ ? engine_() : nullptr;
   if (engine == nullptr || clock_ == nullptr) {
     countdown_->clear();

@@ -27,7 +27,7 @@ class PlanModel;
 class NextCycleView : public QObject {
   Q_OBJECT
  public:
-  // `engine` answers the window's engine, or null without one.
+  // `engine` answers the account's engine, or null without one; `countdown` may be null.
   NextCycleView(QTableView* planView, QLabel* summary, QLabel* countdown, const Clock* clock,
                 std::function<const EngineSession*()> engine, QObject* parent = nullptr);
 
@@ -37,6 +37,8 @@ class NextCycleView : public QObject {
   void Clear();
   // Once a second: the countdown, and the plan again when the time changed what it would do.
   void Tick();
+  // Where the countdown shows; null while the account is not the one shown.
+  void SetCountdown(QLabel* countdown) { countdown_ = countdown; }
 
   PlanModel& Model() const { return *model_; }
 
