@@ -17,6 +17,8 @@ void CliHost::AddLog(const LogEntry& entry) {
   out_ << entry.Line() << std::endl;
 }
 
+void CliHost::PublishEvent(const EngineEvent&) {}
+
 void CliHost::VerificationNeeded(const VerificationRequest& request) {
   {
     std::lock_guard lock(mutex_);
@@ -75,7 +77,8 @@ void CliHost::AskQuestions() {
     } else if (*code == "r") {
       engine_->Post(commands::RefreshCaptcha{id});
     } else {
-      engine_->Post(commands::AnswerCode{id, *code, request.image.cookies});
+      engine_->Post(
+          commands::AnswerCode{id, *code, request.image.cookies, AnswerSource::kTerminal});
     }
     // Wait for the engine to close this question or send its new picture.
     changed_.wait(lock, [&] {

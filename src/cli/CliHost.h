@@ -25,6 +25,7 @@ class CliHost : public EngineHost {
   ~CliHost() override;
 
   void AddLog(const LogEntry& entry) override;
+  void PublishEvent(const EngineEvent& event) override;
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
   void PlaySound(const std::string&) override {}

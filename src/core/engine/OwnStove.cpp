@@ -46,7 +46,9 @@ void OwnStove::OnRefineAnswer(const pugi::xml_document& answer,
   auto& row = tables.stovebox.At(static_cast<std::size_t>(slot));
   row.record.Slot = slot;
   PutOnStove(tables, answer, row, sources);
-  ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(row.record.CardId) + "】卡片进入炼卡炉。");
+  const std::string name = ctx_.report.CardName(row.record.CardId);
+  ctx_.report.Log("[魔卡]【" + name + "】卡片进入炼卡炉。",
+                  events::CardIntoStove{row.record.CardId, name, StoveKind::kOwn, {}});
   progress_.CountBoth();
   ctx_.Publish();
 }
@@ -71,9 +73,13 @@ void OwnStove::OnTakeDownAnswer(const pugi::xml_document& answer, std::int32_t s
   const bool safe = DeliveredToSafe(answer);
   const auto& row = PlaceDeliveredCard(tables, answer);
   TakePlayerTotals(tables, answer);
-  ctx_.report.Log(
-      "[魔卡]【" + ctx_.report.CardName(row.record.CardId) +
-      (safe ? "】从主人家炼卡炉取下，保存在保险箱内。" : "】从主人家炼卡炉取下，保存在换卡箱内。"));
+  const std::string name = ctx_.report.CardName(row.record.CardId);
+  ctx_.report.Log("[魔卡]【" + name +
+                      (safe ? "】从主人家炼卡炉取下，保存在保险箱内。"
+                            : "】从主人家炼卡炉取下，保存在换卡箱内。"),
+                  events::CardOutOfStove{row.record.CardId, name, StoveKind::kOwn,
+                                         safe ? BoxKind::kSafe : BoxKind::kExchange},
+                  MoneyAfter(tables.player));
   auto& stove = tables.stovebox.At(static_cast<std::size_t>(slot));
   stove.record.CardId = 0;
   RefreshStoveRow(stove, tables);
