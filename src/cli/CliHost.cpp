@@ -1,5 +1,8 @@
 #include "cli/CliHost.h"
 
+#include "core/ledger/AccountRecords.h"
+#include "core/ledger/LedgerText.h"
+
 namespace vandri::cli {
 
 CliHost::~CliHost() {
@@ -13,11 +16,19 @@ CliHost::~CliHost() {
 }
 
 void CliHost::AddLog(const LogEntry& entry) {
-  std::lock_guard lock(mutex_);
-  out_ << entry.Line() << std::endl;
+  {
+    std::lock_guard lock(mutex_);
+    out_ << (output_ == Output::kJson ? LogJson(entry) : entry.Line()) << std::endl;
+  }
+  if (records_ != nullptr) records_->AddLine(entry.Line());
 }
 
-void CliHost::PublishEvent(const EngineEvent&) {}
+void CliHost::PublishEvent(const EngineEvent& event) {
+  if (records_ != nullptr) records_->AddEvent(event);
+  if (output_ != Output::kJson) return;
+  std::lock_guard lock(mutex_);
+  out_ << EventJson(event) << std::endl;
+}
 
 void CliHost::VerificationNeeded(const VerificationRequest& request) {
   {
