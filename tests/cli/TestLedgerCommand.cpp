@@ -104,7 +104,9 @@ TEST_F(LedgerCommand, RunAsJsonPrintsAnObjectALineAndTheLedgerKeepsEveryEvent) {
   std::optional<std::int64_t> firstMoney, lastMoney;
   for (const auto& event : events) {
     const auto id = event["id"].get<std::uint64_t>();
-    if (id != 0) EXPECT_TRUE(logTexts.contains(id)) << event.dump();
+    if (id != 0) {
+      EXPECT_TRUE(logTexts.contains(id)) << event.dump();
+    }
     ++kinds[event["kind"].get<std::string>()];
     if (event["fields"].contains("money")) {
       lastMoney = event["fields"]["money"].get<std::int64_t>();
