@@ -16,11 +16,13 @@ CliHost::~CliHost() {
 }
 
 void CliHost::AddLog(const LogEntry& entry) {
-  {
-    std::lock_guard lock(mutex_);
-    out_ << (output_ == Output::kJson ? LogJson(entry) : entry.Line()) << std::endl;
-  }
+  ShowLine(entry);
   if (records_ != nullptr) records_->AddLine(entry.Line());
+}
+
+void CliHost::ShowLine(const LogEntry& entry) {
+  std::lock_guard lock(mutex_);
+  out_ << (output_ == Output::kJson ? LogJson(entry) : entry.Line()) << std::endl;
 }
 
 void CliHost::PublishEvent(const EngineEvent& event) {

@@ -33,6 +33,8 @@ class CliHost : public EngineHost {
   ~CliHost() override;
 
   void AddLog(const LogEntry& entry) override;
+  // Any thread: a line of the terminal's own, shown as the engine's are but kept nowhere.
+  void ShowLine(const LogEntry& entry);
   void PublishEvent(const EngineEvent& event) override;
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}

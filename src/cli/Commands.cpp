@@ -175,10 +175,8 @@ std::unique_ptr<AccountRecords> OpenRecords(const std::filesystem::path& folder,
                                             const std::string& qq, CliHost& host,
                                             const Clock& clock) {
   AccountRecords::Options options;
-  options.systemLine = [&host, &clock](const std::string& line) {
-    host.AddLog(LogEntry{0, clock.BeijingNow(), line});
-  };
-  auto records = std::make_unique<AccountRecords>(folder, qq, std::move(options));
+  options.systemLine = [&host](const LogEntry& line) { host.ShowLine(line); };
+  auto records = std::make_unique<AccountRecords>(folder, qq, clock, std::move(options));
   host.SetRecords(records.get());
   return records;
 }

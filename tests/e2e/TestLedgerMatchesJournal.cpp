@@ -135,8 +135,8 @@ void ThreeDaysIntoTheLedger(EngineRig& rig) {
   host.ScriptPrompts(std::vector<RecordingHost::Reply>(500, RecordingHost::Reply::kServerCode));
 
   std::vector<std::string> said;
-  AccountRecords records(rig.folder.path(), "10001",
-                         {[&](const std::string& line) { said.push_back(line); }, nullptr});
+  AccountRecords records(rig.folder.path(), "10001", rig.clock,
+                         {[&](const LogEntry& line) { said.push_back(line.text); }, nullptr});
   host.onEvent = [&](const EngineEvent& event) { records.AddEvent(event); };
   Engine engine(rig.Context(), "10001", rig.cookie);
   const std::int64_t end = EngineRig::kStart + kDays * 86400;

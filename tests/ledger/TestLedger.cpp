@@ -131,6 +131,7 @@ TEST_F(LedgerFile, TheDaysCountWhatTheStatisticsShowAndTheMoneyEachDayMade) {
 
   const LedgerStatistics statistics = ledger.Statistics("2023-11-15", "2023-11-18");
   EXPECT_EQ(statistics.lastId, 12);
+  EXPECT_EQ(statistics.moneyBeforeLast, 990);
   EXPECT_EQ(statistics.days.size(), 4u);
   ASSERT_EQ(statistics.values.size(), 5u);  // from the 15th: the rows that knew a value
   EXPECT_EQ(statistics.values[0].mana, 10);

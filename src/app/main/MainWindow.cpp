@@ -28,6 +28,7 @@
 #include "app/main/CardPage.h"
 #include "app/main/PlayerLabels.h"
 #include "app/main/ScheduledClose.h"
+#include "app/main/StatisticsPanel.h"
 #include "app/main/StoveGroup.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
@@ -141,6 +142,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearLog);
   connect(&cardPage_->Log(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { logMenu_->popup(cardPage_->Log().mapToGlobal(at)); });
+  connect(&cardPage_->Statistics(), &StatisticsPanel::Said, this, &MainWindow::AddSystemLog);
   connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     tray_->SetShown(true);
@@ -449,6 +451,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 PowerService* MainWindow::Power() const {
   return context_.power;
+}
+
+StatisticsPanel& MainWindow::Statistics() const {
+  return cardPage_->Statistics();
 }
 
 void MainWindow::AddSystemLog(const QString& text) {

@@ -343,13 +343,7 @@ std::vector<DayTotals> Ledger::Days(const std::string& first, const std::string&
       if (kind == kCodes) totals.codes = n;
     }
   }
-  std::optional<std::int64_t> before;
-  {
-    Statement& moneyBefore = statements_->moneyBefore;
-    const Using reset(moneyBefore);
-    moneyBefore.Bind(1, first);
-    if (moneyBefore.Step()) before = moneyBefore.Number(0);
-  }
+  std::optional<std::int64_t> before = MoneyBefore(first);
   Statement& dayMoney = statements_->dayMoney;
   const Using reset(dayMoney);
   dayMoney.Bind(1, first).Bind(2, last);
@@ -376,12 +370,21 @@ std::vector<ValuePoint> Ledger::Values(const std::string& first) const {
   return points;
 }
 
+std::optional<std::int64_t> Ledger::MoneyBefore(const std::string& day) const {
+  Statement& moneyBefore = statements_->moneyBefore;
+  const Using reset(moneyBefore);
+  moneyBefore.Bind(1, day);
+  if (!moneyBefore.Step()) return std::nullopt;
+  return moneyBefore.Number(0);
+}
+
 LedgerStatistics Ledger::Statistics(const std::string& first, const std::string& last) const {
   const ReadTransaction reading(db_);
   LedgerStatistics statistics;
   statistics.lastId = LastId();
   statistics.days = Days(first, last);
   statistics.values = Values(first);
+  statistics.moneyBeforeLast = MoneyBefore(last);
   return statistics;
 }
 

@@ -58,6 +58,8 @@ struct LedgerStatistics {
   std::vector<DayTotals> days;
   std::vector<ValuePoint> values;
   std::int64_t lastId = 0;
+  // The money at the last row before the last day that knew it.
+  std::optional<std::int64_t> moneyBeforeLast;
 };
 
 // An account's ledger: one SQLite file in WAL mode, a table of events, a schema version with its
@@ -93,6 +95,8 @@ class Ledger {
 
  private:
   std::vector<ValuePoint> Values(const std::string& first) const;
+  // The money at the last row before `day` that knew it.
+  std::optional<std::int64_t> MoneyBefore(const std::string& day) const;
   void Migrate(std::span<const LedgerMigration> migrations);
 
   std::filesystem::path file_;
