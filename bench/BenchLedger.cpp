@@ -58,12 +58,11 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// A sale's line alone and with its event, interleaved; "ratio" is the time of the two together
-// over the line's alone.
-void BM_PublishEvent(benchmark::State& state) {
-  Engineside engine;
-  SinkHost host;
-  Reporter report = engine.Make(host);
+// A sale's line alone and with its event, interleaved, `between` run outside the timing after
+// each pair; "event_ns" is what the event adds, "ratio" the time of the two together over the
+// line's alone.
+template <class Between>
+void LineAndEvent(benchmark::State& state, Reporter& report, Between between) {
   double lineSeconds = 0, bothSeconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -72,39 +71,37 @@ void BM_PublishEvent(benchmark::State& state) {
     start = std::chrono::steady_clock::now();
     report.Log(kLine, events::Sale{1202, "金牛座", 10}, {3000, std::nullopt});
     bothSeconds += Seconds(start);
+    between();
   }
   state.counters["event_ns"] = benchmark::Counter((bothSeconds - lineSeconds) * 1e9 /
                                                   static_cast<double>(state.iterations()));
   state.counters["ratio"] = lineSeconds > 0 ? bothSeconds / lineSeconds : 0;
 }
+
+// The engine's own cost: the host takes the event and does nothing with it.
+void BM_PublishEvent(benchmark::State& state) {
+  Engineside engine;
+  SinkHost host;
+  Reporter report = engine.Make(host);
+  LineAndEvent(state, report, [] {});
+}
 BENCHMARK(BM_PublishEvent);
 
-// The same with the terminal's host, whose event goes into a running ledger's queue; the queue
-// is let drain now and then, outside the timing. "ratio" as above.
+// With the terminal's host, whose event goes into a running ledger's queue; the queue is let
+// drain now and then.
 void BM_PublishEventIntoTheLedgersQueue(benchmark::State& state) {
   Engineside engine;
   LedgerWriter writer(engine.folder.path() / "ledger.sqlite", {});
   SinkHost host;
   host.ledger = &writer;
   Reporter report = engine.Make(host);
-  double lineSeconds = 0, bothSeconds = 0;
   std::int64_t n = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    report.Log(kLine);
-    lineSeconds += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    report.Log(kLine, events::Sale{1202, "金牛座", 10}, {3000, std::nullopt});
-    bothSeconds += Seconds(start);
-    if (++n % 2000 == 0) {
-      state.PauseTiming();
-      writer.Flush();
-      state.ResumeTiming();
-    }
-  }
-  state.counters["event_ns"] = benchmark::Counter((bothSeconds - lineSeconds) * 1e9 /
-                                                  static_cast<double>(state.iterations()));
-  state.counters["ratio"] = lineSeconds > 0 ? bothSeconds / lineSeconds : 0;
+  LineAndEvent(state, report, [&] {
+    if (++n % 2000 != 0) return;
+    state.PauseTiming();
+    writer.Flush();
+    state.ResumeTiming();
+  });
 }
 BENCHMARK(BM_PublishEventIntoTheLedgersQueue);
 

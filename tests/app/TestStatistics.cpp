@@ -14,8 +14,6 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <fstream>
-#include <sstream>
 
 #include "WindowFixture.h"
 #include "app/dialogs/CsvExportDialog.h"
@@ -23,6 +21,7 @@
 #include "core/ledger/AccountRecords.h"
 #include "core/ledger/Ledger.h"
 #include "core/ledger/LedgerText.h"
+#include "core/session/AtomicFile.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -91,11 +90,9 @@ QLineSeries* Line(QChartView* view, const QString& name) {
   return nullptr;
 }
 
+// A file not there yet reads as empty.
 std::string FileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::filesystem::exists(file) ? ReadWholeFile(file) : std::string();
 }
 
 class Statistics : public WindowFixture {

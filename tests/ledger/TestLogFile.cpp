@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "core/ledger/LogFile.h"
+#include "core/session/AtomicFile.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
 namespace {
 
 std::string Contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadWholeFile(file);
 }
 
 TEST(LogFile, EveryLineAsThePaneShowsItAndTheFileOutlivesARestart) {

@@ -33,13 +33,19 @@ class CallsFront : public EngineHost {
   std::vector<std::string> calls;
 };
 
-TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
-  VirtualClock clock(1'700'000'000'000);
+// A remote host without a page, its notices going to a push service of the test's own.
+struct ToThePhone {
+  ToThePhone() { notifier.AddChannel(std::make_unique<NtfyChannel>(push.Url("/t"))); }
+  VirtualClock clock{1'700'000'000'000};
   FakePushService push;
-  Notifier notifier(clock, [](const std::string&) {});
-  notifier.AddChannel(std::make_unique<NtfyChannel>(push.Url("/t")));
+  Notifier notifier{clock, [](const std::string&) {}};
   CallsFront front;
-  RemoteHost host(front, "10001", nullptr, &notifier);
+  RemoteHost host{front, "10001", nullptr, &notifier};
+};
+
+TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
+  ToThePhone phone;
+  auto& [clock, push, notifier, front, host] = phone;
 
   host.AddLog(LogEntry{1, {}, "[魔卡]获取主人信息成功。"});
   host.AddLog(LogEntry{2, {}, "[魔卡]提交卡片成功，获取卡片：星座。"});
@@ -77,12 +83,8 @@ TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
 }
 
 TEST(RemoteHost, AHandInWithoutItsLineNamesTheRewardItself) {
-  VirtualClock clock(1'700'000'000'000);
-  FakePushService push;
-  Notifier notifier(clock, [](const std::string&) {});
-  notifier.AddChannel(std::make_unique<NtfyChannel>(push.Url("/t")));
-  CallsFront front;
-  RemoteHost host(front, "10001", nullptr, &notifier);
+  ToThePhone phone;
+  auto& [clock, push, notifier, front, host] = phone;
 
   // The line the event names is not the last one this host saw (it came through another host).
   host.AddLog(LogEntry{7, {}, "[魔卡]读取卡片信息成功。"});

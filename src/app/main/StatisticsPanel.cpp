@@ -76,6 +76,15 @@ QFont SmallFont(QFont font) {
   return font;
 }
 
+// A count on an axis: whole numbers, three of them, small.
+QValueAxis* NumberAxis() {
+  auto* axis = new QValueAxis;
+  axis->setLabelFormat("%d");
+  axis->setTickCount(3);
+  axis->setLabelsFont(SmallFont(axis->labelsFont()));
+  return axis;
+}
+
 // Widens `range` to hold `value`, and the axis with it, with a little room above and below.
 void Widen(QValueAxis* axis, std::optional<std::pair<double, double>>& range, double value) {
   const auto before = range;
@@ -118,10 +127,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent) {
   daily->addSeries(bars);
   dayAxis_ = new QBarCategoryAxis;
   dayAxis_->setLabelsFont(SmallFont(dayAxis_->labelsFont()));
-  countAxis_ = new QValueAxis;
-  countAxis_->setLabelFormat("%d");
-  countAxis_->setTickCount(3);
-  countAxis_->setLabelsFont(SmallFont(countAxis_->labelsFont()));
+  countAxis_ = NumberAxis();
   daily->addAxis(dayAxis_, Qt::AlignBottom);
   daily->addAxis(countAxis_, Qt::AlignLeft);
   bars->attachAxis(dayAxis_);
@@ -139,14 +145,8 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent) {
   timeAxis_->setFormat("MM-dd");
   timeAxis_->setTickCount(3);
   timeAxis_->setLabelsFont(SmallFont(timeAxis_->labelsFont()));
-  moneyAxis_ = new QValueAxis;
-  moneyAxis_->setLabelFormat("%d");
-  moneyAxis_->setTickCount(3);
-  moneyAxis_->setLabelsFont(SmallFont(moneyAxis_->labelsFont()));
-  manaAxis_ = new QValueAxis;
-  manaAxis_->setLabelFormat("%d");
-  manaAxis_->setTickCount(3);
-  manaAxis_->setLabelsFont(SmallFont(manaAxis_->labelsFont()));
+  moneyAxis_ = NumberAxis();
+  manaAxis_ = NumberAxis();
   values->addAxis(timeAxis_, Qt::AlignBottom);
   values->addAxis(moneyAxis_, Qt::AlignLeft);
   values->addAxis(manaAxis_, Qt::AlignRight);

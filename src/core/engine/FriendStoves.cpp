@@ -102,16 +102,9 @@ void FriendStoves::Collect(std::int32_t slot) {
 
 void FriendStoves::OnCollectAnswer(const pugi::xml_document& answer, std::int32_t slot) {
   GameTables& tables = ctx_.tables;
-  const bool safe = DeliveredToSafe(answer);
-  const auto& row = PlaceDeliveredCard(tables, answer);
-  TakePlayerTotals(tables, answer);
-  const std::string name = ctx_.report.CardName(row.record.CardId);
-  ctx_.report.Log("[魔卡]【" + name +
-                      (safe ? "】从好友家炼卡炉成功取下，保存在保险箱内。"
-                            : "】从好友家炼卡炉成功取下，保存在换卡箱内。"),
-                  events::CardOutOfStove{row.record.CardId, name, StoveKind::kFriend,
-                                         safe ? BoxKind::kSafe : BoxKind::kExchange},
-                  MoneyAfter(tables.player));
+  DeliverOffStove(tables, ctx_.report, answer, StoveKind::kFriend,
+                  "】从好友家炼卡炉成功取下，保存在保险箱内。",
+                  "】从好友家炼卡炉成功取下，保存在换卡箱内。");
   auto& stove = tables.stovebox.At(static_cast<std::size_t>(slot));
   stove.record.CardId = 0;
   stove.record.OpUin.clear();
@@ -138,16 +131,9 @@ void FriendStoves::Pin() {
 
 void FriendStoves::OnPinAnswer(const pugi::xml_document& answer) {
   GameTables& tables = ctx_.tables;
-  const bool safe = DeliveredToSafe(answer);
-  const auto& row = PlaceDeliveredCard(tables, answer);
-  TakePlayerTotals(tables, answer);
-  const std::string name = ctx_.report.CardName(row.record.CardId);
-  ctx_.report.Log("[魔卡]【" + name +
-                      (safe ? "】从主人家炼卡炉扣卡成功，保存在保险箱内。"
-                            : "】从主人家炼卡炉扣卡成功，保存在换卡箱内。"),
-                  events::CardOutOfStove{row.record.CardId, name, StoveKind::kGuest,
-                                         safe ? BoxKind::kSafe : BoxKind::kExchange},
-                  MoneyAfter(tables.player));
+  DeliverOffStove(tables, ctx_.report, answer, StoveKind::kGuest,
+                  "】从主人家炼卡炉扣卡成功，保存在保险箱内。",
+                  "】从主人家炼卡炉扣卡成功，保存在换卡箱内。");
   auto& guest = tables.stovebox.At(game::kGuestStoveSlot);
   guest.record.CardId = 0;
   RefreshStoveRow(guest, tables);
