@@ -255,11 +255,13 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   const std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 1);
   std::optional<Fault> fault;
   Reply reply;
+  std::optional<std::size_t> journalled;
   {
     std::lock_guard lock(mutex_);
     if (request.path.rfind("/__sim/", 0) != 0) {
-      JournalEntry entry{request.method, request.path, query, {}, request.body};
+      JournalEntry entry{request.method, request.path, query, {}, request.body, {}};
       for (const auto& header : request.headers) entry.headers.push_back(header);
+      journalled = journal_.size();
       journal_.push_back(std::move(entry));
       fault = TakeFault(request.path);
     }
@@ -294,6 +296,11 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
     reply = Route(request, query);
   }
 
+  if (journalled) {
+    std::lock_guard lock(mutex_);
+    // A journal cleared meanwhile has lost the entry.
+    if (*journalled < journal_.size()) journal_[*journalled].answer = reply.body;
+  }
   for (const auto& [name, value] : reply.cookies) {
     response.headers.emplace("Set-Cookie", name + "=" + value + "; path=/");
   }
@@ -455,7 +462,8 @@ SimServer::Reply SimServer::Admin(const httplib::Request& request) {
                          {"path", e.path},
                          {"query", e.query},
                          {"headers", headers},
-                         {"body", e.body}});
+                         {"body", e.body},
+                         {"answer", e.answer}});
     }
     reply.body = entries.dump();
   } else if (path == "/__sim/journal/clear") {

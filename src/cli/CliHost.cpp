@@ -1,5 +1,8 @@
 #include "cli/CliHost.h"
 
+#include "core/ledger/AccountRecords.h"
+#include "core/ledger/LedgerText.h"
+
 namespace vandri::cli {
 
 CliHost::~CliHost() {
@@ -13,8 +16,20 @@ CliHost::~CliHost() {
 }
 
 void CliHost::AddLog(const LogEntry& entry) {
+  ShowLine(entry);
+  if (records_ != nullptr) records_->AddLine(entry.Line());
+}
+
+void CliHost::ShowLine(const LogEntry& entry) {
   std::lock_guard lock(mutex_);
-  out_ << entry.Line() << std::endl;
+  out_ << (output_ == Output::kJson ? LogJson(entry) : entry.Line()) << std::endl;
+}
+
+void CliHost::PublishEvent(const EngineEvent& event) {
+  if (records_ != nullptr) records_->AddEvent(event);
+  if (output_ != Output::kJson) return;
+  std::lock_guard lock(mutex_);
+  out_ << EventJson(event) << std::endl;
 }
 
 void CliHost::VerificationNeeded(const VerificationRequest& request) {
@@ -75,7 +90,8 @@ void CliHost::AskQuestions() {
     } else if (*code == "r") {
       engine_->Post(commands::RefreshCaptcha{id});
     } else {
-      engine_->Post(commands::AnswerCode{id, *code, request.image.cookies});
+      engine_->Post(
+          commands::AnswerCode{id, *code, request.image.cookies, AnswerSource::kTerminal});
     }
     // Wait for the engine to close this question or send its new picture.
     changed_.wait(lock, [&] {

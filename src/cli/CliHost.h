@@ -11,20 +11,31 @@
 #include "core/engine/Engine.h"
 #include "core/engine/EngineHost.h"
 
+namespace vandri {
+class AccountRecords;
+}
+
 namespace vandri::cli {
 
-// The terminal front: log lines to standard output, verification questions asked on the
+// The terminal front: log lines (or, for scripts, one JSON object per line and per event) to
+// standard output, kept in the account's records as well, verification questions asked on the
 // terminal by a thread of its own, whose answers go back to the engine as commands. Without a
 // terminal (a service, a timer) a question waits for the answer page while its link lasts, and
 // is cancelled when there is no page to answer it. The engine thread calls the EngineHost side;
 // the main thread waits for what the engine reports.
 class CliHost : public EngineHost {
  public:
-  CliHost(std::ostream& out, std::ostream& messages, SignIn& signIn, std::optional<int> cycles)
-      : out_(out), messages_(messages), signIn_(signIn), cycles_(cycles) {}
+  enum class Output { kLines, kJson };
+
+  CliHost(std::ostream& out, std::ostream& messages, SignIn& signIn, std::optional<int> cycles,
+          Output output = Output::kLines)
+      : out_(out), messages_(messages), signIn_(signIn), cycles_(cycles), output_(output) {}
   ~CliHost() override;
 
   void AddLog(const LogEntry& entry) override;
+  // Any thread: a line of the terminal's own, shown as the engine's are but kept nowhere.
+  void ShowLine(const LogEntry& entry);
+  void PublishEvent(const EngineEvent& event) override;
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
   void PlaySound(const std::string&) override {}
@@ -38,6 +49,8 @@ class CliHost : public EngineHost {
 
   // The engine the answers go to; set before it starts.
   void SetEngine(Engine* engine) { engine_ = engine; }
+  // Where the lines and events are kept besides; set before the engine starts, and outliving it.
+  void SetRecords(AccountRecords* records) { records_ = records; }
   // Whether the answer page can still answer a question; set before the engine starts.
   void SetRemoteAnswers(std::function<bool(int question)> awaits) {
     remoteAnswers_ = std::move(awaits);
@@ -60,7 +73,9 @@ class CliHost : public EngineHost {
   std::ostream& messages_;
   SignIn& signIn_;
   std::optional<int> cycles_;
+  Output output_;
   Engine* engine_ = nullptr;
+  AccountRecords* records_ = nullptr;
   std::function<bool(int question)> remoteAnswers_;
   bool toldNoWayToAnswer_ = false;
   std::mutex mutex_;

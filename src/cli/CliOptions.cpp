@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "core/ledger/LedgerRow.h"
+
 namespace vandri::cli {
 namespace {
 
@@ -40,6 +42,9 @@ void Declare(CLI::App& app, CliOptions& options) {
   run->add_option("--cycles", options.cycles, "stop after the N-th cycle")
       ->option_text("N")
       ->check(CLI::PositiveNumber);
+  run->add_flag("--json", options.json,
+                "instead of the plain lines, one JSON object per log entry and per event (id, "
+                "time, kind and fields), for scripts");
   password(run);
 
   CLI::App* plan = app.add_subcommand(
@@ -76,6 +81,18 @@ void Declare(CLI::App& app, CliOptions& options) {
   themes->add_flag("--gifts", options.gifts, "with each set's gifts (card_gift_0, ...)");
 
   app.add_subcommand("hosts", "print the data folder and the host addresses in use");
+
+  CLI::App* ledger = app.add_subcommand(
+      "ledger",
+      "what the engine did for the account, from its ledger: a line per day of the last 14 "
+      "days, or with --csv every event as UTF-8 CSV with a header row");
+  account(ledger);
+  ledger->add_option("--since", options.since, "from this day on")
+      ->option_text("YYYY-MM-DD")
+      ->check([](const std::string& day) {
+        return DayStart(day) ? std::string() : std::string("--since needs a day as YYYY-MM-DD");
+      });
+  ledger->add_flag("--csv", options.csv, "every event, one CSV row each");
 
   CLI::App* remote = app.add_subcommand(
       "remote",

@@ -2,6 +2,7 @@
 
 #include "app/main/MainWindow.h"
 #include "app/main/QtHost.h"
+#include "app/main/StatisticsPanel.h"
 #include "core/engine/EngineContext.h"
 
 namespace vandri::app {
@@ -17,6 +18,7 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
           "验证码无人回答，程序即将关闭。", "验证码无人回答，电脑即将关机。"),
       settings_(SettingsFiles(dataFolder), qq) {
   settings_.Load();
+  OpenRecords(window, qq);
   QtHost* host = host_.get();
   QObject::connect(host, &QtHost::LogAdded, &window,
                    [&window](const QString& line) { window.AddLog(line); });
@@ -36,6 +38,30 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
   relay_->Attach(*engine_);
   RemoteSettingsChanged();
   engine_->Launch();
+}
+
+// The engine's lines and events reach the records on the GUI thread, after their hop; the
+// records' threads hop back for what they have to show.
+void CardEngine::OpenRecords(MainWindow& window, const std::string& qq) {
+  StatisticsPanel* panel = &window.Statistics();
+  AccountRecords::Options options;
+  options.systemLine = [&window](const LogEntry& line) {
+    QMetaObject::invokeMethod(
+        &window, [&window, text = QString::fromStdString(line.Line())] { window.AddLog(text); },
+        Qt::QueuedConnection);
+  };
+  options.committed = [panel](const LedgerRow& row) {
+    QMetaObject::invokeMethod(
+        panel, [panel, row] { panel->AddRow(row); }, Qt::QueuedConnection);
+  };
+  records_ = std::make_unique<AccountRecords>(dataFolder_, qq, clock_, std::move(options));
+  QtHost* host = host_.get();
+  AccountRecords* records = records_.get();
+  QObject::connect(host, &QtHost::LogAdded, host,
+                   [records](const QString& line) { records->AddLine(line.toStdString()); });
+  QObject::connect(host, &QtHost::EventPublished, host,
+                   [records](const EngineEvent& event) { records->AddEvent(event); });
+  panel->ShowLedger(LedgerPath(dataFolder_, qq), qq, clock_.BeijingNow());
 }
 
 void CardEngine::RemoteSettingsChanged() {

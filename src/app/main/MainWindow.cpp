@@ -29,6 +29,7 @@
 #include "app/main/NextCycleView.h"
 #include "app/main/PlayerLabels.h"
 #include "app/main/ScheduledClose.h"
+#include "app/main/StatisticsPanel.h"
 #include "app/main/StoveGroup.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
@@ -171,6 +172,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearLog);
   connect(&cardPage_->Log(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { logMenu_->popup(cardPage_->Log().mapToGlobal(at)); });
+  connect(&cardPage_->Statistics(), &StatisticsPanel::Said, this, &MainWindow::AddSystemLog);
   connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     tray_->SetShown(true);
@@ -534,6 +536,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 PowerService* MainWindow::Power() const {
   return context_.power;
+}
+
+StatisticsPanel& MainWindow::Statistics() const {
+  return cardPage_->Statistics();
 }
 
 void MainWindow::AddSystemLog(const QString& text) {

@@ -32,6 +32,7 @@ class GameViews;
 class InWindowNotice;
 class ScheduledClose;
 class SoundPlayer;
+class StatisticsPanel;
 class LoginDialog;
 class NextCycleView;
 class TrayIcon;
@@ -69,6 +70,8 @@ class MainWindow : public QMainWindow {
 
   // Closing the program and powering off, for the prompt and the scheduled close; may be null.
   PowerService* Power() const;
+  // The statistics on "统计&日志", for the signed-in account's ledger.
+  StatisticsPanel& Statistics() const;
 
  signals:
   // The program is to end (an unreadable manifest, a forced update, "关闭软件").

@@ -18,6 +18,8 @@ class RemoteHost final : public ForwardingHost {
       : ForwardingHost(front), account_(std::move(account)), page_(page), notifier_(notifier) {}
 
   void AddLog(const LogEntry& entry) override;
+  // A set handed in reaches the phone, in the words of the line beside it.
+  void PublishEvent(const EngineEvent& event) override;
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;
@@ -34,6 +36,7 @@ class RemoteHost final : public ForwardingHost {
   std::string account_;
   RemoteAnswers* page_;
   Notifier* notifier_;
+  LogEntry lastLine_;  // the line an event that comes next stands beside
   int notifiedQuestion_ = 0;
   std::string notifiedLink_;
 };
