@@ -17,6 +17,7 @@ class QuietHost final : public EngineHost {
 
   void Attach(Engine& engine) { engine_ = &engine; }
   void AddLog(const LogEntry&) override {}
+  void PublishEvent(const EngineEvent&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
   void PlaySound(const std::string&) override {}

@@ -265,11 +265,13 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   const std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 1);
   std::optional<Fault> fault;
   Reply reply;
+  std::optional<std::size_t> journalled;
   {
     std::lock_guard lock(mutex_);
     if (request.path.rfind("/__sim/", 0) != 0) {
-      JournalEntry entry{request.method, request.path, query, {}, request.body};
+      JournalEntry entry{request.method, request.path, query, {}, request.body, {}};
       for (const auto& header : request.headers) entry.headers.push_back(header);
+      journalled = journal_.size();
       journal_.push_back(std::move(entry));
       fault = TakeFault(request.path);
     }
@@ -304,6 +306,11 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
     reply = Route(request, query);
   }
 
+  if (journalled) {
+    std::lock_guard lock(mutex_);
+    // A journal cleared meanwhile has lost the entry.
+    if (*journalled < journal_.size()) journal_[*journalled].answer = reply.body;
+  }
   for (const auto& [name, value] : reply.cookies) {
     response.headers.emplace("Set-Cookie", name + "=" + value + "; path=/");
   }
@@ -465,9 +472,11 @@ SimServer::Reply SimServer::Admin(const httplib::Request& request) {
                          {"path", e.path},
                          {"query", e.query},
                          {"headers", headers},
-                         {"body", e.body}});
+                         {"body", e.body},
+                         {"answer", e.answer}});
     }
-    reply.body = entries.dump();
+    // A captcha picture's answer is no UTF-8: its bytes are shown replaced, not refused.
+    reply.body = entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   } else if (path == "/__sim/journal/clear") {
     journal_.clear();
     reply.body = "{}";

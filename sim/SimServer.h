@@ -62,6 +62,8 @@ struct JournalEntry {
   std::string query;  // the raw query, without "?"
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // The body the server answered with, before compression: what the game made of the request.
+  std::string answer;
 };
 
 struct SimOptions {

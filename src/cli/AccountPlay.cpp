@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "core/engine/EngineContext.h"
+#include "core/ledger/AccountRecords.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::cli {
@@ -13,7 +14,9 @@ AccountPlay::AccountPlay(const PlayShared& shared, const std::string& qq, Signed
       qq_(qq),
       session_(std::move(session)),
       settings_(SettingsFiles(shared.folder), qq),
-      host_(std::cout, std::cerr, shared.signIn, shared.cycles),
+      host_(std::cout, std::cerr, shared.signIn, shared.cycles,
+            shared.json ? CliHost::Output::kJson : CliHost::Output::kLines),
+      records_(OpenRecords(shared.folder, qq, host_, shared.clock)),
       remote_(shared.folder, shared.clock, host_, qq, std::cerr, &shared.answerPage),
       engine_({remote_.Host(), shared.clock, settings_, shared.channel, &shared.catalogues}, qq,
               session_.cookie) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/settings/SettingsStore.h"
 
 namespace vandri {
+class AccountRecords;
 class AnswerPageHub;
 class CatalogueCache;
 struct ChannelOptions;
@@ -31,12 +33,13 @@ struct PlayShared {
   AnswerPageHub& answerPage;
   std::mutex& outputTurn;
   std::optional<int> cycles;
+  bool json = false;  // the lines and events as JSON objects
   const std::atomic<bool>& interrupted;
 };
 
-// One signed-in account of `vandri-cli run`: its settings, its terminal front and remote side,
-// its engine, and a thread of its own that drives them (DriveEngine), so that a lost session
-// signing in again holds no other account.
+// One signed-in account of `vandri-cli run`: its settings, its terminal front, its ledger and
+// log file, its remote side, its engine, and a thread of its own that drives them
+// (DriveEngine), so that a lost session signing in again holds no other account.
 class AccountPlay {
  public:
   AccountPlay(const PlayShared& shared, const std::string& qq, SignedIn session);
@@ -55,6 +58,8 @@ class AccountPlay {
   SignedIn session_;
   SettingsStore settings_;
   CliHost host_;
+  // Outliving the engine that feeds them.
+  std::unique_ptr<AccountRecords> records_;
   RemoteFront remote_;
   Engine engine_;
   std::thread driver_;

@@ -1,5 +1,8 @@
 #include "cli/CliHost.h"
 
+#include "core/ledger/AccountRecords.h"
+#include "core/ledger/LedgerText.h"
+
 namespace vandri::cli {
 
 CliHost::~CliHost() {
@@ -13,14 +16,34 @@ CliHost::~CliHost() {
 }
 
 void CliHost::AddLog(const LogEntry& entry) {
+  ShowLine(entry);
+  if (records_ != nullptr) records_->AddLine(entry.Line());
+}
+
+void CliHost::ShowLine(const LogEntry& entry) {
   std::lock_guard lock(mutex_);
-  std::unique_lock turn =
-      outputTurn_ != nullptr ? std::unique_lock(*outputTurn_) : std::unique_lock<std::mutex>();
-  out_ << prefix_ << entry.Line() << std::endl;
+  std::unique_lock turn = OutputTurn();
+  if (output_ == Output::kJson) {
+    out_ << LogJson(entry, account_) << std::endl;
+  } else {
+    out_ << prefix_ << entry.Line() << std::endl;
+  }
+}
+
+std::unique_lock<std::mutex> CliHost::OutputTurn() {
+  return outputTurn_ != nullptr ? std::unique_lock(*outputTurn_) : std::unique_lock<std::mutex>();
 }
 
 std::ostream& CliHost::Message() {
   return messages_ << "vandri-cli: " << prefix_;
+}
+
+void CliHost::PublishEvent(const EngineEvent& event) {
+  if (records_ != nullptr) records_->AddEvent(event);
+  if (output_ != Output::kJson) return;
+  std::lock_guard lock(mutex_);
+  std::unique_lock turn = OutputTurn();
+  out_ << EventJson(event) << std::endl;
 }
 
 void CliHost::VerificationNeeded(const VerificationRequest& request) {
@@ -82,7 +105,8 @@ void CliHost::AskQuestions() {
     } else if (*code == "r") {
       engine_->Post(commands::RefreshCaptcha{id});
     } else {
-      engine_->Post(commands::AnswerCode{id, *code, request.image.cookies});
+      engine_->Post(
+          commands::AnswerCode{id, *code, request.image.cookies, AnswerSource::kTerminal});
     }
     // Wait for the engine to close this question or send its new picture.
     changed_.wait(lock, [&] {

@@ -3,12 +3,16 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "core/ledger/LedgerRow.h"
+
 namespace vandri::cli {
 namespace {
 
 // Declares every command and option of vandri-cli on `app`, writing into `options`.
 void Declare(CLI::App& app, CliOptions& options) {
-  app.description("Vandri plays the QQ Magic Card game for one player, here without a window.");
+  app.description(
+      "Vandri plays the QQ Magic Card game for one player or several, here without a "
+      "window.");
   app.set_help_flag("-h,--help", "show this text");
   app.add_flag("--version", options.version, "show the program's version");
   app.add_option("--home", options.home,
@@ -21,12 +25,14 @@ void Declare(CLI::App& app, CliOptions& options) {
   auto account = [&](CLI::App* command) {
     command->add_option("QQ", options.arguments, "the QQ number")->required()->expected(1);
   };
-  auto password = [&](CLI::App* command) {
-    command->add_flag("--password-stdin", options.passwordStdin,
-                      "read the password as one line of standard input (never from the command "
-                      "line)");
-    command->add_flag("--remember-password", options.rememberPassword,
-                      "remember the password's digest for the next sign-in");
+  auto password = [&](CLI::App* command,
+                      const std::string& fromStdin =
+                          "read the password as one line of standard input (never from the "
+                          "command line)",
+                      const std::string& remember =
+                          "remember the password's digest for the next sign-in") {
+    command->add_flag("--password-stdin", options.passwordStdin, fromStdin);
+    command->add_flag("--remember-password", options.rememberPassword, remember);
   };
 
   CLI::App* run = app.add_subcommand(
@@ -44,12 +50,14 @@ void Declare(CLI::App& app, CliOptions& options) {
   run->add_option("--cycles", options.cycles, "stop after the N-th cycle")
       ->option_text("N")
       ->check(CLI::PositiveNumber);
-  run->add_flag("--password-stdin", options.passwordStdin,
-                "read the passwords from standard input, one line for each account whose "
-                "password is not remembered, in the order the accounts are named (never from "
-                "the command line)");
-  run->add_flag("--remember-password", options.rememberPassword,
-                "remember the passwords' digests for the next sign-in");
+  run->add_flag("--json", options.json,
+                "instead of the plain lines, one JSON object per log entry and per event (id, "
+                "time, kind, account and fields), for scripts");
+  password(run,
+           "read the passwords from standard input, one line for each account whose password "
+           "is not remembered, in the order the accounts are named (never from the command "
+           "line)",
+           "remember the passwords' digests for the next sign-in");
 
   CLI::App* plan = app.add_subcommand(
       "plan",
@@ -85,6 +93,18 @@ void Declare(CLI::App& app, CliOptions& options) {
   themes->add_flag("--gifts", options.gifts, "with each set's gifts (card_gift_0, ...)");
 
   app.add_subcommand("hosts", "print the data folder and the host addresses in use");
+
+  CLI::App* ledger = app.add_subcommand(
+      "ledger",
+      "what the engine did for the account, from its ledger: a line per day of the last 14 "
+      "days, or with --csv every event as UTF-8 CSV with a header row");
+  account(ledger);
+  ledger->add_option("--since", options.since, "from this day on")
+      ->option_text("YYYY-MM-DD")
+      ->check([](const std::string& day) {
+        return DayStart(day) ? std::string() : std::string("--since needs a day as YYYY-MM-DD");
+      });
+  ledger->add_flag("--csv", options.csv, "every event, one CSV row each");
 
   CLI::App* remote = app.add_subcommand(
       "remote",

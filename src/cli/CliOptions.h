@@ -24,7 +24,9 @@ struct CliOptions {
   std::vector<std::string> sets;  // KEY=VALUE
   bool save = false;
   bool gifts = false;
-  bool json = false;  // plan: print it as JSON
+  bool json = false;  // plan and run: JSON instead of plain lines
+  bool csv = false;
+  std::optional<std::string> since;  // a day, "2023-11-15"
 };
 
 // Reads the command line; throws UsageError on an unknown option or a missing value.

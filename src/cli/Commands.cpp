@@ -13,6 +13,9 @@
 #include "core/engine/CatalogueCache.h"
 #include "core/engine/Engine.h"
 #include "core/engine/EngineContext.h"
+#include "core/ledger/AccountRecords.h"
+#include "core/ledger/Ledger.h"
+#include "core/ledger/LedgerText.h"
 #include "core/remote/AnswerPageHub.h"
 #include "core/session/AccountsFile.h"
 #include "core/session/GameFacts.h"
@@ -165,8 +168,8 @@ int RunCommand(const CliOptions& options) {
   CatalogueCache catalogues;
   AnswerPageHub answerPage(clock);
   std::mutex outputTurn;
-  const PlayShared shared{s.folder,   s.channel,  clock,          signIn,     catalogues,
-                          answerPage, outputTurn, options.cycles, interrupted};
+  const PlayShared shared{s.folder,   s.channel,  clock,          signIn,       catalogues,
+                          answerPage, outputTurn, options.cycles, options.json, interrupted};
 
   // An account that cannot start is said so and left out; the others play.
   int status = 0;
@@ -215,7 +218,11 @@ int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
     return 1;
   }
 
-  CliHost host(log, std::cerr, signIn, options.cycles);
+  // The plan prints its own JSON: its log lines stay plain.
+  const bool jsonLines = options.json && run == EngineRun::kPlay;
+  CliHost host(log, std::cerr, signIn, options.cycles,
+               jsonLines ? CliHost::Output::kJson : CliHost::Output::kLines);
+  const auto records = OpenRecords(s.folder, qq, host, clock);
   RemoteFront remote(s.folder, clock, host, qq, std::cerr);
   host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
   Engine engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie, run);
@@ -227,6 +234,45 @@ int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
     if (const auto last = host.LastSnapshot()) after(*last, settings, clock);
   }
   return status;
+}
+
+std::unique_ptr<AccountRecords> OpenRecords(const std::filesystem::path& folder,
+                                            const std::string& qq, CliHost& host,
+                                            const Clock& clock) {
+  AccountRecords::Options options;
+  options.systemLine = [&host](const LogEntry& line) { host.ShowLine(line); };
+  auto records = std::make_unique<AccountRecords>(folder, qq, clock, std::move(options));
+  host.SetRecords(records.get());
+  return records;
+}
+
+int LedgerCommand(const CliOptions& options) {
+  const std::string& qq = AccountArgument(options);
+  const std::filesystem::path file = LedgerPath(ResolveDataFolder(options.home), qq);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    std::cerr << "vandri-cli: account " << qq
+              << " has no ledger yet: it is written while the account plays\n";
+    return 1;
+  }
+  try {
+    const Ledger ledger(file, Ledger::Access::kRead);
+    if (options.csv) {
+      WriteCsv(ledger, options.since.value_or(""), "", std::cout);
+      return 0;
+    }
+    SystemClock clock;
+    const std::string today = DayOf(clock.BeijingNow());
+    const std::string first = options.since.value_or(DayAfter(today, -13));
+    if (first > today) return 0;
+    for (const DayTotals& day : ledger.Days(first, today)) {
+      std::cout << DaySummary(day.day, day) << "\n";
+    }
+  } catch (const LedgerError& e) {
+    std::cerr << "vandri-cli: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 int RemoteCommand(const CliOptions& options) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -17,12 +19,14 @@ int HostsCommand(const CliOptions& options);
 int ThemesCommand(const CliOptions& options);
 int RemoteCommand(const CliOptions& options);
 int PlanCommand(const CliOptions& options);
+int LedgerCommand(const CliOptions& options);
 
 class CliHost;
 class SignIn;
 }  // namespace vandri::cli
 
 namespace vandri {
+class AccountRecords;
 class Clock;
 class Engine;
 class SettingsStore;
@@ -41,6 +45,11 @@ using AfterEngine = std::function<void(const EngineSnapshot& last, const Setting
 // log lines to `log`; `after`, when given, runs once the engine has ended with status 0.
 int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
                const AfterEngine& after);
+// The ledger and the log file of account `qq` in `folder`, fed by `host`; their own "[系统]"
+// lines are shown and kept as the engine's are.
+std::unique_ptr<AccountRecords> OpenRecords(const std::filesystem::path& folder,
+                                            const std::string& qq, CliHost& host,
+                                            const Clock& clock);
 
 // Starts `engine` and runs it until its host reports the last cycle (status 0), `interrupted`
 // turns true (130), or signing in again after a lost session fails (2).

@@ -24,6 +24,7 @@ int Run(const vandri::cli::CliOptions& options) {
   if (options.command == "hosts") return HostsCommand(options);
   if (options.command == "themes") return ThemesCommand(options);
   if (options.command == "remote") return RemoteCommand(options);
+  if (options.command == "ledger") return LedgerCommand(options);
   throw UsageError("unknown command " + options.command);
 }
 

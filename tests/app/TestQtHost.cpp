@@ -23,6 +23,9 @@ TEST(QtHost, EngineCallsArriveQueuedOnTheGuiThreadInTheirOrder) {
   QObject::connect(&host, &QtHost::LogAdded, [&](const QString& line, quint64 id) {
     note("log " + std::to_string(id) + " " + line.toStdString());
   });
+  QObject::connect(&host, &QtHost::EventPublished, [&](const EngineEvent& e) {
+    note(std::string("event ") + EventKindName(e.what) + " " + std::to_string(e.logId));
+  });
   QObject::connect(&host, &QtHost::StatusShown,
                    [&](const QString& t) { note("status " + t.toStdString()); });
   QObject::connect(&host, &QtHost::TrayTipShown, [&](const QString& title, const QString& text) {
@@ -42,6 +45,7 @@ TEST(QtHost, EngineCallsArriveQueuedOnTheGuiThreadInTheirOrder) {
     entry.id = 7;
     entry.text = "[魔卡]用户信息获取成功。";
     host.AddLog(entry);
+    host.PublishEvent(EngineEvent{"10001", entry.time, 7, 3000, 80, events::PlayerRead{}});
     host.ShowStatus("读取主人信息中...");
     host.ShowTrayTip("Vandri提示", "需要输入验证码。");
     VerificationRequest request;
@@ -57,15 +61,16 @@ TEST(QtHost, EngineCallsArriveQueuedOnTheGuiThreadInTheirOrder) {
   EXPECT_TRUE(seen.empty());
   QCoreApplication::processEvents();
   EXPECT_TRUE(allOnGuiThread);
-  ASSERT_EQ(seen.size(), 7u);
+  ASSERT_EQ(seen.size(), 8u);
   EXPECT_TRUE(seen[0].starts_with("log 7 ")) << seen[0];
   EXPECT_TRUE(seen[0].ends_with(" [魔卡]用户信息获取成功。")) << seen[0];
-  EXPECT_EQ(seen[1], "status 读取主人信息中...");
-  EXPECT_EQ(seen[2], "tip Vandri提示/需要输入验证码。");
-  EXPECT_EQ(seen[3], "code? 2");
-  EXPECT_EQ(seen[4], "running");
-  EXPECT_EQ(seen[5], "snapshot 300");
-  EXPECT_EQ(seen[6], "stopped");
+  EXPECT_EQ(seen[1], "event player_read 7");
+  EXPECT_EQ(seen[2], "status 读取主人信息中...");
+  EXPECT_EQ(seen[3], "tip Vandri提示/需要输入验证码。");
+  EXPECT_EQ(seen[4], "code? 2");
+  EXPECT_EQ(seen[5], "running");
+  EXPECT_EQ(seen[6], "snapshot 300");
+  EXPECT_EQ(seen[7], "stopped");
 }
 
 }  // namespace

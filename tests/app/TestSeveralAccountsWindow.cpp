@@ -9,6 +9,8 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <variant>
 
 #include "WindowFixture.h"
@@ -17,6 +19,7 @@
 #include "app/main/AccountBar.h"
 #include "app/main/CardPage.h"
 #include "app/platform/TrayIcon.h"
+#include "core/ledger/AccountRecords.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -213,6 +216,16 @@ TEST_F(SeveralAccountsWindow, TheQuestionsOfTwoAccountsTakeTurnsAtOnePrompt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Count(log->toPlainText(), read) == 2; }, kWaitMs))
         << account;
     EXPECT_FALSE(Bar()->tabText(account).endsWith("（等待验证码）"));
+  }
+  // Each account's log file holds its own lines.
+  for (const std::string qq : {"10001", "10002"}) {
+    const auto kept = [&] {
+      std::ifstream file(LogFilePath(data.path(), qq));
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return kept().find(read.toStdString()) != std::string::npos; }, kWaitMs))
+        << qq;
   }
 }
 

@@ -3,9 +3,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/ChildProgram.h"
+#include "core/ledger/AccountRecords.h"
 #include "support/Base64.h"
 #include "support/EngineHarness.h"
 #include "support/Phone.h"
@@ -98,6 +100,44 @@ TEST_F(RunSeveral, EachLineNamesItsAccountAndCtrlCEndsThemAll) {
   // One program, one read of the catalogues.
   EXPECT_EQ(Requests("/card/mk/card_info.xml"), 1);
   EXPECT_EQ(Requests("/login"), 2);
+  // Each account keeps its own ledger and log file, with its own lines.
+  for (const std::string qq : {"10001", "10003"}) {
+    EXPECT_TRUE(std::filesystem::exists(LedgerPath(folder.path(), qq))) << qq;
+    std::ostringstream kept;
+    kept << std::ifstream(LogFilePath(folder.path(), qq)).rdbuf();
+    EXPECT_NE(kept.str().find("[魔卡]用户信息获取成功。"), std::string::npos) << qq;
+    EXPECT_EQ(kept.str().find("[10001]"), std::string::npos) << qq;
+  }
+}
+
+// For scripts: a JSON object a line, each naming its account.
+TEST_F(RunSeveral, AsJsonEveryLineNamesItsAccount) {
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh"};
+  for (std::string& arg : Cli({"run", "10001", "10003", "--password-stdin", "--json"})) {
+    args.push_back(std::move(arg));
+  }
+  ServiceChild child(args);
+  child.Write("vandri01\nvandri03\n");
+  child.CloseInput();
+  const auto read = [](const std::string& qq) {
+    return "\"account\":\"" + qq + "\",\"text\":\"[魔卡]用户信息获取成功。\"";
+  };
+  ASSERT_TRUE(child.ReadUntil(
+      [&](const std::string& seen) {
+        return seen.find(read("10001")) != std::string::npos &&
+               seen.find(read("10003")) != std::string::npos;
+      },
+      kPatience))
+      << child.Seen();
+  Interrupt(child);
+  child.ReadRest();
+  std::istringstream lines(child.Seen());
+  for (std::string line; std::getline(lines, line);) {
+    const auto object = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(object.is_object()) << line;
+    const std::string account = object.value("account", "");
+    EXPECT_TRUE(account == "10001" || account == "10003") << line;
+  }
 }
 
 // As the user unit runs it: `run --all` with standard input on /dev/null and no terminal. Every

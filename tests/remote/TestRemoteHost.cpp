@@ -11,6 +11,9 @@ namespace {
 class CallsFront : public EngineHost {
  public:
   void AddLog(const LogEntry& entry) override { calls.push_back("log " + entry.text); }
+  void PublishEvent(const EngineEvent& event) override {
+    calls.push_back(std::string("event ") + EventKindName(event.what));
+  }
   void ShowStatus(const std::string& text) override { calls.push_back("status " + text); }
   void ShowTrayTip(const std::string& title, const std::string&) override {
     calls.push_back("tip " + title);
@@ -30,16 +33,26 @@ class CallsFront : public EngineHost {
   std::vector<std::string> calls;
 };
 
-TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
-  VirtualClock clock(1'700'000'000'000);
+// A remote host without a page, its notices going to a push service of the test's own.
+struct ToThePhone {
+  ToThePhone() { notifier.AddChannel(std::make_unique<NtfyChannel>(push.Url("/t"))); }
+  VirtualClock clock{1'700'000'000'000};
   FakePushService push;
-  Notifier notifier(clock, [](const std::string&) {});
-  notifier.AddChannel(std::make_unique<NtfyChannel>(push.Url("/t")));
+  Notifier notifier{clock, [](const std::string&) {}};
   CallsFront front;
-  RemoteHost host(front, "10001", nullptr, &notifier);
+  RemoteHost host{front, "10001", nullptr, &notifier};
+};
+
+TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
+  ToThePhone phone;
+  auto& [clock, push, notifier, front, host] = phone;
 
   host.AddLog(LogEntry{1, {}, "[魔卡]获取主人信息成功。"});
   host.AddLog(LogEntry{2, {}, "[魔卡]提交卡片成功，获取卡片：星座。"});
+  host.PublishEvent(EngineEvent{"10001", {}, 2, {}, {}, events::SetHandedIn{11, 1, 901, "星座"}});
+  // A line alone is no news: the phone hears of what the events say.
+  host.AddLog(LogEntry{3, {}, "[魔卡]提交卡片成功，获取卡片：星座。"});
+  host.PublishEvent(EngineEvent{"10001", {}, 0, {}, {}, events::Started{}});
   host.VerificationNeeded(VerificationRequest{5, "[魔卡]提交卡片需要输入验证码。", {"pic1", "c"}});
   host.VerificationNeeded(VerificationRequest{5, "[魔卡]提交卡片需要输入验证码。", {"pic2", "c"}});
   host.VerificationClosed(5);
@@ -55,10 +68,11 @@ TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
   notifier.WaitIdle();
 
   EXPECT_EQ(front.calls,
-            (std::vector<std::string>{"log [魔卡]获取主人信息成功。",
-                                      "log [魔卡]提交卡片成功，获取卡片：星座。", "question 5",
-                                      "question 5", "closed 5", "lost", "paused", "status s",
-                                      "tip t", "sound a.wav", "snap", "cycle 3", "stopped"}));
+            (std::vector<std::string>{
+                "log [魔卡]获取主人信息成功。", "log [魔卡]提交卡片成功，获取卡片：星座。",
+                "event set_handed_in", "log [魔卡]提交卡片成功，获取卡片：星座。", "event started",
+                "question 5", "question 5", "closed 5", "lost", "paused", "status s", "tip t",
+                "sound a.wav", "snap", "cycle 3", "stopped"}));
   // One notice per event: the second picture of question 5 is no news.
   auto got = push.ReceivedOn("/t");
   ASSERT_EQ(got.size(), 4u);
@@ -66,6 +80,22 @@ TEST(RemoteHost, EveryCallReachesTheFrontAndTheEventsThatMatterReachThePhone) {
   EXPECT_EQ(got[1].body, "pic1");
   EXPECT_EQ(got[2].body, SessionLostNotice("10001").text);
   EXPECT_EQ(got[3].body, "到了设定的时间，程序关闭。");
+}
+
+TEST(RemoteHost, AHandInWithoutItsLineNamesTheRewardItself) {
+  ToThePhone phone;
+  auto& [clock, push, notifier, front, host] = phone;
+
+  // The line the event names is not the last one this host saw (it came through another host).
+  host.AddLog(LogEntry{7, {}, "[魔卡]读取卡片信息成功。"});
+  host.PublishEvent(EngineEvent{"10001", {}, 6, {}, {}, events::SetHandedIn{11, 1, 901, "星座"}});
+  host.PublishEvent(EngineEvent{"10001", {}, 0, {}, {}, events::SetHandedIn{12, 2, 0, ""}});
+  notifier.WaitIdle();
+
+  const auto got = push.ReceivedOn("/t");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].body, "卡片组11已提交，奖励卡片：星座。");
+  EXPECT_EQ(got[1].body, "卡片组12已提交。");
 }
 
 TEST(RemoteHost, ALinkThatRanOutIsSentAgainWithTheNextPicture) {

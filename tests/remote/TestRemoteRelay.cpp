@@ -15,6 +15,7 @@ namespace {
 class KeepingFront : public EngineHost {
  public:
   void AddLog(const LogEntry& entry) override { calls.push_back("log " + entry.text); }
+  void PublishEvent(const EngineEvent&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
   void PlaySound(const std::string&) override {}

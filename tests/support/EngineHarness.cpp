@@ -26,7 +26,27 @@ std::unique_ptr<sim::SimServer> StartServer(VirtualClock& clock, sim::AnswerShap
 void RecordingHost::AddLog(const LogEntry& entry) {
   std::lock_guard lock(mutex_);
   lines_.push_back(entry.Line());
+  entries_.push_back(entry);
   changed_.notify_all();
+}
+
+void RecordingHost::PublishEvent(const EngineEvent& event) {
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(event);
+    changed_.notify_all();
+  }
+  if (onEvent) onEvent(event);
+}
+
+std::vector<EngineEvent> RecordingHost::Events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+std::vector<LogEntry> RecordingHost::Entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
 }
 
 void RecordingHost::ShowStatus(const std::string& text) {

@@ -36,6 +36,7 @@ class RecordingHost : public EngineHost {
   }
 
   void AddLog(const LogEntry& entry) override;
+  void PublishEvent(const EngineEvent& event) override;
   void ShowStatus(const std::string& text) override;
   void ShowTrayTip(const std::string& title, const std::string& message) override;
   void PlaySound(const std::string& path) override;
@@ -52,6 +53,9 @@ class RecordingHost : public EngineHost {
   // What to answer to the coming prompts, in order; with none left, the host cancels. kHold
   // leaves the question open (the test answers it, or quits).
   void ScriptPrompts(std::vector<Reply> replies);
+  // The events published so far, in order, and the log entries with their ids.
+  std::vector<EngineEvent> Events() const;
+  std::vector<LogEntry> Entries() const;
   // The log texts without their time stamps.
   std::vector<std::string> Texts() const;
   std::vector<std::string> Lines() const;
@@ -84,12 +88,16 @@ class RecordingHost : public EngineHost {
   // Runs `action` on the engine thread after every cycle, and when the session is lost.
   std::function<void(int cycle)> everyCycle;
   std::function<void()> onSessionLost;
+  // Runs on the engine thread for every event, after it is recorded.
+  std::function<void(const EngineEvent&)> onEvent;
 
  private:
   sim::SimServer& server_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> lines_, statuses_, tips_, sounds_;
+  std::vector<EngineEvent> events_;
+  std::vector<LogEntry> entries_;
   std::deque<Reply> replies_;
   int prompts_ = 0;
   int lost_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/main/MainWindow.h"
 #include "app/main/QtHost.h"
+#include "app/main/StatisticsPanel.h"
 #include "core/engine/EngineContext.h"
 
 namespace vandri::app {
@@ -18,6 +19,7 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
           "验证码无人回答，程序即将关闭。", "验证码无人回答，电脑即将关机。"),
       settings_(SettingsFiles(dataFolder), qq) {
   settings_.Load();
+  OpenRecords(qq);
   QtHost* host = host_.get();
   QObject::connect(host, &QtHost::LogAdded, &window,
                    [this](const QString& line) { window_.AddLog(*this, line); });
@@ -42,6 +44,32 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
   relay_->Attach(*engine_);
   RemoteSettingsChanged();
   engine_->Launch();
+}
+
+// The engine's lines and events reach the records on the GUI thread, after their hop; the
+// records' threads hop back for what they have to show.
+void CardEngine::OpenRecords(const std::string& qq) {
+  MainWindow& window = window_;
+  // Both reach the account by its number on the GUI thread: by then its page may be gone.
+  AccountRecords::Options options;
+  options.systemLine = [&window, qq](const LogEntry& line) {
+    QMetaObject::invokeMethod(
+        &window,
+        [&window, qq, text = QString::fromStdString(line.Line())] { window.AddLog(qq, text); },
+        Qt::QueuedConnection);
+  };
+  options.committed = [&window, qq](const LedgerRow& row) {
+    QMetaObject::invokeMethod(
+        &window, [&window, qq, row] { window.AddLedgerRow(qq, row); }, Qt::QueuedConnection);
+  };
+  records_ = std::make_unique<AccountRecords>(dataFolder_, qq, clock_, std::move(options));
+  QtHost* host = host_.get();
+  AccountRecords* records = records_.get();
+  QObject::connect(host, &QtHost::LogAdded, host,
+                   [records](const QString& line) { records->AddLine(line.toStdString()); });
+  QObject::connect(host, &QtHost::EventPublished, host,
+                   [records](const EngineEvent& event) { records->AddEvent(event); });
+  window.Statistics(qq).ShowLedger(LedgerPath(dataFolder_, qq), qq, clock_.BeijingNow());
 }
 
 void CardEngine::RemoteSettingsChanged() {

@@ -7,12 +7,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/main/PlayerLabels.h"
+#include "app/main/StatisticsPanel.h"
 #include "app/main/StoveGroup.h"
 #include "app/widgets/WebPane.h"
 #include "core/data/CardViews.h"
@@ -245,9 +247,18 @@ QWidget* CardPage::LogPage() {
   tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
   tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
   log_->setPalette(tip);
+  statistics_ = new StatisticsPanel;
+  // The statistics above the log; the player moves the line between them.
+  auto* splitter = new QSplitter(Qt::Vertical);
+  splitter->setObjectName("LogSplitter");
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(statistics_);
+  splitter->addWidget(log_);
+  splitter->setStretchFactor(0, 2);
+  splitter->setStretchFactor(1, 1);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(log_);
+  layout->addWidget(splitter);
   return page;
 }
 

@@ -10,6 +10,7 @@ class QTableView;
 namespace vandri::app {
 
 class PlayerLabels;
+class StatisticsPanel;
 class StoveGroup;
 class WebPane;
 
@@ -50,6 +51,7 @@ class CardPage : public QWidget {
   PlayerLabels& Player() const { return *player_; }
   StoveGroup& Stove() const { return *stove_; }
   QPlainTextEdit& Log() const { return *log_; }
+  StatisticsPanel& Statistics() const { return *statistics_; }
   WebPane& Advert() const { return *advert_; }
 
  signals:
@@ -70,6 +72,7 @@ class CardPage : public QWidget {
   PlayerLabels* player_ = nullptr;
   StoveGroup* stove_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
+  StatisticsPanel* statistics_ = nullptr;
   WebPane* advert_ = nullptr;
 };
 

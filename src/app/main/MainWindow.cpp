@@ -33,6 +33,7 @@
 #include "app/main/NextCycleView.h"
 #include "app/main/PlayerLabels.h"
 #include "app/main/ScheduledClose.h"
+#include "app/main/StatisticsPanel.h"
 #include "app/main/StoveGroup.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/InWindowNotice.h"
@@ -217,6 +218,10 @@ AccountPanel& MainWindow::AddPanel() {
   CardPage* page = panel.page;
   connect(&page->Log(), &QWidget::customContextMenuRequested, this,
           [this, page](const QPoint& at) { logMenu_->popup(page->Log().mapToGlobal(at)); });
+  connect(&page->Statistics(), &StatisticsPanel::Said, this, [this, page](const QString& text) {
+    page->Log().appendPlainText(QString::fromStdString(FormatStamp(context_.clock->BeijingNow())) +
+                                " " + text);
+  });
   ConnectCardPage(panel);
   // The first page opens the advert at start-up; a later one opens it at once.
   if (!panels_.empty()) page->Advert().Open(AdvertPageUrl(context_.hosts), &context_.closing);
@@ -680,6 +685,14 @@ void MainWindow::AddLog(const EngineSession& from, const QString& line) {
   if (AccountPanel* panel = PanelOf(from)) panel->page->Log().appendPlainText(line);
 }
 
+void MainWindow::AddLog(const std::string& qq, const QString& line) {
+  if (AccountPanel* panel = PanelOf(qq)) panel->page->Log().appendPlainText(line);
+}
+
+void MainWindow::AddLedgerRow(const std::string& qq, const LedgerRow& row) {
+  if (AccountPanel* panel = PanelOf(qq)) panel->page->Statistics().AddRow(row);
+}
+
 void MainWindow::ShowStatus(const QString& text) {
   Shown().status = text;
   status_[1]->setText(text);
@@ -783,6 +796,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 PowerService* MainWindow::Power() const {
   return context_.power;
+}
+
+StatisticsPanel& MainWindow::Statistics(const std::string& qq) const {
+  const AccountPanel* panel = PanelOf(qq);
+  return (panel != nullptr ? *panel : Shown()).page->Statistics();
 }
 
 void MainWindow::AddSystemLog(const QString& text) {

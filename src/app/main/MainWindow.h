@@ -28,6 +28,10 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 
+namespace vandri {
+struct LedgerRow;
+}
+
 namespace vandri::app {
 
 struct AppContext;
@@ -40,6 +44,7 @@ class GameViews;
 class InWindowNotice;
 class ScheduledClose;
 class SoundPlayer;
+class StatisticsPanel;
 class LoginDialog;
 class NextCycleView;
 class TrayIcon;
@@ -63,6 +68,10 @@ class MainWindow : public QMainWindow {
   void AddLog(const EngineSession& from, const QString& line);
   void ShowStatus(const EngineSession& from, const QString& text);
   void ShowSnapshot(const EngineSession& from, std::shared_ptr<const EngineSnapshot> snapshot);
+  // A line of account `qq`'s own records (its ledger and log file) for its log pane, and an
+  // event its ledger has kept, for its statistics; nothing once the account has gone.
+  void AddLog(const std::string& qq, const QString& line);
+  void AddLedgerRow(const std::string& qq, const LedgerRow& row);
   // The same for the account shown.
   void AddLog(const QString& line);
   void ShowStatus(const QString& text);
@@ -105,6 +114,8 @@ class MainWindow : public QMainWindow {
 
   // Closing the program and powering off, for the prompt and the scheduled close; may be null.
   PowerService* Power() const;
+  // The statistics on "统计&日志" of account `qq` (of the account shown when none has it).
+  StatisticsPanel& Statistics(const std::string& qq) const;
 
  signals:
   // The program is to end (an unreadable manifest, a forced update, "关闭软件").

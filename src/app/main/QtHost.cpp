@@ -8,6 +8,10 @@ void QtHost::AddLog(const LogEntry& entry) {
   });
 }
 
+void QtHost::PublishEvent(const EngineEvent& event) {
+  Queue([this, event] { emit EventPublished(event); });
+}
+
 void QtHost::ShowStatus(const std::string& text) {
   Queue([this, text = QString::fromStdString(text)] { emit StatusShown(text); });
 }

@@ -18,6 +18,7 @@ class QtHost : public QObject, public EngineHost {
 
   // Engine thread.
   void AddLog(const LogEntry& entry) override;
+  void PublishEvent(const EngineEvent& event) override;
   void ShowStatus(const std::string& text) override;
   void ShowTrayTip(const std::string& title, const std::string& message) override;
   void PlaySound(const std::string& path) override;
@@ -32,6 +33,7 @@ class QtHost : public QObject, public EngineHost {
  signals:
   // GUI thread, in the order the engine made the calls.
   void LogAdded(const QString& line, quint64 id);
+  void EventPublished(const EngineEvent& event);
   void StatusShown(const QString& text);
   void TrayTipShown(const QString& title, const QString& message);
   void SoundAsked(const QString& path);

@@ -139,13 +139,13 @@ bool ActionRunner::SendAndRead(const ActionTexts& texts, const Send& send, const
 }
 
 void ActionRunner::RequireRelogin() {
-  report_.Log("[魔卡]系统提示:需要重新打开软件重新登录。");
+  report_.Log("[魔卡]系统提示:需要重新打开软件重新登录。", events::SessionLost{});
   report_.TrayTip("需要重新打开软件重新登录。");
   waits_.WaitForRestart();
 }
 
 std::optional<commands::AnswerCode> ActionRunner::AskForCode(const ActionTexts& texts) {
-  report_.Log(texts.prompt);
+  const LogEntry promptLine = report_.Log(texts.prompt);
   const TConfig config = settings_.Config();
   if (config.playSound) report_.PlaySound(settings_.CardNum().alertSound);
   if (config.trayBalloons)
@@ -163,7 +163,16 @@ std::optional<commands::AnswerCode> ActionRunner::AskForCode(const ActionTexts& 
     report_.Log(texts.failure);
     return std::nullopt;
   }
-  return waits_.WaitForCode(request, fetch);
+  // Asked once the picture is there to be shown: every question asked is then answered or
+  // cancelled, or the engine closes.
+  report_.Event(events::CodeAsked{request.question}, &promptLine);
+  auto answer = waits_.WaitForCode(request, fetch);
+  if (answer) {
+    report_.Event(events::CodeAnswered{request.question, answer->source});
+  } else {
+    report_.Event(events::CodeCancelled{request.question});
+  }
+  return answer;
 }
 
 }  // namespace vandri

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "core/data/CardViews.h"
+#include "core/data/XmlValues.h"
 #include "core/engine/Collection.h"
 #include "core/engine/Decisions.h"
 #include "core/engine/FamilyContext.h"
@@ -51,12 +52,14 @@ void BuySell::Sell(std::int32_t slot) {
 
 void BuySell::OnSellAnswer(const pugi::xml_document& answer, std::int32_t slot) {
   auto& row = ctx_.tables.changebox.At(static_cast<std::size_t>(slot));
-  const std::string text = "[魔卡]卖出卡片【" + ctx_.report.CardName(row.record.CardId) +
-                           "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
+  const std::string name = ctx_.report.CardName(row.record.CardId);
+  const std::string text =
+      "[魔卡]卖出卡片【" + name + "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
+  const events::Sale sale{row.record.CardId, name, row.record.Price};
   ctx_.tables.player.UserMoney = answer.document_element().attribute("money").value();
   row.record.CardId = 0;
   RefreshBoxRow(row, ctx_.tables);
-  ctx_.report.Log(text);
+  ctx_.report.Log(text, sale, MoneyAfter(ctx_.tables.player));
   ctx_.Publish();
 }
 
@@ -72,16 +75,23 @@ void BuySell::Buy(std::int32_t cardId) {
       ctx_.settings.CardSet().buyCards, "[系统]系统设置不自动买卡。", "购买卡片完毕.", [&] {
         ctx_.runner.Post(ActionTexts("[魔卡]购买卡片信息失败。", "[魔卡]购买卡片需要输入验证码。"),
                          "card_market_npc_buy", items,
-                         [&](const pugi::xml_document&) { OnBuyAnswer(cardId); });
+                         [&](const pugi::xml_document& answer) { OnBuyAnswer(answer, cardId); });
       });
 }
 
-void BuySell::OnBuyAnswer(std::int32_t cardId) {
+void BuySell::OnBuyAnswer(const pugi::xml_document& answer, std::int32_t cardId) {
   for (auto& row : ctx_.tables.changebox) {
     if (row.record.CardId != 0) continue;
     row.record.CardId = cardId;
     RefreshBoxRow(row, ctx_.tables);
-    ctx_.report.Log("[魔卡]购买卡片【" + ctx_.report.CardName(row.record.CardId) + "】成功。");
+    const std::string name = ctx_.report.CardName(row.record.CardId);
+    const auto* card = ctx_.tables.card.Find(cardId);
+    // The tables keep the money of the main page; a purchase's answer that tells the money after
+    // it tells the ledger.
+    const pugi::xml_attribute money = answer.document_element().attribute("money");
+    ctx_.report.Log("[魔卡]购买卡片【" + name + "】成功。",
+                    events::Purchase{cardId, name, card ? card->Price : 0},
+                    {money ? std::optional(Int64Value(money)) : std::nullopt, std::nullopt});
     progress_.CountBoth();
     ctx_.Publish();
     return;

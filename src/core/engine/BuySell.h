@@ -28,7 +28,7 @@ class BuySell {
 
  private:
   void OnSellAnswer(const pugi::xml_document& answer, std::int32_t slot);
-  void OnBuyAnswer(std::int32_t cardId);
+  void OnBuyAnswer(const pugi::xml_document& answer, std::int32_t cardId);
 
   FamilyContext& ctx_;
   Collection& collection_;

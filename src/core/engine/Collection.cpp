@@ -33,15 +33,18 @@ void Collection::Submit(std::int32_t theme) {
                                        "giftid=" + std::to_string(gift)};
   ctx_.Switchable(sets.handInSets, "[系统]魔卡设置不自动提交提交卡片组。", "提交卡片组完毕。", [&] {
     ctx_.runner.Post(ActionTexts("[魔卡]提交卡片失败。", "[魔卡]提交卡片需要输入验证码。"),
-                     "card_collection_add", items,
-                     [&](const pugi::xml_document& answer) { OnSubmitAnswer(answer, theme); });
+                     "card_collection_add", items, [&](const pugi::xml_document& answer) {
+                       OnSubmitAnswer(answer, theme, gift);
+                     });
   });
 }
 
-void Collection::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme) {
+void Collection::OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme,
+                                std::int32_t gift) {
   const auto* reward = ctx_.tables.card.Find(IntAttribute(answer.document_element(), "sendcard"));
-  ctx_.report.Log(reward ? "[魔卡]提交卡片成功，获取卡片：" + std::string(reward->Name) + "。"
-                         : "[魔卡]提交卡片成功。");
+  const std::string name = reward ? std::string(reward->Name) : std::string();
+  ctx_.report.Log(reward ? "[魔卡]提交卡片成功，获取卡片：" + name + "。" : "[魔卡]提交卡片成功。",
+                  events::SetHandedIn{theme, gift, reward ? reward->Id : 0, name});
   gameData_.ReadMainPage();
   TCardSet sets = ctx_.settings.CardSet();
   if (theme == sets.firstTheme) {
@@ -96,8 +99,11 @@ void Collection::OnMoveAnswer(bool fromSafe, std::int32_t exchangeSlot, std::int
   auto& safe = tables.storebox.At(static_cast<std::size_t>(safeSlot));
   auto& to = fromSafe ? exchange : safe;
   MoveBoxCard(fromSafe ? safe : exchange, to, tables);
-  ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(to.record.CardId) +
-                  (fromSafe ? "】从保险箱移动到换卡箱成功。" : "】从换卡箱移动到保险箱成功。"));
+  const std::string name = ctx_.report.CardName(to.record.CardId);
+  ctx_.report.Log(
+      "[魔卡]【" + name +
+          (fromSafe ? "】从保险箱移动到换卡箱成功。" : "】从换卡箱移动到保险箱成功。"),
+      events::StorageMove{to.record.CardId, name, fromSafe ? BoxKind::kExchange : BoxKind::kSafe});
   ctx_.Publish();
 }
 

@@ -26,7 +26,7 @@ class Collection {
   void PutIntoSafe();
 
  private:
-  void OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme);
+  void OnSubmitAnswer(const pugi::xml_document& answer, std::int32_t theme, std::int32_t gift);
   void MoveTicked(bool fromSafe);
   void Move(bool fromSafe, std::int32_t exchangeSlot, std::int32_t safeSlot);
   void OnMoveAnswer(bool fromSafe, std::int32_t exchangeSlot, std::int32_t safeSlot);

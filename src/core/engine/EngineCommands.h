@@ -3,6 +3,8 @@
 #include <string>
 #include <variant>
 
+#include "core/engine/EngineEvents.h"
+
 namespace vandri {
 
 // What a front asks of the engine. Each command runs at the engine's next waiting point (inside
@@ -25,11 +27,13 @@ struct TickSlot {
   int slot = 0;
   bool on = false;
 };
-// The code the user read off the picture of question `question`, with that picture's cookies.
+// The code the user read off the picture of question `question`, with that picture's cookies,
+// and the front it was typed on.
 struct AnswerCode {
   int question = 0;
   std::string code;
   std::string captchaCookies;
+  AnswerSource source = AnswerSource::kDesk;
 };
 struct CancelCode {
   int question = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/engine/EngineEvents.h"
 #include "core/engine/EngineSnapshot.h"
 #include "core/engine/LogRing.h"
 #include "core/session/CaptchaImage.h"
@@ -27,6 +28,9 @@ class EngineHost {
 
   // One log line; entry.Line() is the time stamp, one blank and the text.
   virtual void AddLog(const LogEntry& entry) = 0;
+  // What changed in the game, typed. An event that stands beside a line comes right after that
+  // line's AddLog. A host that keeps events on disk queues them: the engine must not wait.
+  virtual void PublishEvent(const EngineEvent& event) = 0;
   // The text of the status bar's second panel.
   virtual void ShowStatus(const std::string& text) = 0;
   // A tray balloon (information icon, 10 s).

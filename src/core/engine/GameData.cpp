@@ -147,7 +147,8 @@ void GameData::FillFromMainPage(const pugi::xml_document& answer) {
   const std::int64_t now = BeijingToUnix(ctx_.clock.BeijingNow());
   ctx_.values.PhaseTime =
       static_cast<std::int32_t>((now / 1800) * 1800 + ctx_.values.RegTime % 1800);
-  ctx_.report.Log("[魔卡]用户信息获取成功。");
+  ctx_.report.Log("[魔卡]用户信息获取成功。", events::PlayerRead{},
+                  {MoneyAfter(ctx_.tables.player).money, ctx_.tables.player.UserMana});
 
   FillBox(answer, "changebox", ctx_.tables.changebox, ctx_.tables);
   ctx_.report.Log("[魔卡]获取主人换卡箱信息成功。");

@@ -159,7 +159,9 @@ void Market::Exchange(std::int32_t target, const std::vector<BoxSlotRef>& source
 
 void Market::OnExchangeAnswer(std::int32_t target, const std::vector<BoxSlotRef>& sources) {
   GameTables& tables = ctx_.tables;
+  std::vector<std::int32_t> cardsOut;
   for (const BoxSlotRef& source : sources) {
+    cardsOut.push_back(source.cardId);
     Table<TBoxSlot>& box = source.safe ? tables.storebox : tables.changebox;
     if (!box.Has(source.slot)) continue;
     auto& row = box.At(static_cast<std::size_t>(source.slot));
@@ -167,8 +169,10 @@ void Market::OnExchangeAnswer(std::int32_t target, const std::vector<BoxSlotRef>
     RefreshBoxRow(row, tables);
   }
   const auto* card = tables.card.Find(target);
-  ctx_.report.Log("[魔卡]和商店换卡【" + (card ? std::string(card->Name) : std::string()) +
-                  "】成功" + std::to_string(sources.size()) + "张。");
+  const std::string name = card ? std::string(card->Name) : std::string();
+  const auto count = static_cast<std::int32_t>(sources.size());
+  ctx_.report.Log("[魔卡]和商店换卡【" + name + "】成功" + std::to_string(count) + "张。",
+                  events::MarketExchange{target, name, count, std::move(cardsOut)});
   progress_.CountBoth();
   ctx_.Publish();
 }

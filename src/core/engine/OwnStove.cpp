@@ -40,7 +40,9 @@ void OwnStove::OnRefineAnswer(const pugi::xml_document& answer,
   auto& row = tables.stovebox.At(static_cast<std::size_t>(slot));
   row.record.Slot = slot;
   PutOnStove(tables, answer, row, sources);
-  ctx_.report.Log("[魔卡]【" + ctx_.report.CardName(row.record.CardId) + "】卡片进入炼卡炉。");
+  const std::string name = ctx_.report.CardName(row.record.CardId);
+  ctx_.report.Log("[魔卡]【" + name + "】卡片进入炼卡炉。",
+                  events::CardIntoStove{row.record.CardId, name, StoveKind::kOwn, {}});
   progress_.CountBoth();
   ctx_.Publish();
 }
@@ -62,12 +64,9 @@ void OwnStove::TakeDown(std::int32_t slot) {
 void OwnStove::OnTakeDownAnswer(const pugi::xml_document& answer, std::int32_t slot) {
   GameTables& tables = ctx_.tables;
   if (!tables.stovebox.Has(slot)) throw AnswerError("no stove to take down");
-  const bool safe = DeliveredToSafe(answer);
-  const auto& row = PlaceDeliveredCard(tables, answer);
-  TakePlayerTotals(tables, answer);
-  ctx_.report.Log(
-      "[魔卡]【" + ctx_.report.CardName(row.record.CardId) +
-      (safe ? "】从主人家炼卡炉取下，保存在保险箱内。" : "】从主人家炼卡炉取下，保存在换卡箱内。"));
+  DeliverOffStove(tables, ctx_.report, answer, StoveKind::kOwn,
+                  "】从主人家炼卡炉取下，保存在保险箱内。",
+                  "】从主人家炼卡炉取下，保存在换卡箱内。");
   auto& stove = tables.stovebox.At(static_cast<std::size_t>(slot));
   stove.record.CardId = 0;
   RefreshStoveRow(stove, tables);

@@ -3,6 +3,7 @@
 #include "core/data/CardViews.h"
 #include "core/session/Charset.h"
 #include "core/session/Clock.h"
+#include "core/session/TextUtil.h"
 #include "core/settings/SettingsStore.h"
 
 namespace vandri {
@@ -14,11 +15,30 @@ constexpr std::size_t kTrayMessageChars = 255;
 }  // namespace
 
 Reporter::Reporter(EngineHost& host, Clock& clock, SettingsStore& settings,
-                   const GameTables& tables, const EngineValues& values)
-    : host_(host), clock_(clock), settings_(settings), tables_(tables), values_(values) {}
+                   const GameTables& tables, const EngineValues& values, std::string account)
+    : host_(host),
+      clock_(clock),
+      settings_(settings),
+      tables_(tables),
+      values_(values),
+      account_(std::move(account)) {}
 
-void Reporter::Log(const std::string& text) {
-  host_.AddLog(log_.Append(clock_.BeijingNow(), text));
+LogEntry Reporter::Log(const std::string& text) {
+  LogEntry entry = log_.Append(clock_.BeijingNow(), text);
+  host_.AddLog(entry);
+  return entry;
+}
+
+void Reporter::Log(const std::string& text, EventPayload what, After after) {
+  const LogEntry entry = Log(text);
+  Event(std::move(what), &entry, after);
+}
+
+void Reporter::Event(EventPayload what, const LogEntry* line, After after) {
+  // Beside a line, the event takes the line's moment, so that the two never disagree.
+  host_.PublishEvent(EngineEvent{account_, line != nullptr ? line->time : clock_.BeijingNow(),
+                                 line != nullptr ? line->id : 0, after.money, after.mana,
+                                 std::move(what)});
 }
 
 void Reporter::Status(const std::string& text) {
@@ -36,6 +56,10 @@ void Reporter::PlaySound(const std::string& path) {
 
 void Reporter::Publish() {
   host_.PublishSnapshot(snapshots_.Build(tables_, values_, settings_.CardSet()));
+}
+
+Reporter::After MoneyAfter(const PlayerValues& player) {
+  return {ParseWholeNumber<std::int64_t>(player.UserMoney), std::nullopt};
 }
 
 std::string Reporter::CardName(std::int32_t cardId) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/engine/EngineHost.h"
@@ -17,9 +18,19 @@ class SettingsStore;
 class Reporter {
  public:
   Reporter(EngineHost& host, Clock& clock, SettingsStore& settings, const GameTables& tables,
-           const EngineValues& values);
+           const EngineValues& values, std::string account);
 
-  void Log(const std::string& text);
+  // The player's values after a change, where the game's answer gave them.
+  struct After {
+    std::optional<std::int64_t> money;
+    std::optional<std::int64_t> mana;
+  };
+
+  LogEntry Log(const std::string& text);
+  // A line that records a change in the game, and the event that says the same in types.
+  void Log(const std::string& text, EventPayload what, After after = {});
+  // An event without a line of its own, or one beside `line` logged earlier.
+  void Event(EventPayload what, const LogEntry* line = nullptr, After after = {});
   void Status(const std::string& text);
   void TrayTip(const std::string& text);
   void PlaySound(const std::string& path);
@@ -40,9 +51,13 @@ class Reporter {
   SettingsStore& settings_;
   const GameTables& tables_;
   const EngineValues& values_;
+  std::string account_;
   LogRing log_;
   SnapshotBuilder snapshots_;
 };
+
+// The money the tables hold now, for an event after an answer that gave it.
+Reporter::After MoneyAfter(const PlayerValues& player);
 
 inline constexpr const char* kTrayTitle = "魔法Vandri提示";
 

@@ -42,8 +42,9 @@ void Rewards::OnMoneyDrawAnswer(const pugi::xml_document& answer) {
   if (ReadEnvelope(answer).code == 0) {
     ctx_.tables.player.UserLastGetMoneytTi = ctx_.clock.BeijingNow();
     ctx_.tables.player.UserMoney = std::to_string(IntAttribute(root, "money"));
-    ctx_.report.Log(std::string("[魔卡]领取每日奖励成功，金币增加：") +
-                    root.attribute("money_plus").value());
+    ctx_.report.Log(
+        std::string("[魔卡]领取每日奖励成功，金币增加：") + root.attribute("money_plus").value(),
+        events::MoneyDraw{Int64Attribute(root, "money_plus")}, MoneyAfter(ctx_.tables.player));
     ctx_.Publish();
     return;
   }
@@ -55,7 +56,7 @@ void Rewards::VipDailyGift() {
   ctx_.runner.Post(
       ActionTexts("[魔卡]领取红钻每日奖励失败。", "[魔卡]领取红钻每日奖励需要输入验证码。"),
       "card_user_vip_dailygift", {"uin=" + ctx_.uin, "type=1"}, [this](const pugi::xml_document&) {
-        ctx_.report.Log("[魔卡]领取红钻每日奖励成功。");
+        ctx_.report.Log("[魔卡]领取红钻每日奖励成功。", events::RedDiamondReward{});
         gameData_.ReadMainPage();
       });
 }
@@ -98,7 +99,9 @@ void Rewards::OnRandomCardAnswer(const pugi::xml_document& answer) {
   auto& row = tables.changebox.At(static_cast<std::size_t>(slot));
   row.record.CardId = IntAttribute(card, "id");
   RefreshBoxRow(row, tables);
-  ctx_.report.Log("[魔卡]获取随机卡片【" + ctx_.report.CardName(row.record.CardId) + "】成功。");
+  const std::string name = ctx_.report.CardName(row.record.CardId);
+  ctx_.report.Log("[魔卡]获取随机卡片【" + name + "】成功。",
+                  events::RandomCard{row.record.CardId, name});
   tables.player.UserRandChance = RandomChances(tables.player) - 1;
   tables.player.UserLastRandti = UnixToBeijing(TimeAttribute(root, "lastrandti"));
   ctx_.Publish();

@@ -4,6 +4,7 @@
 
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
+#include "core/engine/Reporter.h"
 
 namespace vandri {
 
@@ -55,6 +56,20 @@ void TakePlayerTotals(GameTables& tables, const pugi::xml_document& answer) {
   tables.player.UserMoney = root.attribute("money").value();
   tables.player.UserExp = root.attribute("exp").value();
   tables.player.UserLv = root.attribute("lv").value();
+}
+
+const TableRow<TBoxSlot>& DeliverOffStove(GameTables& tables, Reporter& report,
+                                          const pugi::xml_document& answer, StoveKind stove,
+                                          const char* intoSafe, const char* intoExchange) {
+  const bool safe = DeliveredToSafe(answer);
+  const auto& row = PlaceDeliveredCard(tables, answer);
+  TakePlayerTotals(tables, answer);
+  const std::string name = report.CardName(row.record.CardId);
+  report.Log("[魔卡]【" + name + (safe ? intoSafe : intoExchange),
+             events::CardOutOfStove{row.record.CardId, name, stove,
+                                    safe ? BoxKind::kSafe : BoxKind::kExchange},
+             MoneyAfter(tables.player));
+  return row;
 }
 
 }  // namespace vandri

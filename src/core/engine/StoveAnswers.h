@@ -4,12 +4,15 @@
 
 #include "core/data/GameTables.h"
 #include "core/engine/Decisions.h"
+#include "core/engine/EngineEvents.h"
 
 namespace pugi {
 class xml_document;
 }
 
 namespace vandri {
+
+class Reporter;
 
 // What the stove answers of the own and the friends' stoves have in common.
 
@@ -28,5 +31,10 @@ const TableRow<TBoxSlot>& PlaceDeliveredCard(GameTables& tables, const pugi::xml
 bool DeliveredToSafe(const pugi::xml_document& answer);
 // The player's money, experience and level from an answer's root.
 void TakePlayerTotals(GameTables& tables, const pugi::xml_document& answer);
+// A card off a stove: into the box the answer names, with the player's totals, and its line
+// ("[魔卡]【" + name + one of the two endings) with its event. Answers the row it went to.
+const TableRow<TBoxSlot>& DeliverOffStove(GameTables& tables, Reporter& report,
+                                          const pugi::xml_document& answer, StoveKind stove,
+                                          const char* intoSafe, const char* intoExchange);
 
 }  // namespace vandri

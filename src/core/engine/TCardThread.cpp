@@ -26,7 +26,7 @@ TCardThread::TCardThread(Context context, std::string uin, std::string cookie,
     : ctx_(std::move(context)),
       uin_(std::move(uin)),
       overrides_(std::move(overrides)),
-      report_(ctx_.host, ctx_.clock, ctx_.settings, tables_, values_),
+      report_(ctx_.host, ctx_.clock, ctx_.settings, tables_, values_, uin_),
       runner_(*this, report_, ctx_.settings, ctx_.channel, std::move(cookie),
               values_.tablesInDoubt),
       familyContext_{runner_,       report_,    tables_, values_,        values_.tablesInDoubt,
@@ -77,6 +77,7 @@ void TCardThread::Execute() {
     for (;;) RunCycle();
   } catch (const EngineQuit&) {
   }
+  report_.Event(events::Closed{});
   ctx_.host.Stopped();
 }
 
@@ -134,7 +135,13 @@ void TCardThread::FullCycleSteps() {
 }
 
 void TCardThread::SetPaused(bool paused) {
-  if (paused_.exchange(paused) != paused) ctx_.host.PausedChanged(paused);
+  if (paused_.exchange(paused) == paused) return;
+  if (paused) {
+    report_.Event(events::Paused{});
+  } else {
+    report_.Event(events::Started{});
+  }
+  ctx_.host.PausedChanged(paused);
 }
 
 void TCardThread::WaitForRestart() {

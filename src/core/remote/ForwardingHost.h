@@ -14,6 +14,7 @@ class ForwardingHost : public EngineHost {
   explicit ForwardingHost(EngineHost& front) : front_(front) {}
 
   void AddLog(const LogEntry& entry) override { front_.AddLog(entry); }
+  void PublishEvent(const EngineEvent& event) override { front_.PublishEvent(event); }
   void ShowStatus(const std::string& text) override { front_.ShowStatus(text); }
   void ShowTrayTip(const std::string& title, const std::string& message) override {
     front_.ShowTrayTip(title, message);

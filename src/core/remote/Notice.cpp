@@ -46,8 +46,14 @@ Notice SessionLostNotice(const std::string& account) {
               "游戏结束了会话，挂卡已暂停，需要重新登录。");
 }
 
-Notice SetHandedInNotice(const std::string& account, const std::string& logLine) {
-  return Make(NoticeEvent::kSetHandedIn, account, "魔卡集齐了一套（" + account + "）", logLine);
+Notice SetHandedInNotice(const std::string& account, const events::SetHandedIn& handedIn,
+                         const std::string& logLine) {
+  std::string text = logLine;
+  if (text.empty()) {
+    text = "卡片组" + std::to_string(handedIn.theme) + "已提交" +
+           (handedIn.name.empty() ? std::string("。") : "，奖励卡片：" + handedIn.name + "。");
+  }
+  return Make(NoticeEvent::kSetHandedIn, account, "魔卡集齐了一套（" + account + "）", text);
 }
 
 Notice ClosingNotice(const std::string& account, const std::string& what) {

@@ -25,8 +25,10 @@ Notice QuestionNotice(const std::string& account, const VerificationRequest& req
                       const std::string& link);
 // The engine pauses itself only when the game ends the session: this notice says both.
 Notice SessionLostNotice(const std::string& account);
-// `logLine`: the engine's own line for it, which names the reward.
-Notice SetHandedInNotice(const std::string& account, const std::string& logLine);
+// `logLine`: the engine's own line for it, which names the reward; when the line is not at hand,
+// the notice names the reward itself.
+Notice SetHandedInNotice(const std::string& account, const events::SetHandedIn& handedIn,
+                         const std::string& logLine);
 // The program closes or the computer powers off; `what` says which and why.
 Notice ClosingNotice(const std::string& account, const std::string& what);
 Notice TestNotice(const std::string& account);

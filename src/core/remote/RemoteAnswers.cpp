@@ -314,7 +314,8 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
                      PageHtml(*desk, *open, 0, "验证码只能是 4 到 8 位字母或数字，请重新输入。"));
       }
       open->answered = true;
-      command = commands::AnswerCode{open->question, *code, open->image.cookies};
+      command =
+          commands::AnswerCode{open->question, *code, open->image.cookies, AnswerSource::kPage};
       reply = Reply(200, kHtml,
                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>已提交</title>"
                     "</head><body><p>验证码已提交。</p></body></html>");

@@ -27,6 +27,8 @@ class RemoteHost final : public ForwardingHost {
       : RemoteHost(front, std::move(account), page, RemoteAnswers::kOnlyDesk, notifier) {}
 
   void AddLog(const LogEntry& entry) override;
+  // A set handed in reaches the phone, in the words of the line beside it.
+  void PublishEvent(const EngineEvent& event) override;
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;
@@ -44,6 +46,7 @@ class RemoteHost final : public ForwardingHost {
   RemoteAnswers* page_;
   int desk_;
   Notifier* notifier_;
+  LogEntry lastLine_;  // the line an event that comes next stands beside
   int notifiedQuestion_ = 0;
   std::string notifiedLink_;
 };

@@ -15,6 +15,7 @@ namespace {
 class SilentHost final : public EngineHost {
  public:
   void AddLog(const LogEntry&) override {}
+  void PublishEvent(const EngineEvent&) override {}
   void ShowStatus(const std::string&) override {}
   void ShowTrayTip(const std::string&, const std::string&) override {}
   void PlaySound(const std::string&) override {}
@@ -194,6 +195,14 @@ void RemoteRelay::AddLog(const LogEntry& entry) {
     if (side_) side_->host->AddLog(entry);
   }
   front_.AddLog(entry);
+}
+
+void RemoteRelay::PublishEvent(const EngineEvent& event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (side_) side_->host->PublishEvent(event);
+  }
+  front_.PublishEvent(event);
 }
 
 void RemoteRelay::VerificationNeeded(const VerificationRequest& request) {

@@ -62,6 +62,7 @@ class RemoteRelay final : public ForwardingHost {
   void Closing(const std::string& what);
 
   void AddLog(const LogEntry& entry) override;
+  void PublishEvent(const EngineEvent& event) override;
   void VerificationNeeded(const VerificationRequest& request) override;
   void VerificationClosed(int question) override;
   void SessionLost() override;

@@ -1,0 +1,274 @@
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+#include "WindowFixture.h"
+#include "app/dialogs/CsvExportDialog.h"
+#include "app/main/StatisticsPanel.h"
+#include "core/ledger/AccountRecords.h"
+#include "core/ledger/Ledger.h"
+#include "core/ledger/LedgerText.h"
+#include "core/session/AtomicFile.h"
+#include "core/settings/SettingsFiles.h"
+
+namespace vandri::app::test {
+namespace {
+
+constexpr std::int64_t kHourMs = 3'600'000;
+constexpr std::int64_t kDayMs = 24 * kHourMs;
+// 2023-11-15 00:00 Beijing: the window's clock reads 06:13:20 of that day.
+constexpr std::int64_t kToday = 1'699'977'600'000;
+
+// What the ledger holds of the four days before today and of today's first hours, per day: the
+// cards refined, bought and sold, the sets handed in, the codes asked; and the money and mana
+// the day ended with.
+struct PastDay {
+  int refined, bought, sold, handedIn, codes;
+  std::int64_t money, mana;
+};
+constexpr PastDay kPast[] = {
+    {3, 5, 2, 0, 1, 2400, 40},  // 11-11
+    {6, 8, 4, 1, 0, 3600, 55},  // 11-12
+    {2, 3, 6, 0, 2, 3300, 60},  // 11-13
+    {5, 4, 3, 1, 1, 4800, 72},  // 11-14
+    {1, 2, 0, 0, 0, 4700, 75},  // 11-15, before the sign-in
+};
+
+EngineEvent Event(std::int64_t unixMs, EventPayload what, std::optional<std::int64_t> money = {},
+                  std::optional<std::int64_t> mana = {}) {
+  return EngineEvent{"10001", BeijingTime{unixMs}, 0, money, mana, std::move(what)};
+}
+
+// The days written as an engine would have written them; answers the rows.
+int WritePast(const std::filesystem::path& file) {
+  Ledger ledger(file);
+  int rows = 0;
+  auto write = [&](const EngineEvent& event) {
+    ledger.Insert(RowOf(event));
+    ++rows;
+  };
+  for (std::size_t d = 0; d < std::size(kPast); ++d) {
+    const PastDay& day = kPast[d];
+    const std::int64_t start = kToday - static_cast<std::int64_t>(4 - d) * kDayMs + kHourMs;
+    std::int64_t t = start;
+    const auto next = [&] { return t += 60'000; };
+    write(Event(next(), events::PlayerRead{}, day.money - 300, day.mana - 5));
+    for (int i = 0; i < day.refined; ++i)
+      write(Event(next(), events::CardIntoStove{1304, "天秤座", StoveKind::kOwn, {}}));
+    for (int i = 0; i < day.bought; ++i)
+      write(Event(next(), events::Purchase{1201, "白羊", 10}, day.money - 300 - 10 * (i + 1)));
+    for (int i = 0; i < day.sold; ++i) write(Event(next(), events::Sale{1202, "金牛", 10}));
+    for (int i = 0; i < day.handedIn; ++i)
+      write(Event(next(), events::SetHandedIn{11, 1, 901, "星座"}));
+    for (int i = 0; i < day.codes; ++i) write(Event(next(), events::CodeAsked{i + 1}));
+    write(Event(start + 3 * kHourMs, events::PlayerRead{}, day.money, day.mana));
+  }
+  return rows;
+}
+
+QBarSeries* Bars(QChartView* view) {
+  return qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+}
+
+QLineSeries* Line(QChartView* view, const QString& name) {
+  for (QAbstractSeries* series : view->chart()->series()) {
+    if (series->name() == name) return qobject_cast<QLineSeries*>(series);
+  }
+  return nullptr;
+}
+
+// A file not there yet reads as empty.
+std::string FileText(const std::filesystem::path& file) {
+  return std::filesystem::exists(file) ? ReadWholeFile(file) : std::string();
+}
+
+class Statistics : public WindowFixture {
+ protected:
+  Statistics() { realEngine = true; }
+
+  StatisticsPanel& Panel() const { return *Part<StatisticsPanel>("StatisticsPanel"); }
+  QString Today() const { return Part<QLabel>("StatisticsToday")->text(); }
+  // Signed in as 10001 with a ledger of a few days, once the panel shows it and the engine's
+  // first reading of the main page.
+  void SignInWithAFewDays() {
+    pastRows = WritePast(LedgerPath(data.path(), "10001"));
+    OpenLogin();
+    SettingsFiles files(data.path());
+    files.SaveCardSet("10001", TCardSet{});
+    files.SaveCardNum("10001", TCardNum{});
+    SignIn("10001", "vandri01");
+    money = Line(Part<QChartView>("ValuesChart"), "金币");
+    ASSERT_NE(money, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Panel().Loaded() && money->count() == MoneyPoints() + 1; }, kWaitMs))
+        << money->count();
+  }
+  static int MoneyPoints() {
+    int points = 0;
+    for (const PastDay& day : kPast) points += 2 + day.bought;
+    return points;
+  }
+
+  int pastRows = 0;
+  QLineSeries* money = nullptr;
+};
+
+TEST_F(Statistics, TheChartsShowTheLedgersDaysAndFollowWhatTheEngineDoes) {
+  SignInWithAFewDays();
+  const std::int64_t serverMoney =
+      server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
+
+  // A bar per kind and day, the last 14 days, the rows of each day where the ledger has them.
+  QChartView* daily = Part<QChartView>("DailyChart");
+  QBarSeries* bars = Bars(daily);
+  ASSERT_NE(bars, nullptr);
+  const QList<QBarSet*> sets = bars->barSets();
+  ASSERT_EQ(sets.size(), 5);
+  const QStringList captions = {"炼卡", "买入", "卖出", "提交", "验证码"};
+  for (int s = 0; s < 5; ++s) {
+    EXPECT_EQ(sets[s]->label(), captions[s]);
+    ASSERT_EQ(sets[s]->count(), StatisticsPanel::kDays);
+  }
+  auto* axis = qobject_cast<QBarCategoryAxis*>(daily->chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->categories().front(), "2");  // 11-02
+  EXPECT_EQ(axis->categories().back(), "15");
+  for (int d = 0; d < StatisticsPanel::kDays; ++d) {
+    const int past = d - (StatisticsPanel::kDays - static_cast<int>(std::size(kPast)));
+    const PastDay none{0, 0, 0, 0, 0, 0, 0};
+    const PastDay& day = past >= 0 ? kPast[past] : none;
+    const int expected[] = {day.refined, day.bought, day.sold, day.handedIn, day.codes};
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(sets[s]->at(d), expected[s]) << d << " " << s;
+  }
+  // The money line: the ledger's points and the engine's reading of the main page after them.
+  EXPECT_EQ(money->at(money->count() - 1).y(), static_cast<double>(serverMoney));
+  EXPECT_EQ(money->at(0).y(), static_cast<double>(kPast[0].money - 300));
+  QLineSeries* mana = Line(Part<QChartView>("ValuesChart"), "魔力");
+  ASSERT_NE(mana, nullptr);
+  EXPECT_EQ(mana->count(), 2 * static_cast<int>(std::size(kPast)) + 1);
+  // Today: what the ledger had of it, and the money since the day before's last.
+  const std::int64_t made = serverMoney - kPast[3].money;
+  EXPECT_EQ(Today(), QString("今日：炼卡 1 张，买入 2，卖出 0，提交 0 套，金币 %1%2")
+                         .arg(made < 0 ? "-" : "+")
+                         .arg(std::abs(made)));
+
+  // A new reading of the main page adds its point and redraws nothing else.
+  const int points = money->count();
+  const QPointF first = money->at(0);
+  LiveEngine()->Post(commands::Refresh{});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return money->count() == points + 1; }, kWaitMs));
+  EXPECT_EQ(money->at(0), first);
+  EXPECT_EQ(Bars(daily)->barSets(), sets);  // the same bars, not new ones
+
+  // Rows of today move one bar each; a row of the next day moves the days along.
+  StatisticsPanel& panel = Panel();
+  LedgerRow sale = RowOf(Event(kToday + 7 * kHourMs, events::Sale{1202, "金牛", 10}, 9000));
+  sale.id = pastRows + 100;
+  panel.AddRow(sale);
+  EXPECT_EQ(sets[2]->at(StatisticsPanel::kDays - 1), 1);
+  EXPECT_EQ(money->count(), points + 2);
+  EXPECT_TRUE(Today().startsWith("今日：炼卡 1 张，买入 2，卖出 1，提交 0 套"))
+      << Today().toStdString();
+  panel.AddRow(sale);  // a row shown already changes nothing
+  EXPECT_EQ(sets[2]->at(StatisticsPanel::kDays - 1), 1);
+  LedgerRow refine = RowOf(
+      Event(kToday + kDayMs + kHourMs, events::CardIntoStove{1304, "天秤座", StoveKind::kOwn, {}}));
+  refine.id = sale.id + 1;
+  panel.AddRow(refine);
+  EXPECT_EQ(axis->categories().front(), "3");
+  EXPECT_EQ(axis->categories().back(), "16");
+  EXPECT_EQ(panel.Days().back(), "2023-11-16");
+  EXPECT_EQ(sets[0]->at(StatisticsPanel::kDays - 2), 1);  // the 15th, a day back now
+  EXPECT_EQ(sets[2]->at(StatisticsPanel::kDays - 2), 1);
+  EXPECT_EQ(sets[0]->at(StatisticsPanel::kDays - 1), 1);
+  EXPECT_EQ(Today(), "今日：炼卡 1 张，买入 0，卖出 0，提交 0 套，金币 +0");
+  // Another account's row is not this one's.
+  LedgerRow stranger = refine;
+  stranger.id += 1;
+  stranger.account = "10002";
+  panel.AddRow(stranger);
+  EXPECT_EQ(sets[0]->at(StatisticsPanel::kDays - 1), 1);
+}
+
+TEST_F(Statistics, APictureOfTheChartsAboveTheLog) {
+  SignInWithAFewDays();
+  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(3);  // "统计&&日志"
+  // The charts lay themselves out once they are shown.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Part<QChartView>("DailyChart")->chart()->plotArea().width() > 50; }, kWaitMs));
+  QSplitter* splitter = Part<QSplitter>("LogSplitter");
+  EXPECT_EQ(splitter->widget(0), &Panel());
+  EXPECT_EQ(splitter->widget(1), Part<QPlainTextEdit>("LogView"));
+  EXPECT_GT(splitter->sizes()[0], splitter->sizes()[1]);
+  SaveScreenshot(*window, "statistics");
+  SaveScreenshot(*Part<QWidget>("TabLog"), "statistics-page");
+}
+
+TEST_F(Statistics, ExportWritesTheDaysAskedForAsCsv) {
+  SignInWithAFewDays();
+  QTest::mouseClick(Part<QPushButton>("ExportCsvButton"), Qt::LeftButton);
+  CsvExportDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog = window->findChild<CsvExportDialog*>()) && dialog->isVisible(); },
+      kWaitMs));
+  EXPECT_TRUE(
+      dialog->findChild<QLineEdit*>("ExportPath")->text().endsWith("vandri-10001-20231115.csv"));
+  const auto target = data.path() / "out" / "ledger.csv";
+  dialog->findChild<QRadioButton*>("ExportRange")->setChecked(true);
+  dialog->findChild<QDateEdit*>("ExportFrom")->setDate(QDate(2023, 11, 12));
+  dialog->findChild<QDateEdit*>("ExportTo")->setDate(QDate(2023, 11, 13));
+  dialog->findChild<QLineEdit*>("ExportPath")->setText(QString::fromStdString(target.string()));
+  QTest::mouseClick(dialog->findChild<QPushButton*>("ExportOk"), Qt::LeftButton);
+  QPlainTextEdit* log = Part<QPlainTextEdit>("LogView");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return log->toPlainText().contains("[系统]已导出"); }, kWaitMs));
+
+  const std::string csv = FileText(target);
+  ASSERT_TRUE(csv.starts_with(CsvHeader()));
+  const std::size_t rows = static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+  std::size_t expected = 0;
+  for (const PastDay& day : {kPast[1], kPast[2]}) {
+    expected += 2u + static_cast<std::size_t>(day.refined + day.bought + day.sold + day.handedIn +
+                                              day.codes);
+  }
+  EXPECT_EQ(rows, expected);
+  EXPECT_TRUE(log->toPlainText().contains(QString("[系统]已导出%1条记录到%2。")
+                                              .arg(expected)
+                                              .arg(QString::fromStdString(target.string()))));
+  EXPECT_EQ(csv.find("2023-11-14T"), std::string::npos);
+}
+
+TEST_F(Statistics, TheLogFileKeepsWhatTheLogCleanEmptiesFromThePane) {
+  SignInWithAFewDays();
+  const auto file = LogFilePath(data.path(), "10001");
+  QPlainTextEdit* log = Part<QPlainTextEdit>("LogView");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FileText(file).find("[魔卡]获取主人炼卡信息成功。") != std::string::npos; },
+      kWaitMs));
+  // The file holds the pane's lines as the pane shows them.
+  const std::string kept = FileText(file);
+  for (const QString& line : log->toPlainText().split('\n')) {
+    EXPECT_NE(kept.find(line.toStdString() + "\n"), std::string::npos) << line.toStdString();
+  }
+  for (QAction* action : Part<QMenu>("LogMenu")->actions()) {
+    if (action->text() == "清理日志") action->trigger();
+  }
+  EXPECT_TRUE(log->toPlainText().isEmpty());
+  EXPECT_EQ(FileText(file), kept);
+}
+
+}  // namespace
+}  // namespace vandri::app::test
