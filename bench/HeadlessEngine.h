@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ struct EngineRun {
 };
 EngineRun RunEngineCycles(const std::string& baseUrl, const std::string& cookie, Clock& clock,
                           int cycles);
+
+// Several accounts in one program: an engine each (of `accounts`: QQ number and cookie), one
+// catalogue cache for all, and a virtual clock of each engine's own, so that every account
+// plays the cycles it would play alone. Each pauses itself after `cycles` cycles; `allPaused`
+// runs once every one has, while all are still there, and then they quit.
+struct Account {
+  std::string qq;
+  std::string cookie;
+};
+std::vector<EngineRun> RunAccounts(const std::string& baseUrl, const std::vector<Account>& accounts,
+                                   int cycles, const std::function<void()>& allPaused);
+
+// What this process holds resident now (VmRSS), in bytes.
+long ResidentBytes();
 
 // Seconds of CPU the calling thread has used.
 double ThreadCpuSeconds();

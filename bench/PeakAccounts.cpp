@@ -1,0 +1,169 @@
+// What each account after the first costs a program that plays several: 1, 10 and 50 headless
+// accounts of one program over a catalogue of N cards (default 100 000), each in a process of
+// its own, against one practice server in another (so that only the engines' memory counts).
+// For each: the memory resident once every account has played its cycles (VmRSS, the engines
+// still there) and its peak (VmHWM), and the CPU of one cycle per account (each engine thread's
+// own, the cycles after the first). It prints the MiB each account after the first adds and the
+// CPU per account per cycle of 50 accounts over that of one, the "ratio".
+//   vandri_accounts_rss [cards]
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchWorld.h"
+#include "HeadlessEngine.h"
+#include "sim/SimServer.h"
+
+namespace {
+
+constexpr int kCycles = 6;
+constexpr int kMostAccounts = 50;
+constexpr double kMiB = 1048576.0;
+constexpr double kMostMiBPerAccount = 3.0;
+constexpr double kMostRatio = 1.2;
+
+// The practice accounts the runs play: 10001 and then 10003 on, all plain players (10002 is a
+// red diamond member with a stove more).
+std::vector<std::string> Numbers() {
+  std::vector<std::string> numbers = {"10001"};
+  for (int n = 3; static_cast<int>(numbers.size()) < kMostAccounts; ++n) {
+    numbers.push_back(sim::DemoAccountNumber(n));
+  }
+  return numbers;
+}
+
+// Serves the grown catalogue until the parent closes the pipe; tells the parent its address and
+// each account's cookie first.
+[[noreturn]] void ServeWorld(int cards, int toParent, int fromParent) {
+  sim::SimOptions options;
+  options.seed = 7;
+  options.accounts = kMostAccounts + 1;
+  options.catalogueXml = vandri::bench::GrownCatalogueXml(cards, vandri::bench::Growth::kGameLike);
+  sim::SimServer server(options);
+  server.Start();
+  std::string hello = server.BaseUrl() + "\n";
+  for (const std::string& qq : Numbers()) hello += qq + " " + server.OpenSession(qq) + "\n";
+  if (write(toParent, hello.data(), hello.size()) < 0) _exit(1);
+  close(toParent);
+  char byte;
+  while (read(fromParent, &byte, 1) > 0) {
+  }
+  server.Stop();
+  _exit(0);
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+struct Measure {
+  int accounts = 0;
+  double rssMiB = 0;
+  double peakMiB = 0;
+  double cpuPerCycleMs = 0;  // per account, the mean over the accounts
+  std::size_t cards = 0;     // the least any engine held
+};
+
+// In a child of its own, so that each count starts from nothing.
+Measure Run(const std::string& baseUrl, const std::vector<vandri::bench::Account>& accounts) {
+  int back[2];
+  if (pipe(back) != 0) std::exit(1);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(back[0]);
+    long rss = 0;
+    const auto runs = vandri::bench::RunAccounts(baseUrl, accounts, kCycles,
+                                                 [&rss] { rss = vandri::bench::ResidentBytes(); });
+    double cpu = 0;
+    std::size_t cards = SIZE_MAX;
+    for (const auto& run : runs) {
+      const auto& at = run.cpuAtCycleEnd;
+      if (at.size() >= 2) cpu += (at.back() - at.front()) / static_cast<double>(at.size() - 1);
+      cards = std::min(cards, run.cards);
+    }
+    std::ostringstream out;
+    out << rss << " " << vandri::bench::PeakResidentBytes() << " "
+        << cpu / static_cast<double>(runs.size()) << " " << cards << "\n";
+    const std::string text = out.str();
+    if (write(back[1], text.data(), text.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(back[1]);
+  std::istringstream in(ReadAll(back[0]));
+  close(back[0]);
+  waitpid(child, nullptr, 0);
+  long rss = 0, peak = 0;
+  double cpu = 0;
+  Measure measure;
+  in >> rss >> peak >> cpu >> measure.cards;
+  measure.accounts = static_cast<int>(accounts.size());
+  measure.rssMiB = static_cast<double>(rss) / kMiB;
+  measure.peakMiB = static_cast<double>(peak) / kMiB;
+  measure.cpuPerCycleMs = cpu * 1e3;
+  return measure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int cards = argc > 1 ? std::atoi(argv[1]) : 100000;
+  int up[2], down[2];
+  if (pipe(up) != 0 || pipe(down) != 0) return 1;
+  const pid_t server = fork();
+  if (server < 0) return 1;
+  if (server == 0) {
+    close(up[0]);
+    close(down[1]);
+    ServeWorld(cards, up[1], down[0]);
+  }
+  close(up[1]);
+  close(down[0]);
+  std::istringstream hello(ReadAll(up[0]));
+  std::string baseUrl;
+  std::getline(hello, baseUrl);
+  std::vector<vandri::bench::Account> all;
+  for (std::string line; std::getline(hello, line);) {
+    const std::size_t blank = line.find(' ');
+    all.push_back({line.substr(0, blank), line.substr(blank + 1)});
+  }
+  if (baseUrl.empty() || static_cast<int>(all.size()) < kMostAccounts) {
+    std::fprintf(stderr, "vandri_accounts_rss: the practice server did not start\n");
+    return 1;
+  }
+
+  std::vector<Measure> measures;
+  for (const int n : {1, 10, kMostAccounts}) {
+    measures.push_back(Run(baseUrl, {all.begin(), all.begin() + n}));
+    const Measure& m = measures.back();
+    std::printf(
+        "accounts=%d cards=%zu VmRSS=%.1f MiB VmHWM=%.1f MiB cpu_ms_per_account_cycle=%.3f\n",
+        m.accounts, m.cards, m.rssMiB, m.peakMiB, m.cpuPerCycleMs);
+  }
+  close(down[1]);
+  waitpid(server, nullptr, 0);
+
+  const Measure& one = measures.front();
+  bool good = true;
+  for (const Measure& m : measures) good = good && m.cards == static_cast<std::size_t>(cards);
+  for (std::size_t i = 1; i < measures.size(); ++i) {
+    const Measure& m = measures[i];
+    const double perAccount = (m.rssMiB - one.rssMiB) / (m.accounts - 1);
+    std::printf("MiB per account after the first, %d accounts: %.2f (at most %.0f)\n", m.accounts,
+                perAccount, kMostMiBPerAccount);
+    good = good && perAccount <= kMostMiBPerAccount;
+  }
+  const double ratio = measures.back().cpuPerCycleMs / one.cpuPerCycleMs;
+  std::printf("ratio=%.3f (CPU per account per cycle, %d accounts over 1; at most %.1f)\n", ratio,
+              kMostAccounts, kMostRatio);
+  good = good && ratio <= kMostRatio;
+  return good ? 0 : 2;
+}
