@@ -3,8 +3,8 @@
 // its own, against one practice server in another (so that only the engines' memory counts).
 // For each: the memory resident once every account has played its cycles (VmRSS, the engines
 // still there) and its peak (VmHWM), and the CPU of one cycle per account (each engine thread's
-// own, the cycles after the first). It prints the MiB each account after the first adds and the
-// CPU per account per cycle of 50 accounts over that of one, the "ratio".
+// own: the median of the cycles after the first). It prints the MiB each account after the first
+// adds and the CPU per account per cycle of 50 accounts over that of one, the "ratio".
 //   vandri_accounts_rss [cards]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,13 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "BenchWorld.h"
+#include "ChildServer.h"
 #include "HeadlessEngine.h"
 #include "sim/SimServer.h"
 
 namespace {
 
-constexpr int kCycles = 6;
+constexpr int kCycles = 41;
+constexpr int kRounds = 5;
 constexpr int kMostAccounts = 50;
 constexpr double kMiB = 1048576.0;
 constexpr double kMostMiBPerAccount = 3.0;
@@ -36,33 +39,6 @@ std::vector<std::string> Numbers() {
     numbers.push_back(sim::DemoAccountNumber(n));
   }
   return numbers;
-}
-
-// Serves the grown catalogue until the parent closes the pipe; tells the parent its address and
-// each account's cookie first.
-[[noreturn]] void ServeWorld(int cards, int toParent, int fromParent) {
-  sim::SimOptions options;
-  options.seed = 7;
-  options.accounts = kMostAccounts + 1;
-  options.catalogueXml = vandri::bench::GrownCatalogueXml(cards, vandri::bench::Growth::kGameLike);
-  sim::SimServer server(options);
-  server.Start();
-  std::string hello = server.BaseUrl() + "\n";
-  for (const std::string& qq : Numbers()) hello += qq + " " + server.OpenSession(qq) + "\n";
-  if (write(toParent, hello.data(), hello.size()) < 0) _exit(1);
-  close(toParent);
-  char byte;
-  while (read(fromParent, &byte, 1) > 0) {
-  }
-  server.Stop();
-  _exit(0);
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  return text;
 }
 
 struct Measure {
@@ -83,11 +59,16 @@ Measure Run(const std::string& baseUrl, const std::vector<vandri::bench::Account
     long rss = 0;
     const auto runs = vandri::bench::RunAccounts(baseUrl, accounts, kCycles,
                                                  [&rss] { rss = vandri::bench::ResidentBytes(); });
+    // Each account's median cycle (the first, after the reads of the start, left out), so
+    // that a thread descheduled mid-cycle on a busy machine does not count.
     double cpu = 0;
     std::size_t cards = SIZE_MAX;
     for (const auto& run : runs) {
-      const auto& at = run.cpuAtCycleEnd;
-      if (at.size() >= 2) cpu += (at.back() - at.front()) / static_cast<double>(at.size() - 1);
+      std::vector<double> cycles;
+      for (std::size_t i = 1; i < run.cpuAtCycleEnd.size(); ++i) {
+        cycles.push_back(run.cpuAtCycleEnd[i] - run.cpuAtCycleEnd[i - 1]);
+      }
+      if (!cycles.empty()) cpu += vandri::bench::Median(cycles);
       cards = std::min(cards, run.cards);
     }
     std::ostringstream out;
@@ -98,7 +79,7 @@ Measure Run(const std::string& baseUrl, const std::vector<vandri::bench::Account
     _exit(0);
   }
   close(back[1]);
-  std::istringstream in(ReadAll(back[0]));
+  std::istringstream in(vandri::bench::ReadAll(back[0]));
   close(back[0]);
   waitpid(child, nullptr, 0);
   long rss = 0, peak = 0;
@@ -116,18 +97,21 @@ Measure Run(const std::string& baseUrl, const std::vector<vandri::bench::Account
 
 int main(int argc, char** argv) {
   const int cards = argc > 1 ? std::atoi(argv[1]) : 100000;
-  int up[2], down[2];
-  if (pipe(up) != 0 || pipe(down) != 0) return 1;
-  const pid_t server = fork();
-  if (server < 0) return 1;
-  if (server == 0) {
-    close(up[0]);
-    close(down[1]);
-    ServeWorld(cards, up[1], down[0]);
-  }
-  close(up[1]);
-  close(down[0]);
-  std::istringstream hello(ReadAll(up[0]));
+  vandri::bench::ChildServer server(
+      [cards] {
+        sim::SimOptions options;
+        options.seed = 7;
+        options.accounts = kMostAccounts + 1;
+        options.catalogueXml =
+            vandri::bench::GrownCatalogueXml(cards, vandri::bench::Growth::kGameLike);
+        return options;
+      },
+      [](sim::SimServer& served) {
+        std::string hello = served.BaseUrl() + "\n";
+        for (const std::string& qq : Numbers()) hello += qq + " " + served.OpenSession(qq) + "\n";
+        return hello;
+      });
+  std::istringstream hello(server.Hello());
   std::string baseUrl;
   std::getline(hello, baseUrl);
   std::vector<vandri::bench::Account> all;
@@ -140,16 +124,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every count a few times, interleaved, so that the other work of a busy machine falls on
+  // all of them alike; the memory of the first round, the median CPU of all rounds.
   std::vector<Measure> measures;
-  for (const int n : {1, 10, kMostAccounts}) {
-    measures.push_back(Run(baseUrl, {all.begin(), all.begin() + n}));
-    const Measure& m = measures.back();
+  std::vector<std::vector<double>> cpu(3);
+  for (int round = 0; round < kRounds; ++round) {
+    int at = 0;
+    for (const int n : {1, 10, kMostAccounts}) {
+      const Measure m = Run(baseUrl, {all.begin(), all.begin() + n});
+      if (round == 0) measures.push_back(m);
+      cpu[at++].push_back(m.cpuPerCycleMs);
+    }
+  }
+  for (std::size_t i = 0; i < measures.size(); ++i) {
+    Measure& m = measures[i];
+    m.cpuPerCycleMs = vandri::bench::Median(cpu[i]);
     std::printf(
         "accounts=%d cards=%zu VmRSS=%.1f MiB VmHWM=%.1f MiB cpu_ms_per_account_cycle=%.3f\n",
         m.accounts, m.cards, m.rssMiB, m.peakMiB, m.cpuPerCycleMs);
   }
-  close(down[1]);
-  waitpid(server, nullptr, 0);
 
   const Measure& one = measures.front();
   bool good = true;

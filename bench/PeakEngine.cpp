@@ -2,62 +2,33 @@
 // 100 000) and run one cycle against the practice server. The server runs in a child process,
 // so that only the engine's memory counts: "VmHWM" is the engine process's own.
 //   vandri_peak_rss [cards]
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "BenchWorld.h"
+#include "ChildServer.h"
 #include "HeadlessEngine.h"
 #include "sim/SimServer.h"
 
-namespace {
-
-// Serves the grown catalogue until the parent closes the pipe; tells the parent the port and
-// the session cookie first.
-[[noreturn]] void ServeWorld(int cards, int toParent, int fromParent) {
-  sim::SimOptions options;
-  options.seed = 7;
-  options.catalogueXml = vandri::bench::GrownCatalogueXml(cards, vandri::bench::Growth::kGameLike);
-  sim::SimServer server(options);
-  server.Start();
-  const std::string hello = server.BaseUrl() + "\n" + server.OpenSession("10001") + "\n" +
-                            std::to_string(options.catalogueXml->size()) + "\n";
-  if (write(toParent, hello.data(), hello.size()) < 0) _exit(1);
-  close(toParent);
-  char byte;
-  while (read(fromParent, &byte, 1) > 0) {
-  }
-  server.Stop();
-  _exit(0);
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  return text;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const int cards = argc > 1 ? std::atoi(argv[1]) : 100000;
-  int up[2], down[2];
-  if (pipe(up) != 0 || pipe(down) != 0) return 1;
-  const pid_t child = fork();
-  if (child < 0) return 1;
-  if (child == 0) {
-    close(up[0]);
-    close(down[1]);
-    ServeWorld(cards, up[1], down[0]);
-  }
-  close(up[1]);
-  close(down[0]);
-  const std::string hello = ReadAll(up[0]);
+  std::size_t served = 0;  // set in the server's process
+  const vandri::bench::ChildServer server(
+      [cards, &served] {
+        sim::SimOptions options;
+        options.seed = 7;
+        options.catalogueXml =
+            vandri::bench::GrownCatalogueXml(cards, vandri::bench::Growth::kGameLike);
+        served = options.catalogueXml->size();
+        return options;
+      },
+      [&served](sim::SimServer& world) {
+        return world.BaseUrl() + "\n" + world.OpenSession("10001") + "\n" + std::to_string(served) +
+               "\n";
+      });
+  const std::string& hello = server.Hello();
   const std::size_t first = hello.find('\n');
   const std::size_t second = hello.find('\n', first + 1);
   if (first == std::string::npos || second == std::string::npos) {
@@ -76,8 +47,6 @@ int main(int argc, char** argv) {
   const auto run = vandri::bench::RunEngineCycles(baseUrl, cookie, clock, 1);
   const long peak = vandri::bench::PeakResidentBytes();
 
-  close(down[1]);
-  waitpid(child, nullptr, 0);
   std::printf(
       "cards=%d catalogue_bytes=%s engine_cards=%zu cycles=%zu VmHWM_before=%.1f MiB "
       "VmHWM=%.1f MiB (%s 50 MiB)\n",
