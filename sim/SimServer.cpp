@@ -475,7 +475,7 @@ SimServer::Reply SimServer::Admin(const httplib::Request& request) {
                          {"body", e.body},
                          {"answer", e.answer}});
     }
-    // A captcha picture's answer is no UTF-8: its bytes are shown replaced, not refused.
+    // A picture or a GBK page is no UTF-8: such bytes are replaced, the rest kept.
     reply.body = entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   } else if (path == "/__sim/journal/clear") {
     journal_.clear();

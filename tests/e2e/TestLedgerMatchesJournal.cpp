@@ -117,12 +117,7 @@ void ExpectTheRowOfTheRequest(const LedgerRow& row, const Carried& request) {
 void ThreeDaysIntoTheLedger(EngineRig& rig) {
   sim::SimServer& server = *rig.server;
   RecordingHost& host = rig.host;
-  TCardSet sets = rig.settings.CardSet();
-  sets.firstTheme = sets.secondTheme = 11;
-  sets.firstGift = sets.secondGift = 1;
-  sets.twoSets = false;
-  sets.firstFriend = "20001";
-  sets.secondFriend = "20002";
+  TCardSet sets = OneSet(rig.settings.CardSet(), 11, 1);
   rig.settings.SaveCardSet(sets);
   TCardNum num = rig.settings.CardNum();
   num.drawPolicy = 0;

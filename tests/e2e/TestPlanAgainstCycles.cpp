@@ -129,12 +129,7 @@ struct Scenario {
 // Game days of one practice account collecting one set, each cycle's plan made from the
 // snapshot the engine published before its pause, as a window makes it.
 Tally PlayDays(EngineRig& rig, const Scenario& scenario, int days) {
-  TCardSet sets = rig.settings.CardSet();
-  sets.firstTheme = sets.secondTheme = 11;
-  sets.firstGift = sets.secondGift = 1;
-  sets.twoSets = false;
-  sets.firstFriend = "20001";
-  sets.secondFriend = "20002";
+  TCardSet sets = OneSet(rig.settings.CardSet(), 11, 1);
   sets.readMarket = scenario.readMarket;
   sets.buyCards = sets.refineOnOwnStoves = scenario.buysAndRefines;
   rig.settings.SaveCardSet(sets);

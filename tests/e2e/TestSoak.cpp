@@ -15,15 +15,8 @@ constexpr const char* kDraw = "/cgi-bin/card_user_random_get";
 constexpr const char* kMarket = "/cgi-bin/card_market_npc_exchange_read";
 constexpr std::int64_t kStart = EngineRig::kStart;
 
-// One set collected alone, with both friends' stoves at hand.
-void OneSet(SettingsStore& settings, int theme, int gift) {
-  TCardSet sets = settings.CardSet();
-  sets.firstTheme = sets.secondTheme = theme;
-  sets.firstGift = sets.secondGift = gift;
-  sets.twoSets = false;
-  sets.firstFriend = "20001";
-  sets.secondFriend = "20002";
-  settings.SaveCardSet(sets);
+void CollectOneSet(SettingsStore& settings, int theme, int gift) {
+  settings.SaveCardSet(OneSet(settings.CardSet(), theme, gift));
 }
 
 int Count(const std::vector<std::string>& texts, const std::string& part) {
@@ -44,7 +37,7 @@ void SevenDaysOfPlay(EngineRig& rig) {
   sim::SimServer& server = *rig.server;
   RecordingHost& host = rig.host;
   SettingsStore& settings = rig.settings;
-  OneSet(settings, 11, 1);
+  CollectOneSet(settings, 11, 1);
   TCardNum num = settings.CardNum();
   num.drawPolicy = 0;  // draw whenever a chance comes
   settings.SaveCardNum(num);
@@ -157,7 +150,7 @@ namespace {
 void ASetWhoseRecipeNamesACardTwice(EngineRig& rig) {
   VirtualClock& clock = rig.clock;
   RecordingHost& host = rig.host;
-  OneSet(rig.settings, 12, 2);
+  CollectOneSet(rig.settings, 12, 2);
   rig.settings.SaveCardNum(rig.settings.CardNum());
 
   Engine engine(rig.Context(), "10001", rig.cookie);

@@ -120,13 +120,7 @@ class EngineEvents : public EngineHarness {};
 // One game day of the demo account with a friend's stove at hand, the game asking for a code now
 // and then and ending the session once.
 TEST_F(EngineEvents, EveryLineOfAChangeHasItsEventAndEveryEventItsLine) {
-  TCardSet sets = settings.CardSet();
-  sets.firstTheme = sets.secondTheme = 11;
-  sets.firstGift = sets.secondGift = 1;
-  sets.twoSets = false;
-  sets.firstFriend = "20001";
-  sets.secondFriend = "20002";
-  settings.SaveCardSet(sets);
+  settings.SaveCardSet(OneSet(settings.CardSet(), 11, 1));
   TCardNum num = settings.CardNum();
   num.drawPolicy = 0;
   settings.SaveCardNum(num);

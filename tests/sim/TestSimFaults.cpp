@@ -122,6 +122,9 @@ TEST_F(SimFaults, AdminPathsDriveTheServerFromOutside) {
   EXPECT_EQ(journal[0]["body"], kBody);
   ASSERT_EQ(server->Journal().size(), 1u);
   EXPECT_EQ(server->Journal()[0].method, "POST");
+  // A picture's bytes in the journal still give JSON an outside test can read.
+  Fetch(Url("/getimage?aid=10000101&vc_type=x&uin=10002&0.5"), "");
+  EXPECT_EQ(nlohmann::json::parse(Fetch(Url("/__sim/journal"), "").body).size(), 2u);
 
   Fetch(Url("/__sim/fault?path=/cgi-bin/card_user_list&kind=code&code=-1001&times=1"), "", "x=1");
   EXPECT_EQ(GameCode("card_user_list", "type=1&uin=10001"), -1001);

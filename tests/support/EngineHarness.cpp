@@ -433,4 +433,13 @@ RunRecord Record(const EngineRig& rig) {
   return record;
 }
 
+TCardSet OneSet(TCardSet sets, int theme, int gift) {
+  sets.firstTheme = sets.secondTheme = theme;
+  sets.firstGift = sets.secondGift = gift;
+  sets.twoSets = false;
+  sets.firstFriend = "20001";
+  sets.secondFriend = "20002";
+  return sets;
+}
+
 }  // namespace vandri::test

@@ -16,6 +16,7 @@
 #include "core/engine/EngineContext.h"
 #include "core/engine/TCardThread.h"
 #include "core/session/Clock.h"
+#include "core/settings/SettingsRecords.h"
 #include "sim/SimServer.h"
 #include "support/TempFolder.h"
 
@@ -177,5 +178,9 @@ void ExpectTheSameRunInEveryShape(Scenario scenario) {
     ExpectSameEntries("table line", runs[i].tables, runs[0].tables);
   }
 }
+
+// One set collected alone (`theme` and `gift` on both lists), with the stoves of the practice
+// friends 20001 and 20002 at hand.
+TCardSet OneSet(TCardSet sets, int theme, int gift);
 
 }  // namespace vandri::test
