@@ -29,7 +29,7 @@ struct MainWindowProbe {
   static bool IsCheckingUpdate(const MainWindow& window) { return window.checkingUpdate_; }
   // A card set confirmed in its dialog.
   static bool SaveCardSet(MainWindow& window, const TCardSet& record) {
-    return window.SaveCardSet(window.Shown().qq, record);
+    return window.settings_.SaveCardSet(window.Shown().qq, record);
   }
 };
 

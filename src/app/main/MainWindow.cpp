@@ -18,11 +18,8 @@
 #include <functional>
 
 #include "app/dialogs/AboutDialog.h"
-#include "app/dialogs/CardNumbersDialog.h"
-#include "app/dialogs/CardSetDialog.h"
 #include "app/dialogs/CoreLoginService.h"
 #include "app/dialogs/FarmOffer.h"
-#include "app/dialogs/GeneralSettingsDialog.h"
 #include "app/dialogs/LoginDialog.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/RemoteDialog.h"
@@ -76,37 +73,6 @@ QString StartNotice(const MissingSettings& missing) {
   return "开始之前请先完成" + needed + "。设置确认后助手即开始运行。";
 }
 
-// Runs `work` on a settings file; false after a message when the file could not be read or
-// written.
-bool WithSettingsMessage(QWidget* window, const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (const SettingsError& e) {
-    OpenMessage(window, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
-    return false;
-  }
-}
-
-// Saves through the store of the account's engine when there is one (an engine still ending
-// after a new sign-in belongs to another account), else into the file; false after a message
-// when the file could not be written.
-template <class Record>
-bool SaveRecord(QWidget* window, EngineSession* engine, const SettingsFiles& files,
-                const std::string& qq, void (SettingsStore::*storeSave)(const Record&),
-                void (SettingsFiles::*fileSave)(std::string_view, const Record&) const,
-                const Record& record) {
-  SettingsStore* store = engine != nullptr ? engine->Settings() : nullptr;
-  if (store != nullptr && store->Qq() != qq) store = nullptr;
-  return WithSettingsMessage(window, [&] {
-    if (store != nullptr) {
-      (store->*storeSave)(record);
-    } else {
-      (files.*fileSave)(qq, record);
-    }
-  });
-}
-
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* parent)
@@ -116,6 +82,10 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
       context_(context),
       makeEngine_(std::move(makeEngine)),
       files_(context.dataFolder),
+      settings_(files_,
+                {this, [this](const std::string& qq) { return PanelOf(qq); },
+                 [this](const QString& path) { PlaySound(path); },
+                 [this](QKeyCombination key) { return ArmBossKey(key); }}),
       loginTimer_(new QTimer(this)),
       schedulePower_(
           context.power,
@@ -307,7 +277,7 @@ void MainWindow::ShowAccountStates() {
     AccountBar::Entry entry;
     entry.qq = panel->qq;
     if (panel->snapshot) entry.nick = QString::fromStdString(panel->snapshot->player.UserNick);
-    entry.waitsForCode = panel->engine && WaitsForCode(*panel->engine);
+    entry.waitsForCode = panel->engine && prompts_.Waits(*panel->engine);
     entry.paused = !panel->engine || panel->engine->IsPaused();
     const QString state = entry.waitsForCode ? "等待验证码" : entry.paused ? "已暂停" : "运行中";
     tip += "\n" + QString::fromStdString(entry.qq) +
@@ -319,48 +289,18 @@ void MainWindow::ShowAccountStates() {
 }
 
 void MainWindow::AskInTurn(const EngineSession& engine, std::function<void()> open) {
-  for (auto& [waiting, show] : questions_) {
-    if (waiting == &engine) {
-      show = std::move(open);
-      return;
-    }
-  }
-  if (prompting_ == nullptr) {
-    prompting_ = &engine;
-    ShowAccountStates();
-    open();
-    return;
-  }
-  questions_.emplace_back(&engine, std::move(open));
+  prompts_.Ask(engine, std::move(open));
   ShowAccountStates();
 }
 
 void MainWindow::PromptClosed(const EngineSession& engine) {
-  if (tearingDown_ || prompting_ != &engine) return;
-  prompting_ = nullptr;
-  if (!questions_.empty()) {
-    auto [next, open] = std::move(questions_.front());
-    questions_.pop_front();
-    prompting_ = next;
-    open();
-  }
-  ShowAccountStates();
+  if (!tearingDown_ && prompts_.Closed(engine)) ShowAccountStates();
 }
 
 void MainWindow::ForgetQuestion(const EngineSession& engine) {
   if (tearingDown_) return;
-  std::erase_if(questions_, [&](const auto& waiting) { return waiting.first == &engine; });
-  if (prompting_ == &engine) {
-    PromptClosed(engine);
-  } else {
-    ShowAccountStates();
-  }
-}
-
-bool MainWindow::WaitsForCode(const EngineSession& engine) const {
-  return prompting_ == &engine ||
-         std::any_of(questions_.begin(), questions_.end(),
-                     [&](const auto& waiting) { return waiting.first == &engine; });
+  prompts_.Forget(engine);
+  ShowAccountStates();
 }
 
 void MainWindow::ConnectMenu() {
@@ -369,7 +309,7 @@ void MainWindow::ConnectMenu() {
   connect(menu_.signOutAction, &QAction::triggered, this, &MainWindow::SignOutShown);
   connect(menu_.closeAction, &QAction::triggered, this, &QWidget::close);
   connect(menu_.generalSettingsAction, &QAction::triggered, this,
-          [this] { OpenGeneralSettings(Shown()); });
+          [this] { settings_.OpenGeneralSettings(Shown()); });
   connect(menu_.cardSetAction, &QAction::triggered, this, [this] { OpenCardSet(Shown()); });
   connect(menu_.cardNumbersAction, &QAction::triggered, this, [this] { OpenCardNumbers(Shown()); });
   connect(menu_.remoteAction, &QAction::triggered, this, [this] {
@@ -626,7 +566,7 @@ void MainWindow::OnStartClicked(AccountPanel& panel) {
   const std::string qq = panel.qq;
   const MissingSettings missing = MissingCardSettings(files_, qq);
   if (missing.Any()) {
-    if (RaiseSettingsDialog()) return;
+    if (settings_.RaiseOpen()) return;
     QMessageBox* notice = OpenMessage(this, kCaptionNotice, StartNotice(missing));
     connect(notice, &QMessageBox::finished, this, [this, qq] { ContinueStart(qq); });
     return;
@@ -790,10 +730,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   emit EndRequested();
 }
 
-// The window's side of the settings dialogs and of its own log lines: each dialog opens on
-// its record as the file has it now and, when confirmed, saves through the engine's settings
-// store, so that the engine works with the new values from its next step on.
-
 PowerService* MainWindow::Power() const {
   return context_.power;
 }
@@ -811,88 +747,12 @@ void MainWindow::PlaySound(const QString& path) {
   sound_->Play(path);
 }
 
-bool MainWindow::RaiseSettingsDialog() {
-  // A dialog just closed is still there until its deferred release.
-  if (!settingsDialog_ || !settingsDialog_->isVisible()) return false;
-  settingsDialog_->raise();
-  settingsDialog_->activateWindow();
-  return true;
-}
-
 QDialog* MainWindow::OpenCardSet(AccountPanel& panel) {
-  if (!loggedIn_ || panel.qq.empty() || RaiseSettingsDialog()) return nullptr;
-  const std::string qq = panel.qq;
-  if (!WithSettingsMessage(this, [&] { files_.LoadCardSet(qq, panel.cardSet); })) return nullptr;
-  const bool redVip = panel.page->Player().IsRedVip();
-  auto* dialog =
-      new CardSetDialog(this, panel.cardSet, panel.snapshot, redVip,
-                        [this, qq](const TCardSet& record) { return SaveCardSet(qq, record); });
-  settingsDialog_ = dialog;
-  dialog->open();
-  return dialog;
+  return loggedIn_ ? settings_.OpenCardSet(panel) : nullptr;
 }
 
 QDialog* MainWindow::OpenCardNumbers(AccountPanel& panel) {
-  if (!loggedIn_ || panel.qq.empty() || RaiseSettingsDialog()) return nullptr;
-  const std::string qq = panel.qq;
-  if (!WithSettingsMessage(this, [&] { files_.LoadCardNum(qq, panel.cardNum); })) return nullptr;
-  auto* dialog = new CardNumbersDialog(
-      this, panel.cardNum, [this, qq](const TCardNum& record) { return SaveCardNum(qq, record); },
-      [this](const QString& path) { PlaySound(path); });
-  settingsDialog_ = dialog;
-  dialog->open();
-  return dialog;
-}
-
-void MainWindow::OpenGeneralSettings(AccountPanel& panel) {
-  const std::string qq = panel.qq;
-  if (qq.empty() || RaiseSettingsDialog()) return;
-  if (!WithSettingsMessage(this, [&] { files_.LoadConfig(qq, panel.config); })) return;
-  auto* dialog = new GeneralSettingsDialog(
-      this, panel.config, [this, qq](const TConfig& record) { return SaveConfig(qq, record); },
-      [this](QKeyCombination key) { return ArmBossKey(key); });
-  settingsDialog_ = dialog;
-  dialog->open();
-}
-
-// A dialog saves for the account it was opened for, whichever is shown by then; an account
-// signed out meanwhile keeps the file.
-bool MainWindow::SaveCardSet(const std::string& qq, const TCardSet& record) {
-  AccountPanel* panel = PanelOf(qq);
-  EngineSession* engine = panel != nullptr ? panel->engine.get() : nullptr;
-  if (!SaveRecord(this, engine, files_, qq, &SettingsStore::SaveCardSet,
-                  &SettingsFiles::SaveCardSet, record)) {
-    return false;
-  }
-  if (panel == nullptr) return true;
-  panel->cardSet = record;
-  panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
-  if (engine != nullptr) engine->Post(commands::SettingsChanged{});
-  return true;
-}
-
-bool MainWindow::SaveCardNum(const std::string& qq, const TCardNum& record) {
-  AccountPanel* panel = PanelOf(qq);
-  EngineSession* engine = panel != nullptr ? panel->engine.get() : nullptr;
-  if (!SaveRecord(this, engine, files_, qq, &SettingsStore::SaveCardNum,
-                  &SettingsFiles::SaveCardNum, record)) {
-    return false;
-  }
-  if (panel == nullptr) return true;
-  panel->cardNum = record;
-  panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
-  return true;
-}
-
-bool MainWindow::SaveConfig(const std::string& qq, const TConfig& record) {
-  AccountPanel* panel = PanelOf(qq);
-  EngineSession* engine = panel != nullptr ? panel->engine.get() : nullptr;
-  if (!SaveRecord(this, engine, files_, qq, &SettingsStore::SaveConfig, &SettingsFiles::SaveConfig,
-                  record)) {
-    return false;
-  }
-  if (panel != nullptr) panel->config = record;  // the scheduled close reads it at its next pass
-  return true;
+  return loggedIn_ ? settings_.OpenCardNumbers(panel) : nullptr;
 }
 
 }  // namespace vandri::app

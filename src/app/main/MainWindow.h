@@ -2,8 +2,6 @@
 
 #include <QDialog>
 #include <QMainWindow>
-#include <QPointer>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,9 +9,11 @@
 #include <vector>
 
 #include "app/main/AccountPanel.h"
+#include "app/main/AccountSettings.h"
 #include "app/main/AnnouncedPower.h"
 #include "app/main/EngineSession.h"
 #include "app/main/MainMenu.h"
+#include "app/main/PromptTurns.h"
 #include "app/main/UpdateCheck.h"
 #include "core/engine/CatalogueCache.h"
 #include "core/engine/EngineSnapshot.h"
@@ -80,13 +80,11 @@ class MainWindow : public QMainWindow {
   // An engine paused or started: the account bar and the tray's tool tip say so.
   void ShowAccountStates();
 
-  // The verification prompts of every account, one at a time: `open` shows the question of
-  // `engine` now when no prompt shows, else once the prompts before it have closed. Its prompt
-  // tells PromptClosed when it closes; ForgetQuestion drops a question that never showed.
+  // The verification prompts of every account, one at a time (see PromptTurns); the account
+  // bar marks the accounts whose question waits.
   void AskInTurn(const EngineSession& engine, std::function<void()> open);
   void PromptClosed(const EngineSession& engine);
   void ForgetQuestion(const EngineSession& engine);
-  bool WaitsForCode(const EngineSession& engine) const;
   // The accounts signed in now.
   std::size_t AccountCount() const;
 
@@ -148,9 +146,8 @@ class MainWindow : public QMainWindow {
   bool AnyEngine() const;
   void OpenLoginDialog(LoginPurpose purpose);
 
-  // The settings dialogs of an account: the card ones when signed in, the general one once a
-  // QQ is known. The card ones return the dialog they opened, or null when none opened.
-  void OpenGeneralSettings(AccountPanel& panel);
+  // The card settings dialogs of an account once signed in: the dialog they opened, or null
+  // when none opened.
   QDialog* OpenCardSet(AccountPanel& panel);
   QDialog* OpenCardNumbers(AccountPanel& panel);
   // "开始" and "停止"; without the card settings a notice names them, their dialogs open one
@@ -171,28 +168,20 @@ class MainWindow : public QMainWindow {
   void ReplaceEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
   void CreateEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
   void LoadConfig(AccountPanel& panel);
-  // Saves a confirmed record of the account `qq` through its engine's store (or the file) and
-  // tells the engine; false after a message when the file could not be written.
-  bool SaveCardSet(const std::string& qq, const TCardSet& record);
-  bool SaveCardNum(const std::string& qq, const TCardNum& record);
-  bool SaveConfig(const std::string& qq, const TConfig& record);
-  // The open settings dialog comes to the front instead of a second one opening.
-  bool RaiseSettingsDialog();
   void RestoreFromTray();
   void EndProgram();
 
   AppContext& context_;
   EngineFactory makeEngine_;
   SettingsFiles files_;
+  AccountSettings settings_;
   // Before the accounts, so that their engines are gone before what they share.
   CatalogueCache catalogues_;
   std::unique_ptr<AnswerPageHub> answerPage_;
   std::vector<std::unique_ptr<AccountPanel>> panels_;  // in the order they signed in
   AccountPanel* shown_ = nullptr;
   std::vector<Ending> ending_;
-  // The account whose prompt shows, and the questions waiting for their turn.
-  const EngineSession* prompting_ = nullptr;
-  std::deque<std::pair<const EngineSession*, std::function<void()>>> questions_;
+  PromptTurns prompts_;
   bool quitting_ = false;
   bool tearingDown_ = false;
   bool loggedIn_ = false;
@@ -216,7 +205,6 @@ class MainWindow : public QMainWindow {
   AnnouncedPower schedulePower_;
   ScheduledClose* schedule_;
   SoundPlayer* sound_;
-  QPointer<QDialog> settingsDialog_;
 
   // What the window's tests look at beyond its widgets.
   friend struct MainWindowProbe;
