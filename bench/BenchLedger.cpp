@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "core/engine/EngineHost.h"
 #include "core/engine/Reporter.h"
 #include "core/ledger/Ledger.h"
 #include "core/ledger/LedgerWriter.h"
+#include "core/remote/QuietHost.h"
 #include "core/session/Clock.h"
 #include "core/settings/SettingsStore.h"
 #include "support/TempFolder.h"
@@ -19,7 +19,7 @@ using namespace vandri;
 
 // A front that takes every call and does nothing with it, or hands each event to a ledger's
 // queue as the terminal does.
-class SinkHost final : public EngineHost {
+class SinkHost final : public QuietHost {
  public:
   LedgerWriter* ledger = nullptr;
 
@@ -28,16 +28,6 @@ class SinkHost final : public EngineHost {
     if (ledger != nullptr) ledger->Append(event);
     benchmark::DoNotOptimize(event.logId);
   }
-  void ShowStatus(const std::string&) override {}
-  void ShowTrayTip(const std::string&, const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  void VerificationNeeded(const VerificationRequest&) override {}
-  void VerificationClosed(int) override {}
-  void SessionLost() override {}
-  void PausedChanged(bool) override {}
-  void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
-  void CycleDone(int) override {}
-  void Stopped() override {}
 };
 
 // The engine's reporter as an action family has it.

@@ -2,44 +2,60 @@
 
 #include <iostream>
 
+#include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/RemoteFront.h"
+#include "core/engine/Engine.h"
 #include "core/engine/EngineContext.h"
 #include "core/ledger/AccountRecords.h"
 #include "core/settings/SettingsFiles.h"
+#include "core/settings/SettingsStore.h"
 
 namespace vandri::cli {
 
-AccountPlay::AccountPlay(const PlayShared& shared, const std::string& qq, SignedIn session)
+AccountPlay::AccountPlay(const PlayShared& shared, std::string qq, std::string passwordField,
+                         bool rememberPassword)
     : shared_(shared),
-      qq_(qq),
-      session_(std::move(session)),
-      settings_(SettingsFiles(shared.folder), qq),
-      host_(std::cout, std::cerr, shared.signIn, shared.cycles,
-            shared.json ? CliHost::Output::kJson : CliHost::Output::kLines),
-      records_(OpenRecords(shared.folder, qq, host_, shared.clock)),
-      remote_(shared.folder, shared.clock, host_, qq, std::cerr, &shared.answerPage),
-      engine_({remote_.Host(), shared.clock, settings_, shared.channel, &shared.catalogues}, qq,
-              session_.cookie) {
-  settings_.Load();
-  host_.ShareOutput(qq, shared.outputTurn);
-  host_.SetRemoteAnswers([this](int question) { return remote_.AwaitsRemoteAnswer(question); });
-  remote_.Attach(engine_);
-}
+      qq_(std::move(qq)),
+      passwordField_(std::move(passwordField)),
+      rememberPassword_(rememberPassword) {}
 
 AccountPlay::~AccountPlay() {
   if (driver_.joinable()) driver_.join();
 }
 
 void AccountPlay::Start() {
-  driver_ = std::thread([this] {
-    status_ =
-        DriveEngine(engine_, host_, shared_.signIn, qq_, session_, shared_.interrupted, std::cerr);
-  });
+  driver_ = std::thread([this] { status_ = SignInAndPlay(); });
 }
 
 int AccountPlay::Wait() {
   if (driver_.joinable()) driver_.join();
   return status_;
+}
+
+int AccountPlay::SignInAndPlay() {
+  const std::string prefix = "[" + qq_ + "] ";
+  SignedIn session;
+  try {
+    session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix);
+  } catch (const SignInError& e) {
+    const std::lock_guard turn(shared_.outputTurn);
+    std::cerr << "vandri-cli: " << prefix << e.what() << "\n";
+    return 1;
+  }
+  SettingsStore settings(SettingsFiles(shared_.folder), qq_);
+  settings.Load();
+  CliHost host(std::cout, std::cerr, shared_.signIn, shared_.cycles,
+               shared_.json ? CliHost::Output::kJson : CliHost::Output::kLines);
+  host.ShareOutput(qq_, shared_.outputTurn);
+  // Outliving the engine that feeds them.
+  const auto records = OpenRecords(shared_.folder, qq_, host, shared_.clock);
+  RemoteFront remote(shared_.folder, shared_.clock, host, qq_, std::cerr, &shared_.answerPage);
+  host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
+  Engine engine({remote.Host(), shared_.clock, settings, shared_.channel, &shared_.catalogues},
+                qq_, session.cookie);
+  remote.Attach(engine);
+  return DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted, std::cerr);
 }
 
 }  // namespace vandri::cli

@@ -8,13 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "cli/CliHost.h"
-#include "cli/RemoteFront.h"
-#include "core/engine/Engine.h"
-#include "core/settings/SettingsStore.h"
+#include "cli/SignIn.h"
+#include "core/session/Clock.h"
 
 namespace vandri {
-class AccountRecords;
 class AnswerPageHub;
 class CatalogueCache;
 struct ChannelOptions;
@@ -37,31 +34,31 @@ struct PlayShared {
   const std::atomic<bool>& interrupted;
 };
 
-// One signed-in account of `vandri-cli run`: its settings, its terminal front, its ledger and
-// log file, its remote side, its engine, and a thread of its own that drives them
-// (DriveEngine), so that a lost session signing in again holds no other account.
+// One account of `vandri-cli run`, on a thread of its own from the sign-in on, so that a
+// captcha at one account's login, or a lost session signing in again, holds no other account.
+// The thread signs in with the password field read before, then plays: the account's settings,
+// its terminal front, its ledger and log file, its remote side and its engine (DriveEngine).
 class AccountPlay {
  public:
-  AccountPlay(const PlayShared& shared, const std::string& qq, SignedIn session);
-  // Waits for the thread; Start must have been called, or the engine never launched.
+  AccountPlay(const PlayShared& shared, std::string qq, std::string passwordField,
+              bool rememberPassword);
+  // Waits for the thread.
   ~AccountPlay();
   AccountPlay(const AccountPlay&) = delete;
   AccountPlay& operator=(const AccountPlay&) = delete;
 
   void Start();
-  // Waits until the account has stopped; its exit status, as DriveEngine's.
+  // Waits until the account has stopped; its exit status: DriveEngine's, or 1 when it could
+  // not sign in.
   int Wait();
 
  private:
+  int SignInAndPlay();
+
   const PlayShared& shared_;
   std::string qq_;
-  SignedIn session_;
-  SettingsStore settings_;
-  CliHost host_;
-  // Outliving the engine that feeds them.
-  std::unique_ptr<AccountRecords> records_;
-  RemoteFront remote_;
-  Engine engine_;
+  std::string passwordField_;
+  bool rememberPassword_;
   std::thread driver_;
   int status_ = 0;
 };

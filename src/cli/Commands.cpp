@@ -17,6 +17,7 @@
 #include "core/ledger/Ledger.h"
 #include "core/ledger/LedgerText.h"
 #include "core/remote/AnswerPageHub.h"
+#include "core/remote/AwayLoginQuestion.h"
 #include "core/session/AccountsFile.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
@@ -161,17 +162,29 @@ int RunCommand(const CliOptions& options) {
   }
   SystemClock clock;
   Terminal terminal;
-  // A Ctrl-C during a later account's sign-in ends the exchange at once.
+  // A Ctrl-C during a sign-in ends the exchange, or the wait for a captcha code, at once.
   ChannelOptions signInChannel = s.channel;
   signInChannel.abort = &interrupted;
   SignIn signIn(s.folder, signInChannel, clock, terminal, std::cerr);
   CatalogueCache catalogues;
   AnswerPageHub answerPage(clock);
   std::mutex outputTurn;
+  // Without a terminal a login's captcha goes to the answer page, as the game's codes do.
+  const AwayLoginQuestion awayQuestion(
+      s.folder, clock, answerPage, [&outputTurn](const std::string& qq, const std::string& text) {
+        const std::lock_guard turn(outputTurn);
+        std::cerr << "vandri-cli: [" << qq << "] " << text << "\n";
+      });
+  signIn.AskAwayWith([&awayQuestion](const std::string& qq, const std::string& jpeg,
+                                     const AnotherCaptcha& another,
+                                     const std::function<bool()>& cancelled) {
+    return awayQuestion.Ask(qq, jpeg, another, cancelled);
+  });
   const PlayShared shared{s.folder,   s.channel,  clock,          signIn,       catalogues,
                           answerPage, outputTurn, options.cycles, options.json, interrupted};
 
-  // An account that cannot start is said so and left out; the others play.
+  // The passwords in the order the accounts are named; then every account signs in and plays on
+  // a thread of its own. An account that cannot start is said so and left out; the others play.
   int status = 0;
   std::vector<std::unique_ptr<AccountPlay>> plays;
   const SettingsFiles files(s.folder);
@@ -181,10 +194,10 @@ int RunCommand(const CliOptions& options) {
       continue;
     }
     try {
-      SignedIn session =
-          signIn.Run(qq, options.passwordStdin, options.rememberPassword, "[" + qq + "] ");
-      plays.push_back(std::make_unique<AccountPlay>(shared, qq, std::move(session)));
-    } catch (const std::exception& e) {
+      std::string field = signIn.PasswordField(qq, options.passwordStdin, "[" + qq + "] ");
+      plays.push_back(
+          std::make_unique<AccountPlay>(shared, qq, std::move(field), options.rememberPassword));
+    } catch (const SignInError& e) {
       std::cerr << "vandri-cli: [" << qq << "] " << e.what() << "\n";
       status = 1;
     }

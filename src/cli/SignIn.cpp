@@ -7,27 +7,33 @@ namespace vandri::cli {
 
 SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPassword,
                      const std::string& promptPrefix) {
+  const std::string field = PasswordField(qq, passwordStdin, promptPrefix);
+  return Complete(qq, field, rememberPassword, promptPrefix);
+}
+
+std::string SignIn::PasswordField(const std::string& qq, bool passwordStdin,
+                                  const std::string& promptPrefix) {
   if (!QQLogin::IsValidNumber(qq)) throw SignInError("QQVandri提醒您:QQ号码格式错误。");
   std::string warning;
   std::string field = flow_.RememberedField(qq, &warning).value_or("");
   if (!warning.empty()) {
     messages_ << "vandri-cli: " << warning << " (no remembered password is used)\n";
   }
-  if (field.empty()) {
-    if (passwordStdin) {
-      field = ReadStdinLine().value_or("");
-    } else if (terminal_.Available()) {
-      std::unique_lock turn(terminalTurn_);
-      field = terminal_.ReadLine(promptPrefix + "QQ密码：", false).value_or("");
-    } else {
-      throw SignInError("no password: give it on standard input with --password-stdin");
-    }
+  if (!field.empty()) return field;
+  if (passwordStdin) return ReadStdinLine().value_or("");
+  if (terminal_.Available()) {
+    std::unique_lock turn(terminalTurn_);
+    return terminal_.ReadLine(promptPrefix + "QQ密码：", false).value_or("");
   }
+  throw SignInError("no password: give it on standard input with --password-stdin");
+}
 
-  SignedIn signedIn = Again(qq, field);
+SignedIn SignIn::Complete(const std::string& qq, const std::string& passwordField,
+                          bool rememberPassword, const std::string& promptPrefix) {
+  SignedIn signedIn = Again(qq, passwordField, promptPrefix);
   const bool keepPassword = rememberPassword || flow_.RemembersPassword(qq);
   try {
-    if (const auto aside = flow_.Remember(qq, field, keepPassword)) {
+    if (const auto aside = flow_.Remember(qq, passwordField, keepPassword)) {
       messages_ << "vandri-cli: the accounts file was damaged; it is kept as " << aside->string()
                 << " and a new one is begun\n";
     }
@@ -37,9 +43,20 @@ SignedIn SignIn::Run(const std::string& qq, bool passwordStdin, bool rememberPas
   return signedIn;
 }
 
-SignedIn SignIn::Again(const std::string& qq, const std::string& passwordField) {
+SignedIn SignIn::Again(const std::string& qq, const std::string& passwordField,
+                       const std::string& promptPrefix) {
   return flow_.Exchange(qq, passwordField,
-                        [this](const std::string& jpeg) { return AskCaptcha(jpeg, "随机码："); });
+                        [&](const std::string& jpeg, const AnotherCaptcha& another) {
+                          return AskLoginCaptcha(qq, jpeg, another, promptPrefix);
+                        });
+}
+
+std::optional<std::string> SignIn::AskLoginCaptcha(const std::string& qq, const std::string& jpeg,
+                                                   const AnotherCaptcha& another,
+                                                   const std::string& promptPrefix) {
+  const auto cancelled = [this] { return abort_ != nullptr && abort_->load(); };
+  if (!terminal_.Available() && away_) return away_(qq, jpeg, another, cancelled);
+  return AskCaptcha(jpeg, promptPrefix + "随机码：", cancelled);
 }
 
 bool SignIn::TakeTerminal(std::unique_lock<std::timed_mutex>& turn,

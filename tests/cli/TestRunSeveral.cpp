@@ -192,5 +192,36 @@ TEST_F(RunSeveral, AsAServiceEveryRememberedAccountPlaysAndCodesGoToThePage) {
   Interrupt(child);
 }
 
+// Without a terminal, 10002's login asks its captcha on the answer page: 10001 plays meanwhile,
+// and 10002 signs in with the code typed there and plays too.
+TEST_F(RunSeveral, WithoutATerminalALoginsCaptchaIsAnsweredOnThePageWhileTheOthersPlay) {
+  PrepareAccount(folder.path(), *server, "10002");
+  FakePushService push;
+  WritePageSettings(folder.path(), push.Url("/topic"));
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh"};
+  for (std::string& arg : Cli({"run", "10001", "10002", "--password-stdin"})) {
+    args.push_back(std::move(arg));
+  }
+  ServiceChild child(args);
+  ASSERT_TRUE(child.Started());
+  child.Write("vandri01\nvandri02\n");
+  child.CloseInput();
+
+  const std::string link = PushedLink(push, 1);
+  ASSERT_FALSE(link.empty()) << child.Seen();
+  const std::string title = push.ReceivedOn("/topic").front().headers.find("Title")->second;
+  EXPECT_EQ(DecodeBase64(title.substr(10, title.size() - 12)), "魔卡需要验证码（10002）");
+  ASSERT_TRUE(child.ReadUntil([](const std::string& seen) { return Played(seen, "10001"); },
+                              kPatience))
+      << child.Seen();
+  EXPECT_FALSE(Played(child.Seen(), "10002"));
+
+  EXPECT_EQ(AnswerOnThePhone(link, server->LastCaptchaCode()).answer, 200);
+  ASSERT_TRUE(child.ReadUntil([](const std::string& seen) { return Played(seen, "10002"); },
+                              kPatience))
+      << child.Seen();
+  Interrupt(child);
+}
+
 }  // namespace
 }  // namespace vandri::test

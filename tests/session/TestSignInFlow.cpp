@@ -12,11 +12,17 @@ class SignInExchange : public EngineHarness {
   SignInFlow Flow() { return SignInFlow(folder.path(), Channel(), clock); }
 };
 
-TEST_F(SignInExchange, ACaptchaIsAskedOnlyWhenTheCheckWantsOne) {
+// The code of another picture is the one the login takes: the user asked for it because the
+// first could not be read.
+TEST_F(SignInExchange, ACaptchaIsAskedOnlyWhenTheCheckWantsOneAndTheLastPictureCounts) {
   int asked = 0;
-  const auto answer = [&](const std::string& jpeg) -> std::optional<std::string> {
+  const auto answer = [&](const std::string& jpeg,
+                          const AnotherCaptcha& another) -> std::optional<std::string> {
     ++asked;
     EXPECT_EQ(static_cast<unsigned char>(jpeg.at(0)), 0xFF);
+    const std::string first = server->LastCaptchaCode();
+    EXPECT_EQ(static_cast<unsigned char>(another().at(0)), 0xFF);
+    EXPECT_NE(server->LastCaptchaCode(), first);
     return server->LastCaptchaCode();
   };
   const SignedIn first = Flow().Exchange("10001", "vandri01", answer);
@@ -33,7 +39,7 @@ TEST_F(SignInExchange, RefusalsCarryTheTextToShow) {
       {"10001", "wrong-password", nullptr, "QQVandri提醒您:您输入的帐号或密码不正确，请重新输入。"},
       {"12", "vandri01", nullptr, "QQVandri提醒您:QQ号码格式错误。"},
       // A captcha the user gave up on leaves the code empty: the field check says so.
-      {"10002", "vandri02", [](const std::string&) { return std::optional<std::string>(); },
+      {"10002", "vandri02", [](const std::string&, const AnotherCaptcha&) { return std::optional<std::string>(); },
        "QQVandri提醒您:随机码错误。"},
   };
   for (const auto& [qq, password, ask, message] : cases) {

@@ -6,36 +6,16 @@
 
 #include "core/engine/Engine.h"
 #include "core/remote/AnswerPageHub.h"
+#include "core/remote/QuietHost.h"
 
 namespace vandri {
-
-namespace {
-
-// What the remote host would pass on: the relay has passed it on to the front already.
-class SilentHost final : public EngineHost {
- public:
-  void AddLog(const LogEntry&) override {}
-  void PublishEvent(const EngineEvent&) override {}
-  void ShowStatus(const std::string&) override {}
-  void ShowTrayTip(const std::string&, const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  void VerificationNeeded(const VerificationRequest&) override {}
-  void VerificationClosed(int) override {}
-  void SessionLost() override {}
-  void PausedChanged(bool) override {}
-  void PublishSnapshot(std::shared_ptr<const EngineSnapshot>) override {}
-  void CycleDone(int) override {}
-  void Stopped() override {}
-};
-
-}  // namespace
 
 RemoteRelay::RemoteRelay(EngineHost& front, Clock& clock, std::string account, AnswerPageHub* hub)
     : ForwardingHost(front),
       clock_(clock),
       account_(std::move(account)),
       hub_(hub),
-      silent_(std::make_unique<SilentHost>()) {}
+      silent_(std::make_unique<QuietHost>()) {}
 
 RemoteRelay::~RemoteRelay() {
   std::shared_ptr<Side> side;

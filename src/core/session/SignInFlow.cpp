@@ -44,7 +44,8 @@ SignedIn SignInFlow::Exchange(const std::string& qq, const std::string& field,
     } catch (const TransportError& e) {
       throw SignInError(std::string("no captcha picture: ") + e.what());
     }
-    code = askCaptcha ? askCaptcha(jpeg).value_or("") : "";
+    const AnotherCaptcha another = [&] { return login.FetchCaptcha(qq, check->captchaType); };
+    code = askCaptcha ? askCaptcha(jpeg, another).value_or("") : "";
   }
   if (const auto problem = QQLogin::ValidateFields(qq, field, code)) throw SignInError(*problem);
   const QQLogin::LoginResult result = login.Login(qq, field, code);

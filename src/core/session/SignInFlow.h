@@ -21,8 +21,12 @@ struct SignedIn {
   std::string passwordField;  // what the login used: the password's digest
 };
 
+// Another captcha picture of the same sign-in, for a user who cannot read the first; throws
+// TransportError when the login service does not answer.
+using AnotherCaptcha = std::function<std::string()>;
 // Asks the user for the code of a captcha picture (JPEG bytes); nothing: the user gave up.
-using CaptchaQuestion = std::function<std::optional<std::string>(const std::string& jpeg)>;
+using CaptchaQuestion =
+    std::function<std::optional<std::string>(const std::string& jpeg, const AnotherCaptcha&)>;
 
 // The QQ web login as one exchange, for every front: the check, the captcha when the check asks
 // for one, the field checks and the login; and the remembered accounts around it. Runs on the
