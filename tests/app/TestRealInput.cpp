@@ -67,7 +67,7 @@ class RealInput : public ::testing::Test {
   // The standalone server on a free port: its address and demo accounts are its first lines.
   void StartServer() {
     server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(VANDRI_SIM_EXE, {"--port", "0"});
+    server.start(VANDRI_SIM_EXE, {"--port", "0", "--accounts", QString::number(accounts)});
     ASSERT_TRUE(server.waitForStarted(5000));
     QString said;
     const QRegularExpression address("listening on (http://[0-9.]+):(\\d+)");
@@ -83,9 +83,28 @@ class RealInput : public ::testing::Test {
     const auto where = address.match(said);
     baseUrl = where.captured(1) + ":" + where.captured(2);
     port = where.captured(2).toInt();
-    const auto first = account.match(said);
-    qq = first.captured(1);
-    password = first.captured(2);
+    for (auto each = account.globalMatch(said); each.hasNext();) {
+      const auto one = each.next();
+      demo.emplace_back(one.captured(1), one.captured(2));
+    }
+    qq = demo.front().first;
+    password = demo.front().second;
+  }
+
+  // The login dialog filled in by keys, as at the first sign-in: the number (whatever the
+  // field offers is replaced), Tab for the check, the password and Enter.
+  void SignInByKeys(const QString& number, const QString& secret) {
+    ASSERT_TRUE(desktop->WaitForTitled(kLoginTitle)) << "no login dialog";
+    const std::size_t checks = Requests("/check").size();
+    const std::size_t pages = Requests("/cgi-bin/card_user_mainpage").size();
+    desktop->Keys({"ctrl+a"});
+    desktop->Type(number);
+    desktop->Keys({"Tab"});
+    ASSERT_TRUE(WaitForRequests("/check", checks + 1)) << "leaving the number field sent no check";
+    desktop->Type(secret);
+    desktop->Keys({"Return"});
+    ASSERT_TRUE(WaitForRequests("/cgi-bin/card_user_mainpage", pages + 1)) << "not signed in";
+    ASSERT_TRUE(desktop->WaitUntilGone(kLoginTitle));
   }
 
   // Every host role at the practice server; the desktop's browser a note of what it was given.
@@ -211,6 +230,8 @@ class RealInput : public ::testing::Test {
   QProcess program;
   QString baseUrl;
   int port = 0;
+  int accounts = 2;  // the practice server's demo accounts
+  std::vector<std::pair<QString, QString>> demo;  // their numbers and passwords
   QString qq;
   QString password;
   std::unique_ptr<RealDesktop> desktop;
@@ -412,6 +433,50 @@ TEST_F(RealInput, ASecondStartBringsTheFirstWindowBackAndAnotherFolderRunsBeside
   beside.terminate();
   if (!beside.waitForFinished(5000)) beside.kill();
   beside.waitForFinished(5000);
+}
+
+// A player with a second account: "添加帐号" signs it in beside the first, the account bar
+// shows both, and a click on an entry shows that account's page. The third demo account asks
+// no captcha at its login.
+class RealInputTwoAccounts : public RealInput {
+ protected:
+  RealInputTwoAccounts() { accounts = 3; }
+};
+
+TEST_F(RealInputTwoAccounts, AddingAnAccountFromTheMenuAndSwitchingWithTheAccountBar) {
+  ASSERT_NO_FATAL_FAILURE(SignInByKeys(qq, password));
+  ASSERT_TRUE(desktop->WaitForCaption(qq, MainWindow())) << "the number is not shown";
+  ASSERT_GE(demo.size(), 3u);
+  const auto& [second, secondPassword] = demo[2];
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu("QQVandri", "添加帐号"));
+  ASSERT_NO_FATAL_FAILURE(SignInByKeys(second, secondPassword));
+  EXPECT_EQ(desktop->Titled(kMainTitle).size(), 1u) << "one window for both accounts";
+
+  // The bar above the card page: an entry each, marked paused, and the new account's page
+  // shown. The entries are found by their marks, which the stencil matches more surely than
+  // the digits of a tab.
+  const QRect main = MainWindow();
+  const QRect bar(main.left(), main.top() + 40, main.width(), 60);
+  const auto mark = desktop->WaitForCaption("（已暂停）", bar);
+  ASSERT_TRUE(mark) << "no account bar";
+  const QRect before(bar.left(), bar.top(), mark->left() - bar.left(), bar.height());
+  const QRect after(mark->right() + 1, bar.top(), bar.right() - mark->right(), bar.height());
+  const auto other = before.width() > 0 ? desktop->FindCaption("（已暂停）", before) : std::nullopt;
+  const auto otherAfter = desktop->FindCaption("（已暂停）", after);
+  ASSERT_TRUE(other.has_value() != otherAfter.has_value()) << "not two entries";
+  const QRect firstEntry = other ? *other : *mark;
+  const QRect secondEntry = other ? *mark : *otherAfter;
+  const QRect page(main.left(), bar.top() + 30, main.width(), main.bottom() - bar.top() - 30);
+  ASSERT_TRUE(desktop->WaitForCaption(second, page)) << "the new account's page is not shown";
+  EXPECT_FALSE(desktop->FindCaption(qq, page)) << "the first account's number on the second's page";
+  Shot("two-accounts");
+
+  desktop->Click(firstEntry.center());
+  EXPECT_TRUE(desktop->WaitForCaption(qq, page)) << "the click did not show the first account";
+  EXPECT_FALSE(desktop->FindCaption(second, page));
+  Shot("first-account-chosen");
+  desktop->Click(secondEntry.center());
+  EXPECT_TRUE(desktop->WaitForCaption(second, page));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace vandri::app {
 
 const char* const kAppUsage =
     "Usage: vandri [--home DIR] [--practice] [--help] [--version]\n"
-    "The window of Vandri, which plays the QQ Magic Card web game for one player.\n"
+    "The window of Vandri, which plays the QQ Magic Card web game for one account or several.\n"
     "\n"
     "  --home DIR   the data folder (else $VANDRI_HOME, else $XDG_DATA_HOME/vandri)\n"
     "  --practice   play the practice server, started inside the program\n"
