@@ -1,42 +1,70 @@
 #include "app/main/AppOptions.h"
 
-namespace vandri::app {
+#include <CLI/CLI.hpp>
+#include <algorithm>
 
-const char* const kAppUsage =
-    "Usage: vandri [--home DIR] [--practice] [--help] [--version]\n"
-    "The window of Vandri, which plays the QQ Magic Card web game for one account or several.\n"
-    "\n"
-    "  --home DIR   the data folder (else $VANDRI_HOME, else $XDG_DATA_HOME/vandri)\n"
-    "  --practice   play the practice server, started inside the program\n"
-    "  --help       this text\n"
-    "  --version    the program's version\n"
-    "\n"
-    "Without --practice the program plays the hosts named in the data folder's hosts.json,\n"
-    "by default a practice server on http://127.0.0.1:8780 (vandri-sim --port 8780).\n"
-    "One program runs per data folder: a second start brings the first one's window to the\n"
-    "front and ends.\n";
+#include "sim/SimWorld.h"
+
+namespace vandri::app {
+namespace {
+
+// Declares every option of vandri on `app`, writing into `options` (the home folder into
+// `home` first, as CLI11 reads a text).
+void Declare(CLI::App& app, AppOptions& options, std::string& home, int& accounts) {
+  app.name("vandri");
+  app.description(
+      "The window of Vandri, which plays the QQ Magic Card web game for one account or several.");
+  app.set_help_flag();
+  app.add_flag("-h,--help", options.help, "this text");
+  app.add_flag("--version", options.version, "the program's version");
+  app.add_option("--home", home, "the data folder (else $VANDRI_HOME, else $XDG_DATA_HOME/vandri)")
+      ->option_text("DIR");
+  CLI::Option* practice = app.add_flag(
+      "--practice", options.practice, "play the practice server, started inside the program");
+  app.add_option("--accounts", accounts,
+                 "with --practice: the practice server's demo accounts, 10001 upwards, each a "
+                 "friend of the others (default " +
+                     std::to_string(sim::kDefaultDemoAccounts) + ")")
+      ->option_text("N")
+      ->check(CLI::Range(1, sim::kMostDemoAccounts))
+      ->needs(practice);
+  app.footer(
+      "Without --practice the program plays the hosts named in the data folder's hosts.json,\n"
+      "by default a practice server on http://127.0.0.1:8780 (vandri-sim --port 8780).\n"
+      "One program runs per data folder: a second start brings the first one's window to the\n"
+      "front and ends.");
+}
+
+}  // namespace
 
 AppOptions ParseAppOptions(const std::vector<std::string>& args) {
   AppOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--home") {
-      if (i + 1 >= args.size()) throw UsageError("--home needs a folder");
-      options.home = args[++i];
-    } else if (arg.starts_with("--home=")) {
-      options.home = arg.substr(7);
-    } else if (arg == "--practice") {
-      options.practice = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else {
-      throw UsageError("unknown option " + arg);
-    }
+  std::string home;
+  int accounts = 0;
+  CLI::App app;
+  Declare(app, options, home, accounts);
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
   }
-  if (options.home && options.home->empty()) throw UsageError("--home needs a folder");
+  if (app.count("--home") > 0) {
+    if (home.empty()) throw UsageError("--home needs a folder");
+    options.home = home;
+  }
+  if (app.count("--accounts") > 0) options.practiceAccounts = accounts;
   return options;
+}
+
+std::string AppUsage() {
+  AppOptions options;
+  std::string home;
+  int accounts = 0;
+  CLI::App app;
+  Declare(app, options, home, accounts);
+  return app.help();
 }
 
 }  // namespace vandri::app

@@ -11,10 +11,11 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// vandri [--home DIR] [--practice] [--help] [--version]
+// vandri [--home DIR] [--practice [--accounts N]] [--help] [--version]
 struct AppOptions {
   std::optional<std::string> home;
   bool practice = false;
+  std::optional<int> practiceAccounts;  // the practice server's demo accounts
   bool help = false;
   bool version = false;
 };
@@ -22,6 +23,7 @@ struct AppOptions {
 // Reads the arguments after the program name; UsageError on anything else.
 AppOptions ParseAppOptions(const std::vector<std::string>& args);
 
-extern const char* const kAppUsage;
+// What --help prints.
+std::string AppUsage();
 
 }  // namespace vandri::app

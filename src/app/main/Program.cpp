@@ -33,7 +33,7 @@ Program::Program(QApplication& app, const AppOptions& options) {
   context_.hosts = LoadHostSettings(context_.dataFolder);
   context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  if (options.practice) StartPracticeServer();
+  if (options.practice) StartPracticeServer(options.practiceAccounts);
   power_ = std::make_unique<SystemPower>(
       [this] { window_->close(); }, [this](const QString& text) { window_->AddSystemLog(text); });
   context_.power = power_.get();
@@ -55,9 +55,25 @@ Program::~Program() {
   practice_.reset();
 }
 
-void Program::StartPracticeServer() {
+// Of many accounts the first two and the last, so that the login dialog keeps its size.
+std::string PracticeAccountsNote(const std::vector<std::string>& pairs) {
+  constexpr std::size_t kMostListed = 3;
+  std::string note = "练习服务器帐号与密码：";
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs.size() > kMostListed && i == kMostListed - 1) {
+      note += " …";
+      i = pairs.size() - 1;
+    }
+    note += " " + pairs[i];
+  }
+  if (pairs.size() > kMostListed) note += "（共" + std::to_string(pairs.size()) + "个）";
+  return note;
+}
+
+void Program::StartPracticeServer(std::optional<int> accounts) {
   sim::SimOptions options;
   options.refineTimeScale = 0.02;  // an hour of refining becomes 72 seconds
+  if (accounts) options.accounts = *accounts;
   practice_ = std::make_unique<sim::SimServer>(options);
   practice_->Start();
   const std::string base = practice_->BaseUrl();
@@ -67,15 +83,16 @@ void Program::StartPracticeServer() {
                             &context_.hosts.farmStaticHost, &context_.hosts.imageCacheHost}) {
     *host = base;
   }
-  std::string note = "练习服务器帐号与密码：";
+  std::vector<std::string> pairs;
   practice_->WithWorld([&](sim::World& world) {
     for (const auto& [qq, account] : world.accounts) {
       context_.offeredAccounts.push_back(qq);
-      note += " " + qq + " / " + account.password;
+      // No line break inside a pair.
+      pairs.push_back(qq + "\u00A0/\u00A0" + account.password);
     }
     return 0;
   });
-  context_.accountsNote = note;
+  context_.accountsNote = PracticeAccountsNote(pairs);
 }
 
 int RunProgram(int argc, char** argv) {
@@ -83,11 +100,11 @@ int RunProgram(int argc, char** argv) {
   try {
     options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& e) {
-    std::cerr << "vandri: " << e.what() << "\n" << kAppUsage;
+    std::cerr << "vandri: " << e.what() << "\n" << AppUsage();
     return 2;
   }
   if (options.help) {
-    std::cout << kAppUsage;
+    std::cout << AppUsage();
     return 0;
   }
   if (options.version) {

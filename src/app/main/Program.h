@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/main/AppContext.h"
 #include "app/main/AppOptions.h"
@@ -29,7 +32,7 @@ class Program {
   AppContext& Context() { return context_; }
 
  private:
-  void StartPracticeServer();
+  void StartPracticeServer(std::optional<int> accounts);
 
   SystemClock clock_;
   AppContext context_;
@@ -40,6 +43,9 @@ class Program {
 
 // Where the program keeps its files: the data folder, or its practice part.
 std::filesystem::path ProgramDataFolder(const AppOptions& options);
+
+// The login dialog's note of the practice accounts, from their "qq / password" pairs.
+std::string PracticeAccountsNote(const std::vector<std::string>& pairs);
 
 // main(): the options, the program, the event loop.
 int RunProgram(int argc, char** argv);
