@@ -84,7 +84,9 @@ TEST(PracticeMode, TheProgramPlaysItsOwnPracticeServerAndOffersItsAccounts) {
   EXPECT_EQ(login->QqBox()->count(), 2);
   const auto* note = login->findChild<QLabel*>("AccountsNote");
   ASSERT_NE(note, nullptr);
-  EXPECT_TRUE(note->text().contains("10001 / vandri01"));
+  // Each pair held together by no-break spaces.
+  EXPECT_TRUE(note->text().contains(QString::fromUtf8("10001\u00A0/\u00A0vandri01")))
+      << note->text().toStdString();
 }
 
 }  // namespace
