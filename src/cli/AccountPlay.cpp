@@ -52,8 +52,8 @@ int AccountPlay::SignInAndPlay() {
   const auto records = OpenRecords(shared_.folder, qq_, host, shared_.clock);
   RemoteFront remote(shared_.folder, shared_.clock, host, qq_, std::cerr, &shared_.answerPage);
   host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
-  Engine engine({remote.Host(), shared_.clock, settings, shared_.channel, &shared_.catalogues},
-                qq_, session.cookie);
+  Engine engine({remote.Host(), shared_.clock, settings, shared_.channel, &shared_.catalogues}, qq_,
+                session.cookie);
   remote.Attach(engine);
   return DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted, std::cerr);
 }

@@ -47,8 +47,8 @@ class SignIn {
   // terminal's prompt), then the exchange with it, after which the account is remembered.
   std::string PasswordField(const std::string& qq, bool passwordStdin,
                             const std::string& promptPrefix = "");
-  SignedIn Complete(const std::string& qq, const std::string& passwordField,
-                    bool rememberPassword, const std::string& promptPrefix = "");
+  SignedIn Complete(const std::string& qq, const std::string& passwordField, bool rememberPassword,
+                    const std::string& promptPrefix = "");
   // Signs in again with the digest of an earlier sign-in (after the game ended the session).
   SignedIn Again(const std::string& qq, const std::string& passwordField,
                  const std::string& promptPrefix = "");

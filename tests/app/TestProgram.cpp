@@ -15,18 +15,22 @@ namespace vandri::app::test {
 namespace {
 
 TEST(AppOptions, TheCommandLineTakesHomePracticeAccountsHelpAndVersion) {
-  const AppOptions all = ParseAppOptions(
-      {"--home", "/tmp/x", "--practice", "--accounts", "3", "--help", "--version"});
+  const AppOptions all =
+      ParseAppOptions({"--home", "/tmp/x", "--practice", "--accounts", "3", "--help", "--version"});
   EXPECT_EQ(all.home, "/tmp/x");
   EXPECT_TRUE(all.practice && all.help && all.version);
   EXPECT_EQ(all.practiceAccounts, 3);
   EXPECT_EQ(ParseAppOptions({"--home=/d"}).home, "/d");
   const AppOptions none = ParseAppOptions({});
   EXPECT_FALSE(none.practice || none.home || none.practiceAccounts);
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--home"}, {"--home="}, {"--verbose"}, {"run"},
-        {"--accounts", "3"}, {"--practice", "--accounts", "0"}, {"--practice", "--accounts", "x"},
-        {"--practice", "--accounts", "501"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--home"},
+                                              {"--home="},
+                                              {"--verbose"},
+                                              {"run"},
+                                              {"--accounts", "3"},
+                                              {"--practice", "--accounts", "0"},
+                                              {"--practice", "--accounts", "x"},
+                                              {"--practice", "--accounts", "501"}}) {
     EXPECT_THROW(ParseAppOptions(bad), UsageError) << bad.front();
   }
 }
@@ -35,12 +39,13 @@ TEST(AppOptions, ThePracticeNoteListsAFewAccountsWhole) {
   EXPECT_EQ(PracticeAccountsNote({"10001 / vandri01", "10002 / vandri02"}),
             "练习服务器帐号与密码： 10001 / vandri01 10002 / vandri02");
   std::vector<std::string> many;
-  for (int n = 1; n <= 50; ++n) many.push_back(std::to_string(10000 + n) + " / p" + std::to_string(n));
+  for (int n = 1; n <= 50; ++n) {
+    many.push_back(std::to_string(10000 + n) + " / p" + std::to_string(n));
+  }
   EXPECT_EQ(PracticeAccountsNote(many),
             "练习服务器帐号与密码： 10001 / p1 10002 / p2 … 10050 / p50（共50个）");
   many.resize(3);
-  EXPECT_EQ(PracticeAccountsNote(many),
-            "练习服务器帐号与密码： 10001 / p1 10002 / p2 10003 / p3");
+  EXPECT_EQ(PracticeAccountsNote(many), "练习服务器帐号与密码： 10001 / p1 10002 / p2 10003 / p3");
 }
 
 TEST(QtTexts, AChineseSystemKeepsItsChineseAndAnyOtherGetsSimplifiedChinese) {

@@ -230,7 +230,7 @@ class RealInput : public ::testing::Test {
   QProcess program;
   QString baseUrl;
   int port = 0;
-  int accounts = 2;  // the practice server's demo accounts
+  int accounts = 2;                               // the practice server's demo accounts
   std::vector<std::pair<QString, QString>> demo;  // their numbers and passwords
   QString qq;
   QString password;

@@ -211,14 +211,14 @@ TEST_F(RunSeveral, WithoutATerminalALoginsCaptchaIsAnsweredOnThePageWhileTheOthe
   ASSERT_FALSE(link.empty()) << child.Seen();
   const std::string title = push.ReceivedOn("/topic").front().headers.find("Title")->second;
   EXPECT_EQ(DecodeBase64(title.substr(10, title.size() - 12)), "魔卡需要验证码（10002）");
-  ASSERT_TRUE(child.ReadUntil([](const std::string& seen) { return Played(seen, "10001"); },
-                              kPatience))
+  ASSERT_TRUE(
+      child.ReadUntil([](const std::string& seen) { return Played(seen, "10001"); }, kPatience))
       << child.Seen();
   EXPECT_FALSE(Played(child.Seen(), "10002"));
 
   EXPECT_EQ(AnswerOnThePhone(link, server->LastCaptchaCode()).answer, 200);
-  ASSERT_TRUE(child.ReadUntil([](const std::string& seen) { return Played(seen, "10002"); },
-                              kPatience))
+  ASSERT_TRUE(
+      child.ReadUntil([](const std::string& seen) { return Played(seen, "10002"); }, kPatience))
       << child.Seen();
   Interrupt(child);
 }

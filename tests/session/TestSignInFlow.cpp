@@ -39,7 +39,8 @@ TEST_F(SignInExchange, RefusalsCarryTheTextToShow) {
       {"10001", "wrong-password", nullptr, "QQVandri提醒您:您输入的帐号或密码不正确，请重新输入。"},
       {"12", "vandri01", nullptr, "QQVandri提醒您:QQ号码格式错误。"},
       // A captcha the user gave up on leaves the code empty: the field check says so.
-      {"10002", "vandri02", [](const std::string&, const AnotherCaptcha&) { return std::optional<std::string>(); },
+      {"10002", "vandri02",
+       [](const std::string&, const AnotherCaptcha&) { return std::optional<std::string>(); },
        "QQVandri提醒您:随机码错误。"},
   };
   for (const auto& [qq, password, ask, message] : cases) {

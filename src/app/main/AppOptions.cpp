@@ -19,8 +19,8 @@ void Declare(CLI::App& app, AppOptions& options, std::string& home, int& account
   app.add_flag("--version", options.version, "the program's version");
   app.add_option("--home", home, "the data folder (else $VANDRI_HOME, else $XDG_DATA_HOME/vandri)")
       ->option_text("DIR");
-  CLI::Option* practice = app.add_flag(
-      "--practice", options.practice, "play the practice server, started inside the program");
+  CLI::Option* practice = app.add_flag("--practice", options.practice,
+                                       "play the practice server, started inside the program");
   app.add_option("--accounts", accounts,
                  "with --practice: the practice server's demo accounts, 10001 upwards, each a "
                  "friend of the others (default " +

@@ -82,10 +82,9 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
       context_(context),
       makeEngine_(std::move(makeEngine)),
       files_(context.dataFolder),
-      settings_(files_,
-                {this, [this](const std::string& qq) { return PanelOf(qq); },
-                 [this](const QString& path) { PlaySound(path); },
-                 [this](QKeyCombination key) { return ArmBossKey(key); }}),
+      settings_(files_, {this, [this](const std::string& qq) { return PanelOf(qq); },
+                         [this](const QString& path) { PlaySound(path); },
+                         [this](QKeyCombination key) { return ArmBossKey(key); }}),
       loginTimer_(new QTimer(this)),
       schedulePower_(
           context.power,

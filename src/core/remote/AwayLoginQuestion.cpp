@@ -27,8 +27,8 @@ struct Mailbox {
 
 }  // namespace
 
-AwayLoginQuestion::AwayLoginQuestion(std::filesystem::path folder, Clock& clock,
-                                     AnswerPageHub& hub, LogLine log)
+AwayLoginQuestion::AwayLoginQuestion(std::filesystem::path folder, Clock& clock, AnswerPageHub& hub,
+                                     LogLine log)
     : folder_(std::move(folder)), clock_(clock), hub_(hub), log_(std::move(log)) {}
 
 std::optional<std::string> AwayLoginQuestion::Ask(const std::string& qq, const std::string& jpeg,
