@@ -1,6 +1,7 @@
 #include "cli/AccountPlay.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
@@ -33,16 +34,24 @@ int AccountPlay::Wait() {
   return status_;
 }
 
+// Whatever goes wrong stops this account alone: a file that cannot be read says so and ends
+// its thread, never the program.
 int AccountPlay::SignInAndPlay() {
   const std::string prefix = "[" + qq_ + "] ";
-  SignedIn session;
+  std::ostringstream messages;
+  int status = 1;
   try {
-    session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix);
-  } catch (const SignInError& e) {
-    const std::lock_guard turn(shared_.outputTurn);
-    std::cerr << "vandri-cli: " << prefix << e.what() << "\n";
-    return 1;
+    status = Play(prefix, messages);
+  } catch (const std::exception& e) {
+    messages << "vandri-cli: " << prefix << e.what() << "\n";
   }
+  const std::lock_guard turn(shared_.outputTurn);
+  std::cerr << messages.str() << std::flush;
+  return status;
+}
+
+int AccountPlay::Play(const std::string& prefix, std::ostream& messages) {
+  const SignedIn session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix);
   SettingsStore settings(SettingsFiles(shared_.folder), qq_);
   settings.Load();
   CliHost host(std::cout, std::cerr, shared_.signIn, shared_.cycles,
@@ -55,7 +64,8 @@ int AccountPlay::SignInAndPlay() {
   Engine engine({remote.Host(), shared_.clock, settings, shared_.channel, &shared_.catalogues}, qq_,
                 session.cookie);
   remote.Attach(engine);
-  return DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted, std::cerr);
+  return DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted, messages,
+                     prefix);
 }
 
 }  // namespace vandri::cli

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -54,6 +55,8 @@ class AccountPlay {
 
  private:
   int SignInAndPlay();
+  // Throws what the sign-in, the files or the engine throw; `messages` hears the rest.
+  int Play(const std::string& prefix, std::ostream& messages);
 
   const PlayShared& shared_;
   std::string qq_;

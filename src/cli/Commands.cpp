@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -153,8 +154,12 @@ int SettingsCommand(const CliOptions& options) {
 
 int RunCommand(const CliOptions& options) {
   const Surroundings s = Prepare(options);
-  const std::vector<std::string> accounts =
-      options.all ? AccountsFile(s.folder).ListedAccounts() : options.arguments;
+  std::vector<std::string> accounts;
+  // An account named twice plays once.
+  for (const std::string& qq :
+       options.all ? AccountsFile(s.folder).ListedAccounts() : options.arguments) {
+    if (std::find(accounts.begin(), accounts.end(), qq) == accounts.end()) accounts.push_back(qq);
+  }
   if (accounts.empty()) {
     std::cerr << "vandri-cli: no account is remembered yet; sign one in with\n"
               << "  vandri-cli login QQ --remember-password\n";
@@ -189,11 +194,14 @@ int RunCommand(const CliOptions& options) {
   std::vector<std::unique_ptr<AccountPlay>> plays;
   const SettingsFiles files(s.folder);
   for (const std::string& qq : accounts) {
-    if (!HasCardSettings(files, qq)) {
-      status = 1;
-      continue;
-    }
     try {
+      if (!HasCardSettings(files, qq)) {
+        // Its line of standard input is taken all the same, so that the next account gets its
+        // own.
+        if (options.passwordStdin) signIn.PasswordField(qq, true);
+        status = 1;
+        continue;
+      }
       std::string field = signIn.PasswordField(qq, options.passwordStdin, "[" + qq + "] ");
       plays.push_back(
           std::make_unique<AccountPlay>(shared, qq, std::move(field), options.rememberPassword));
@@ -294,7 +302,8 @@ int RemoteCommand(const CliOptions& options) {
 }
 
 int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
-                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages) {
+                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
+                const std::string& prefix) {
   host.SetEngine(&engine);
   engine.Launch();
   engine.Post(commands::Start{});
@@ -311,10 +320,10 @@ int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string
         return 0;
       case CliHost::Event::kSessionLost:
         try {
-          session = signIn.Again(qq, session.passwordField);
+          session = signIn.Again(qq, session.passwordField, prefix);
         } catch (const SignInError& e) {
-          messages << "vandri-cli: the session was lost and signing in again failed: " << e.what()
-                   << "\n";
+          messages << "vandri-cli: " << prefix
+                   << "the session was lost and signing in again failed: " << e.what() << "\n";
           engine.Quit();
           return 2;
         }

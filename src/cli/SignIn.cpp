@@ -31,6 +31,9 @@ std::string SignIn::PasswordField(const std::string& qq, bool passwordStdin,
 SignedIn SignIn::Complete(const std::string& qq, const std::string& passwordField,
                           bool rememberPassword, const std::string& promptPrefix) {
   SignedIn signedIn = Again(qq, passwordField, promptPrefix);
+  // The accounts file is read, changed and written whole: one account at a time, or one would
+  // write over the other's entry.
+  const std::lock_guard remembering(accountsFileTurn_);
   const bool keepPassword = rememberPassword || flow_.RemembersPassword(qq);
   try {
     if (const auto aside = flow_.Remember(qq, passwordField, keepPassword)) {

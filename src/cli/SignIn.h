@@ -77,6 +77,7 @@ class SignIn {
   Terminal& terminal_;
   std::ostream& messages_;
   std::timed_mutex terminalTurn_;
+  std::mutex accountsFileTurn_;
 };
 
 }  // namespace vandri::cli

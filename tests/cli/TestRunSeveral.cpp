@@ -8,6 +8,8 @@
 
 #include "cli/ChildProgram.h"
 #include "core/ledger/AccountRecords.h"
+#include "core/session/AccountsFile.h"
+#include "core/settings/SettingsFiles.h"
 #include "support/Base64.h"
 #include "support/EngineHarness.h"
 #include "support/Phone.h"
@@ -70,17 +72,19 @@ class RunSeveral : public ::testing::Test {
 };
 
 // The accounts sign in in the order named, each with its own line of standard input; one that
-// cannot play (10002 has no card settings) is said so and left out, and reads no line.
+// cannot play (10002 has no card settings) is said so and left out, its line read all the
+// same. Both that play are remembered, though they sign in at the same moment.
 TEST_F(RunSeveral, EachLineNamesItsAccountAndCtrlCEndsThemAll) {
   // Standard error apart, so that standard output holds the log lines alone.
   const std::filesystem::path errors = folder.path() / "errors.txt";
   std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$@\" 2>" + errors.string(), "sh"};
-  for (std::string& arg : Cli({"run", "10001", "10002", "10003", "--password-stdin"})) {
+  for (std::string& arg : Cli({"run", "10001", "10002", "10003", "10001", "--password-stdin",
+                               "--remember-password"})) {
     args.push_back(std::move(arg));
   }
   ServiceChild child(args);
   ASSERT_TRUE(child.Started());
-  child.Write("vandri01\nvandri03\n");
+  child.Write("vandri01\nvandri02\nvandri03\n");
   child.CloseInput();
   ASSERT_TRUE(BothPlay(child)) << child.Seen();
   Interrupt(child);
@@ -97,9 +101,15 @@ TEST_F(RunSeveral, EachLineNamesItsAccountAndCtrlCEndsThemAll) {
   messages << std::ifstream(errors).rdbuf();
   EXPECT_NE(messages.str().find("vandri-cli: account 10002 has no card.xml"), std::string::npos)
       << messages.str();
-  // One program, one read of the catalogues.
+  // One program, one read of the catalogues; an account named twice plays once.
   EXPECT_EQ(Requests("/card/mk/card_info.xml"), 1);
   EXPECT_EQ(Requests("/login"), 2);
+  const AccountsFile remembered(folder.path());
+  for (const std::string qq : {"10001", "10003"}) {
+    const auto saved = remembered.Load(qq);
+    ASSERT_TRUE(saved) << qq << " was not remembered";
+    EXPECT_TRUE(saved->digest && !saved->digest->empty()) << qq;
+  }
   // Each account keeps its own ledger and log file, with its own lines.
   for (const std::string qq : {"10001", "10003"}) {
     EXPECT_TRUE(std::filesystem::exists(LedgerPath(folder.path(), qq))) << qq;
@@ -220,6 +230,27 @@ TEST_F(RunSeveral, WithoutATerminalALoginsCaptchaIsAnsweredOnThePageWhileTheOthe
   ASSERT_TRUE(
       child.ReadUntil([](const std::string& seen) { return Played(seen, "10002"); }, kPatience))
       << child.Seen();
+  Interrupt(child);
+}
+
+// A settings file that cannot be read stops its account alone, with the reason.
+TEST_F(RunSeveral, AnUnreadableSettingsFileStopsOnlyItsAccount) {
+  std::ofstream(SettingsFiles(folder.path()).CardNumPath("10003"), std::ios::trunc) << "<num><";
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh"};
+  for (std::string& arg : Cli({"run", "10001", "10003", "--password-stdin"})) {
+    args.push_back(std::move(arg));
+  }
+  ServiceChild child(args);
+  ASSERT_TRUE(child.Started());
+  child.Write("vandri01\nvandri03\n");
+  child.CloseInput();
+  ASSERT_TRUE(child.ReadUntil(
+      [](const std::string& seen) {
+        return Played(seen, "10001") && seen.find("vandri-cli: [10003] ") != std::string::npos;
+      },
+      kPatience))
+      << child.Seen();
+  EXPECT_FALSE(Played(child.Seen(), "10003"));
   Interrupt(child);
 }
 

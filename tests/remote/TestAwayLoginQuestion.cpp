@@ -103,12 +103,15 @@ TEST_F(AwayLogin, TheCodeTypedOnThePageSignsIn) {
   EXPECT_TRUE(Closed(link));
 }
 
-// No page in remote.json: nothing is asked, and the sign-in goes on without a code.
-TEST_F(AwayLogin, WithoutAPageNothingIsAsked) {
+// No page in remote.json: nothing is asked, the sign-in goes on without a code, and the log
+// says why, so that the login's refusal that follows is understood.
+TEST_F(AwayLogin, WithoutAPageNothingIsAskedAndTheLogSaysWhy) {
   WithPage(false);
   EXPECT_FALSE(question.Ask("10002", kFirstPicture, nullptr, [] { return false; }));
   EXPECT_TRUE(push.ReceivedOn("/topic").empty());
-  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Lines(), std::vector<std::string>{"10002 the login asks for a captcha, and there is "
+                                              "neither a terminal nor an answer page "
+                                              "(remote.json) to ask it on"});
 }
 
 // A Ctrl-C while the page waits ends the wait, and the link with it.

@@ -42,7 +42,11 @@ std::optional<std::string> AwayLoginQuestion::Ask(const std::string& qq, const s
     log(std::string("the answer page cannot be used: ") + error.what());
     return std::nullopt;
   }
-  if (!settings.pageEnabled) return std::nullopt;
+  if (!settings.pageEnabled) {
+    log("the login asks for a captcha, and there is neither a terminal nor an answer page "
+        "(remote.json) to ask it on");
+    return std::nullopt;
+  }
   std::string problems;
   const std::shared_ptr<RemoteAnswers> page = hub_.PageFor(settings.page, log, problems);
   if (!page) {
@@ -80,7 +84,11 @@ std::optional<std::string> AwayLoginQuestion::Ask(const std::string& qq, const s
       code = mailbox->code;
       break;
     }
-    if ((cancelled && cancelled()) || !page->AwaitsAnswer(desk, kQuestion)) break;
+    if (cancelled && cancelled()) break;
+    if (!page->AwaitsAnswer(desk, kQuestion)) {
+      log("the login's captcha was not answered on the answer page in time");
+      break;
+    }
     if (mailbox->anotherPicture) {
       mailbox->anotherPicture = false;
       lock.unlock();

@@ -29,8 +29,8 @@ class AwayLoginQuestion {
   AwayLoginQuestion(std::filesystem::path folder, Clock& clock, AnswerPageHub& hub, LogLine log);
 
   // The code typed on the page for account `qq`'s picture `jpeg`; nothing when remote.json has
-  // no page (or cannot be used), the page cannot listen, its link ran out, or `cancelled`
-  // answered true first.
+  // no page (or cannot be used), the page cannot listen, or its link ran out (each said to
+  // `log`), or when `cancelled` answered true first.
   std::optional<std::string> Ask(const std::string& qq, const std::string& jpeg,
                                  const AnotherCaptcha& another,
                                  const std::function<bool()>& cancelled) const;
