@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -90,6 +92,39 @@ TEST_F(SharedAnswerPage, EachAccountsQuestionHasItsOwnLinkAndItsAnswerGoesToThat
   EXPECT_EQ(Get(b)->status, 403);
   EXPECT_FALSE(page.AwaitsAnswer(second, 1));
   EXPECT_TRUE(page.AwaitsAnswer(first, 1));  // answered, until its engine closes it
+}
+
+// An account leaving while its answer is on the way: RemoveDesk returns only once the answer
+// has reached the desk's owner, who may be gone right after.
+TEST_F(SharedAnswerPage, ADeskLeavesOnlyOnceTheAnswerOnItsWayHasArrived) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::atomic<bool> delivered{false};
+  const int desk = page.AddDesk(
+      "10001",
+      [&](EngineCommand) {
+        entered.set_value();
+        release.get_future().wait();
+        delivered = true;
+      },
+      [](std::uint64_t) { return std::vector<LogEntry>{}; }, [](const std::string&) {});
+  const std::string path =
+      PathOf(page.VerificationNeeded(desk, {1, "[魔卡]获取主人信息需要输入验证码。", {"pic", ""}}));
+  auto answering = std::async(std::launch::async, [&] {
+    httplib::Client other("127.0.0.1", page.Port());
+    return other.Post((path + "/answer").c_str(), "code=ABCD", "application/x-www-form-urlencoded");
+  });
+  entered.get_future().wait();
+  auto leaving = std::async(std::launch::async, [&] {
+    page.RemoveDesk(desk);
+    return delivered.load();
+  });
+  // The desk is gone from the page before the answer is let through.
+  while (page.AwaitsAnswer(desk, 1)) {
+  }
+  release.set_value();
+  EXPECT_TRUE(leaving.get()) << "RemoveDesk returned while the answer was still on its way";
+  EXPECT_TRUE(answering.get());
 }
 
 }  // namespace

@@ -191,8 +191,13 @@ int RemoteAnswers::AddDesk(std::string account, PostCommand post, LogSource logA
 }
 
 void RemoteAnswers::RemoveDesk(int desk) {
-  std::lock_guard lock(mutex_);
-  desks_.erase(desk);
+  {
+    std::lock_guard lock(mutex_);
+    desks_.erase(desk);
+  }
+  // An answer handed over just before may still be on its way to the desk's owner, who is
+  // about to go: it arrives before this returns.
+  std::lock_guard waiting(posting_);
 }
 
 const RemoteAnswers::Desk* RemoteAnswers::FindDesk(int desk) const {
@@ -324,6 +329,7 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
     log = desk->log;
   }
   const bool answered = std::holds_alternative<commands::AnswerCode>(*command);
+  std::lock_guard posting(posting_);
   if (post) post(std::move(*command));
   if (answered && log) log("[系统]验证码已从远程应答页面提交。");
   return reply;

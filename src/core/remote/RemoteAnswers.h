@@ -86,7 +86,8 @@ class RemoteAnswers {
   // Account `account`'s desk: where its answers go (`post`), whose log the page shows and where
   // the page's lines about it go. Answers the desk's number for the calls below.
   int AddDesk(std::string account, PostCommand post, LogSource logAfter, LogLine log);
-  // The desk's question is refused from now on, and the desk forgotten.
+  // The desk's question is refused from now on, and the desk forgotten; an answer already on
+  // its way to the desk has arrived when this returns.
   void RemoveDesk(int desk);
   // Renew for one desk: the link host for all, and that desk's open question dropped.
   void Renew(int desk, const AnswerPageOptions& options);
@@ -148,6 +149,8 @@ class RemoteAnswers {
   bool wideOpenLogged_ = false;
 
   mutable std::mutex mutex_;
+  // Held while an answer goes to its desk outside `mutex_`, so that RemoveDesk can wait for it.
+  std::mutex posting_;
   std::string linkBase_;
   bool closed_ = false;
   std::map<int, Desk> desks_;
