@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <fstream>
@@ -520,6 +521,23 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   EXPECT_EQ(power.poweredOff, 1);
   EXPECT_TRUE(QTest::qWaitFor([this] { return ended; }, kWaitMs));  // the program ends
   EXPECT_FALSE(window->isVisible());
+}
+
+// With several accounts the first one's settings say when the program closes, whichever
+// account is shown when the time comes.
+TEST_F(Housekeeping, TheFirstAccountsCloseTimeHoldsWhileAnotherIsShown) {
+  SignedIn();
+  GeneralSettingsDialog& dialog = Config();
+  dialog.CheckTime()->setChecked(true);
+  dialog.CloseTime()->setTime(QTime(6, 20, 0));
+  dialog.CloseAction()->setCurrentIndex(1);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  Action("AddAccountAction")->trigger();
+  SignIn("10002", "vandri02");
+  const QWidget* shown = Part<QStackedWidget>("AccountPages")->currentWidget();
+  ASSERT_EQ(shown->findChild<QLabel*>("UserQQ")->text(), "10002");
+  PassMinutes(7);  // 06:20:20
+  EXPECT_EQ(power.poweredOff, 1);
 }
 
 }  // namespace

@@ -146,6 +146,29 @@ TEST_F(SeveralAccountsWindow, SignOutEndsTheShownAccountWithoutTheWindowWaiting)
   EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
 }
 
+// "用户登录" again on the shown account waits for its old engine to end before the new one is
+// made; signing the account out meanwhile calls that sign-in off, for the last account too.
+TEST_F(SeveralAccountsWindow, SigningOutWhileASignInWaitsForTheOldEngineCallsItOff) {
+  ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
+  // The engines in the order the accounts signed in; each is gone once it has stopped.
+  const std::vector<RecordingEngine*> signedIn = engines;
+  for (const auto& [qq, password, index] :
+       {std::tuple{"10002", "vandri02", 1}, {"10001", "vandri01", 0}}) {
+    RecordingEngine& old = *signedIn[index];
+    old.holdQuit = true;
+    window->OpenLogin();
+    ASSERT_NO_FATAL_FAILURE(SignIn(qq, password, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return old.quits == 1; }, kWaitMs)) << qq;
+    Action("SignOutAction")->trigger();
+    old.Stopped();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engines.size(), 2u) << "an engine was made for " << qq << ", signed out";
+  }
+  EXPECT_EQ(LiveEngine(), nullptr);
+  EXPECT_EQ(InShown<QLabel>("UserQQ")->text(), "");
+}
+
 TEST_F(SeveralAccountsWindow, TheSettingsDialogsEditTheAccountShown) {
   ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
   const SettingsFiles files(data.path());

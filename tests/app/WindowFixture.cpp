@@ -80,7 +80,7 @@ LoginDialog& WindowFixture::OpenLogin() {
   return *dialog;
 }
 
-void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
+void WindowFixture::SignIn(const std::string& qq, const std::string& password, bool waitForEngine) {
   LoginDialog* dialog = window->findChild<LoginDialog*>();
   if (dialog == nullptr) {
     window->OpenLogin();
@@ -100,8 +100,13 @@ void WindowFixture::SignIn(const std::string& qq, const std::string& password) {
   bool handed = false;
   auto connection =
       QObject::connect(window.get(), &MainWindow::LoginHandedOver, [&] { handed = true; });
+  QPointer<LoginDialog> open = dialog;
   QTest::mouseClick(dialog->LoginButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
+  if (waitForEngine) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handed; }, kWaitMs));
+  } else {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, kWaitMs));
+  }
   QObject::disconnect(connection);
 }
 

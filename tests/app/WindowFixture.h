@@ -50,11 +50,21 @@ class RecordingEngine : public EngineSession {
   }
   bool IsPaused() const override { return paused; }
   void Post(EngineCommand command) override { posted.push_back(std::move(command)); }
-  // Ends like an engine thread: the answer comes later, on the GUI thread.
+  // Ends like an engine thread: the answer comes later, on the GUI thread; with `holdQuit`, only
+  // once the test calls Stopped.
   void RequestQuit(std::function<void()> stopped) override {
     ++quits;
+    if (holdQuit) {
+      held = std::move(stopped);
+      return;
+    }
     QTimer::singleShot(0, std::move(stopped));
   }
+  void Stopped() {
+    if (held) QTimer::singleShot(0, std::move(held));
+  }
+  bool holdQuit = false;
+  std::function<void()> held;
   int quits = 0;
   bool paused = true;
   int starts = 0;
@@ -75,8 +85,9 @@ class WindowFixture : public ::testing::Test {
   void StartUp();
   // Start-up through to an open login dialog.
   LoginDialog& OpenLogin();
-  // Signs `qq` in through the dialog; the engines made so far.
-  void SignIn(const std::string& qq, const std::string& password);
+  // Signs `qq` in through the dialog and waits until the window has its engine, unless
+  // `waitForEngine` is false (then it returns once the dialog has closed).
+  void SignIn(const std::string& qq, const std::string& password, bool waitForEngine = true);
 
   // The visible message box with this text, or null.
   QMessageBox* Message(const QString& text) const;

@@ -138,7 +138,9 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   sound_ = new SoundPlayer([this](const QString& text) { AddSystemLog(text); }, this);
   schedule_ = new ScheduledClose(
       *context_.clock,
-      {[this] { return Shown().config; }, [this] { ClearLogs(); }, &schedulePower_}, this);
+      // The program closes for every account at once: the first account's settings say when,
+      // whichever account is shown.
+      {[this] { return panels_.front()->config; }, [this] { ClearLogs(); }, &schedulePower_}, this);
 
   loginTimer_->setObjectName("LoginTimer");
   loginTimer_->setSingleShot(true);
@@ -500,6 +502,7 @@ void MainWindow::ReplaceEngine(AccountPanel& panel, const std::string& qq,
   panel.pendingLogin = std::make_pair(qq, cookie);  // a later login wins
   if (alreadyEnding) return;
   EndEngine(std::move(panel.engine), &panel, [this, &panel] {
+    if (!panel.pendingLogin) return;  // signed out meanwhile
     const auto [nextQq, nextCookie] = *panel.pendingLogin;
     panel.pendingLogin.reset();
     CreateEngine(panel, nextQq, nextCookie);
@@ -526,7 +529,13 @@ void MainWindow::SignOutShown() {
   AccountPanel& panel = Shown();
   if (panel.qq.empty()) return;
   const bool last = AccountCount() == 1;
+  // A sign-in waiting for this page's old engine to end is called off.
   panel.pendingLogin.reset();
+  for (Ending& ending : ending_) {
+    if (ending.panel != &panel) continue;
+    ending.then = {};
+    if (!last) ending.panel = nullptr;
+  }
   EndEngine(std::move(panel.engine), last ? &panel : nullptr);
   if (last) {
     // The page stays, empty, as before the first sign-in.
@@ -540,14 +549,12 @@ void MainWindow::SignOutShown() {
     ShowPanel(panel);
     return;
   }
-  for (Ending& ending : ending_) {
-    if (ending.panel == &panel) ending.panel = nullptr;
-  }
   const auto at = std::find_if(panels_.begin(), panels_.end(),
                                [&](const auto& owned) { return owned.get() == &panel; });
   const std::size_t index = static_cast<std::size_t>(at - panels_.begin());
+  // At once, not later: the page's timers and views reach the panel, which goes now.
   pages_->removeWidget(panel.page);
-  panel.page->deleteLater();
+  delete panel.page;
   panels_.erase(at);
   ShowPanel(*panels_[std::min(index, panels_.size() - 1)]);
 }
