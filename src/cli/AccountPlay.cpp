@@ -26,7 +26,7 @@ AccountPlay::~AccountPlay() {
 }
 
 void AccountPlay::Start() {
-  driver_ = std::thread([this] { status_ = SignInAndPlay(); });
+  driver_ = std::thread([this] { status_ = Run(); });
 }
 
 int AccountPlay::Wait() {
@@ -34,24 +34,66 @@ int AccountPlay::Wait() {
   return status_;
 }
 
+int AccountPlay::Run() {
+  const std::string prefix = "[" + qq_ + "] ";
+  int failures = 0;
+  for (;;) {
+    const Outcome outcome = SignInAndPlay();
+    if (!shared_.restart || outcome.status == 0 || !outcome.worthRetrying || shared_.interrupted) {
+      return outcome.status;
+    }
+    // A start that got as far as playing begins the count again.
+    failures = outcome.signedIn ? 1 : failures + 1;
+    const bool givesUp = failures > kMostRestarts;
+    const auto pause = std::min<std::chrono::milliseconds>(
+        kFirstPause * (1 << std::min(failures - 1, 16)), kLongestPause);
+    {
+      const std::lock_guard turn(shared_.outputTurn);
+      if (givesUp) {
+        std::cerr << "vandri-cli: " << prefix << "stops after " << kMostRestarts
+                  << " starts in a row that failed\n";
+      } else {
+        std::cerr << "vandri-cli: " << prefix << "starts again in "
+                  << std::chrono::duration_cast<std::chrono::seconds>(pause).count() << " s\n";
+      }
+    }
+    if (givesUp) return outcome.status;
+    Pause(pause);
+    if (shared_.interrupted) return 130;
+  }
+}
+
+void AccountPlay::Pause(std::chrono::milliseconds pause) const {
+  // In short steps, so that Ctrl-C ends the pause within a moment.
+  constexpr std::chrono::milliseconds kStep{200};
+  Wakeup never;
+  for (auto left = pause; left.count() > 0 && !shared_.interrupted; left -= kStep) {
+    shared_.clock.Sleep(std::min(left, kStep), never);
+  }
+}
+
 // Whatever goes wrong stops this account alone: a file that cannot be read says so and ends
 // its thread, never the program.
-int AccountPlay::SignInAndPlay() {
+AccountPlay::Outcome AccountPlay::SignInAndPlay() {
   const std::string prefix = "[" + qq_ + "] ";
   std::ostringstream messages;
-  int status = 1;
+  Outcome outcome;
   try {
-    status = Play(prefix, messages);
+    outcome.status = Play(prefix, messages, outcome);
+  } catch (const SignInError& e) {
+    messages << "vandri-cli: " << prefix << e.what() << "\n";
+    outcome.worthRetrying = e.worthRetrying;
   } catch (const std::exception& e) {
     messages << "vandri-cli: " << prefix << e.what() << "\n";
   }
   const std::lock_guard turn(shared_.outputTurn);
   std::cerr << messages.str() << std::flush;
-  return status;
+  return outcome;
 }
 
-int AccountPlay::Play(const std::string& prefix, std::ostream& messages) {
+int AccountPlay::Play(const std::string& prefix, std::ostream& messages, Outcome& outcome) {
   const SignedIn session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix);
+  outcome.signedIn = true;
   SettingsStore settings(SettingsFiles(shared_.folder), qq_);
   settings.Load();
   CliHost host(std::cout, std::cerr, shared_.signIn, shared_.cycles,
@@ -65,7 +107,7 @@ int AccountPlay::Play(const std::string& prefix, std::ostream& messages) {
                 session.cookie);
   remote.Attach(engine);
   return DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted, messages,
-                     prefix);
+                     prefix, &outcome.worthRetrying);
 }
 
 }  // namespace vandri::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,15 @@ struct PlayShared {
   std::optional<int> cycles;
   bool json = false;  // the lines and events as JSON objects
   const std::atomic<bool>& interrupted;
+  // An account that stops on a failure that may pass (the login service unreachable, a captcha
+  // left unanswered, a lost session that could not be signed in again) starts again after a
+  // pause, kFirstPause doubling up to kLongestPause, at most kMostRestarts times in a row.
+  bool restart = false;
 };
+
+inline constexpr std::chrono::seconds kFirstPause{30};
+inline constexpr std::chrono::minutes kLongestPause{30};
+inline constexpr int kMostRestarts = 12;
 
 // One account of `vandri-cli run`, on a thread of its own from the sign-in on, so that a
 // captcha at one account's login, or a lost session signing in again, holds no other account.
@@ -54,9 +63,19 @@ class AccountPlay {
   int Wait();
 
  private:
-  int SignInAndPlay();
+  // One start after another, while restarting is asked for and worth it.
+  int Run();
+  // One start: the sign-in and the play, until the account stops.
+  struct Outcome {
+    int status = 1;
+    bool signedIn = false;
+    bool worthRetrying = false;
+  };
+  Outcome SignInAndPlay();
   // Throws what the sign-in, the files or the engine throw; `messages` hears the rest.
-  int Play(const std::string& prefix, std::ostream& messages);
+  int Play(const std::string& prefix, std::ostream& messages, Outcome& outcome);
+  // Waits `pause` on the shared clock, or until the program is interrupted.
+  void Pause(std::chrono::milliseconds pause) const;
 
   const PlayShared& shared_;
   std::string qq_;

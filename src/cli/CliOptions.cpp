@@ -46,7 +46,12 @@ void Declare(CLI::App& app, CliOptions& options) {
       "when that fails the account stops and the exit status is 2. Needs each account's "
       "card.xml and num.xml (see settings).");
   run->add_option("QQ", options.arguments, "the QQ numbers")->expected(0, -1);
-  run->add_flag("--all", options.all, "every remembered account (see login)");
+  run->add_flag("--all", options.all,
+                "every remembered account (see login), as the service plays them: an account "
+                "that stops on a failure that may pass (the login service not answering, a "
+                "captcha left unanswered, a lost session not signed in again) starts again after "
+                "30 s, then after twice as long each time up to 30 min, at most 12 times in a "
+                "row");
   run->add_option("--cycles", options.cycles, "stop after the N-th cycle")
       ->option_text("N")
       ->check(CLI::PositiveNumber);

@@ -185,8 +185,11 @@ int RunCommand(const CliOptions& options) {
                                      const std::function<bool()>& cancelled) {
     return awayQuestion.Ask(qq, jpeg, another, cancelled);
   });
-  const PlayShared shared{s.folder,   s.channel,  clock,          signIn,       catalogues,
-                          answerPage, outputTurn, options.cycles, options.json, interrupted};
+  // As a service (every remembered account), an account that stops on a failure that may pass
+  // starts again by itself, as systemd would start a program of one account.
+  const PlayShared shared{s.folder,     s.channel,   clock,      signIn,
+                          catalogues,   answerPage,  outputTurn, options.cycles,
+                          options.json, interrupted, options.all};
 
   // The passwords in the order the accounts are named; then every account signs in and plays on
   // a thread of its own. An account that cannot start is said so and left out; the others play.
@@ -303,7 +306,7 @@ int RemoteCommand(const CliOptions& options) {
 
 int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
                 SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
-                const std::string& prefix) {
+                const std::string& prefix, bool* worthRetrying) {
   host.SetEngine(&engine);
   engine.Launch();
   engine.Post(commands::Start{});
@@ -324,6 +327,7 @@ int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string
         } catch (const SignInError& e) {
           messages << "vandri-cli: " << prefix
                    << "the session was lost and signing in again failed: " << e.what() << "\n";
+          if (worthRetrying != nullptr) *worthRetrying = e.worthRetrying;
           engine.Quit();
           return 2;
         }

@@ -52,10 +52,11 @@ std::unique_ptr<AccountRecords> OpenRecords(const std::filesystem::path& folder,
                                             const Clock& clock);
 
 // Starts `engine` and runs it until its host reports the last cycle (status 0), `interrupted`
-// turns true (130), or signing in again after a lost session fails (2). `prefix` names the
-// account in the prompts and messages of a program that plays several.
+// turns true (130), or signing in again after a lost session fails (2; `worthRetrying`, when
+// given, then says whether that sign-in may pass later). `prefix` names the account in the
+// prompts and messages of a program that plays several.
 int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
                 SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
-                const std::string& prefix = "");
+                const std::string& prefix = "", bool* worthRetrying = nullptr);
 
 }  // namespace vandri::cli

@@ -33,23 +33,32 @@ SignedIn SignInFlow::Exchange(const std::string& qq, const std::string& field,
   try {
     check = login.Check(qq);
   } catch (const TransportError& e) {
-    throw SignInError(std::string("the login service did not answer: ") + e.what());
+    throw SignInError(std::string("the login service did not answer: ") + e.what(), true);
   }
-  if (!check) throw SignInError("the login service gave an answer that is not understood");
+  if (!check) throw SignInError("the login service gave an answer that is not understood", true);
   std::string code = check->code;
+  bool unanswered = false;
   if (check->needsCaptcha) {
     std::string jpeg;
     try {
       jpeg = login.FetchCaptcha(qq, check->captchaType);
     } catch (const TransportError& e) {
-      throw SignInError(std::string("no captcha picture: ") + e.what());
+      throw SignInError(std::string("no captcha picture: ") + e.what(), true);
     }
     const AnotherCaptcha another = [&] { return login.FetchCaptcha(qq, check->captchaType); };
-    code = askCaptcha ? askCaptcha(jpeg, another).value_or("") : "";
+    const std::optional<std::string> answer = askCaptcha ? askCaptcha(jpeg, another) : std::nullopt;
+    unanswered = !answer;
+    code = answer.value_or("");
   }
-  if (const auto problem = QQLogin::ValidateFields(qq, field, code)) throw SignInError(*problem);
+  if (const auto problem = QQLogin::ValidateFields(qq, field, code)) {
+    throw SignInError(*problem, unanswered);
+  }
   const QQLogin::LoginResult result = login.Login(qq, field, code);
-  if (!result.ok) throw SignInError(result.message.empty() ? "the login failed" : result.message);
+  // Without a message the service did not answer, or not in a way the login understands.
+  if (!result.ok) {
+    throw SignInError(result.message.empty() ? "the login failed" : result.message,
+                      result.message.empty());
+  }
   return SignedIn{login.CookieString(), PasswordDigest(field)};
 }
 

@@ -11,9 +11,13 @@
 
 namespace vandri {
 
-// A sign-in that did not succeed, with the text to show the user.
+// A sign-in that did not succeed, with the text to show the user. `worthRetrying`: the login
+// service could not be reached or understood, or the captcha went unanswered, so that the same
+// sign-in may well pass later; a refusal (a wrong password, say) is not.
 struct SignInError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit SignInError(const std::string& what, bool retry = false)
+      : std::runtime_error(what), worthRetrying(retry) {}
+  bool worthRetrying;
 };
 
 struct SignedIn {
