@@ -42,8 +42,8 @@ int AccountPlay::Run() {
     if (!shared_.restart || outcome.status == 0 || !outcome.worthRetrying || shared_.interrupted) {
       return outcome.status;
     }
-    // A start that got as far as playing begins the count again.
-    failures = outcome.signedIn ? 1 : failures + 1;
+    // A start that played a cycle begins the count again.
+    failures = outcome.played ? 1 : failures + 1;
     const bool givesUp = failures > kMostRestarts;
     const auto pause = std::min<std::chrono::milliseconds>(
         kFirstPause * (1 << std::min(failures - 1, 16)), kLongestPause);
@@ -93,7 +93,6 @@ AccountPlay::Outcome AccountPlay::SignInAndPlay() {
 
 int AccountPlay::Play(const std::string& prefix, std::ostream& messages, Outcome& outcome) {
   const SignedIn session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix);
-  outcome.signedIn = true;
   SettingsStore settings(SettingsFiles(shared_.folder), qq_);
   settings.Load();
   CliHost host(std::cout, std::cerr, shared_.signIn, shared_.cycles,
@@ -106,8 +105,10 @@ int AccountPlay::Play(const std::string& prefix, std::ostream& messages, Outcome
   Engine engine({remote.Host(), shared_.clock, settings, shared_.channel, &shared_.catalogues}, qq_,
                 session.cookie);
   remote.Attach(engine);
-  return DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted, messages,
-                     prefix, &outcome.worthRetrying);
+  const int status = DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted,
+                                 messages, prefix, &outcome.worthRetrying);
+  outcome.played = host.CyclesDone() > 0;
+  return status;
 }
 
 }  // namespace vandri::cli

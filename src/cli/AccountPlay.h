@@ -68,7 +68,7 @@ class AccountPlay {
   // One start: the sign-in and the play, until the account stops.
   struct Outcome {
     int status = 1;
-    bool signedIn = false;
+    bool played = false;  // at least one cycle
     bool worthRetrying = false;
   };
   Outcome SignInAndPlay();

@@ -157,6 +157,7 @@ void CliHost::SessionLost() {
 
 void CliHost::CycleDone(int cycle) {
   std::lock_guard lock(mutex_);
+  cyclesDone_ = cycle;
   if (cycles_ && cycle >= *cycles_) {
     // Quit from here, on the engine thread, so that the cycle's final pause never begins.
     if (engine_ != nullptr) engine_->RequestQuit();

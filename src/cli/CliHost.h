@@ -45,6 +45,11 @@ class CliHost : public EngineHost {
   void PausedChanged(bool) override {}
   void PublishSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) override;
   void CycleDone(int cycle) override;
+  // The cycles the engine has finished.
+  int CyclesDone() const {
+    std::lock_guard lock(mutex_);
+    return cyclesDone_;
+  }
   void Stopped() override;
 
   // The engine the answers go to; set before it starts.
@@ -89,12 +94,13 @@ class CliHost : public EngineHost {
   std::mutex* outputTurn_ = nullptr;
   SignIn& signIn_;
   std::optional<int> cycles_;
+  int cyclesDone_ = 0;
   Output output_;
   Engine* engine_ = nullptr;
   AccountRecords* records_ = nullptr;
   std::function<bool(int question)> remoteAnswers_;
   bool toldNoWayToAnswer_ = false;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool sessionLost_ = false;
   bool done_ = false;

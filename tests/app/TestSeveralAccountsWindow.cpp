@@ -160,9 +160,11 @@ TEST_F(SeveralAccountsWindow, SigningOutWhileASignInWaitsForTheOldEngineCallsItO
     ASSERT_NO_FATAL_FAILURE(SignIn(qq, password, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return old.quits == 1; }, kWaitMs)) << qq;
     Action("SignOutAction")->trigger();
+    // The window lets the old engine go once it has stopped, and would then make the new one.
+    bool released = false;
+    old.onDestroyed = [&released] { released = true; };
     old.Stopped();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, kWaitMs)) << qq;
     EXPECT_EQ(engines.size(), 2u) << "an engine was made for " << qq << ", signed out";
   }
   EXPECT_EQ(LiveEngine(), nullptr);

@@ -40,6 +40,9 @@ namespace vandri::app::test {
 // An engine that does what the window asks and tells what it was asked.
 class RecordingEngine : public EngineSession {
  public:
+  ~RecordingEngine() override {
+    if (onDestroyed) onDestroyed();
+  }
   void Start() override {
     ++starts;
     paused = false;
@@ -65,6 +68,7 @@ class RecordingEngine : public EngineSession {
   }
   bool holdQuit = false;
   std::function<void()> held;
+  std::function<void()> onDestroyed;
   int quits = 0;
   bool paused = true;
   int starts = 0;

@@ -43,9 +43,15 @@ class AccountRestart : public EngineHarness {
 TEST_F(AccountRestart, ALoginServiceThatDoesNotAnswerIsTriedAgainAfterGrowingPauses) {
   server->AddFault("/login", sim::Fault{sim::FaultKind::kDrop, 0, "", 0, 2});
   const std::int64_t before = clock.RawUnixMs();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(PlayOnce("vandri01", true), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Requests("/login"), 3);
   EXPECT_GE(clock.RawUnixMs() - before, 90'000);
+  const std::size_t first = said.find("vandri-cli: [10001] starts again in 30 s\n");
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_NE(said.find("vandri-cli: [10001] starts again in 60 s\n", first), std::string::npos)
+      << said;
   EXPECT_GT(Requests("/cgi-bin/card_user_mainpage"), 0);
 }
 

@@ -85,10 +85,15 @@ std::optional<std::string> AwayLoginQuestion::Ask(const std::string& qq, const s
       break;
     }
     if (cancelled && cancelled()) break;
-    if (!page->AwaitsAnswer(desk, kQuestion)) {
+    // The page's own lock is never taken under the mailbox's, which its posts take.
+    lock.unlock();
+    const bool waiting = page->AwaitsAnswer(desk, kQuestion);
+    lock.lock();
+    if (!waiting && !mailbox->code) {
       log("the login's captcha was not answered on the answer page in time");
       break;
     }
+    if (mailbox->code) continue;
     if (mailbox->anotherPicture) {
       mailbox->anotherPicture = false;
       lock.unlock();

@@ -289,6 +289,7 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
   PageReply reply;
   PostCommand post;
   LogLine log;
+  int deskNumber = 0;
   {
     std::lock_guard lock(mutex_);
     const auto [desk, open] = Unlock(token);
@@ -327,9 +328,17 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
     }
     post = desk->post;
     log = desk->log;
+    for (const auto& [number, each] : desks_) {
+      if (&each == desk) deskNumber = number;
+    }
   }
   const bool answered = std::holds_alternative<commands::AnswerCode>(*command);
   std::lock_guard posting(posting_);
+  {
+    // A desk that left between the two locks has an owner that may be gone: nothing goes to it.
+    std::lock_guard lock(mutex_);
+    if (desks_.find(deskNumber) == desks_.end()) return reply;
+  }
   if (post) post(std::move(*command));
   if (answered && log) log("[系统]验证码已从远程应答页面提交。");
   return reply;

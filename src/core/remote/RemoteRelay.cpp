@@ -214,17 +214,19 @@ void RemoteRelay::SessionLost() {
 // The page refuses everything first: no answer is to reach an engine that is ending. It stops
 // here, on the engine's thread and outside the lock, so that closing the window finds it gone.
 void RemoteRelay::Stopped() {
-  std::shared_ptr<RemoteAnswers> page;
+  std::shared_ptr<Side> side;
   {
     std::lock_guard lock(mutex_);
     stopped_ = true;
     open_.reset();
-    if (side_) {
-      side_->host->Stopped();
-      if (hub_ == nullptr) page = side_->page;  // a shared page goes on for the other accounts
-    }
+    side = side_;
   }
-  if (page) page->Stop();
+  // Outside the lock: the page's RemoveDesk waits for an answer on its way, whose delivery may
+  // need this relay.
+  if (side) {
+    side->host->Stopped();
+    if (hub_ == nullptr && side->page) side->page->Stop();  // a shared page goes on for others
+  }
   front_.Stopped();
 }
 

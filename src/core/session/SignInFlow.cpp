@@ -37,7 +37,6 @@ SignedIn SignInFlow::Exchange(const std::string& qq, const std::string& field,
   }
   if (!check) throw SignInError("the login service gave an answer that is not understood", true);
   std::string code = check->code;
-  bool unanswered = false;
   if (check->needsCaptcha) {
     std::string jpeg;
     try {
@@ -46,18 +45,17 @@ SignedIn SignInFlow::Exchange(const std::string& qq, const std::string& field,
       throw SignInError(std::string("no captcha picture: ") + e.what(), true);
     }
     const AnotherCaptcha another = [&] { return login.FetchCaptcha(qq, check->captchaType); };
-    const std::optional<std::string> answer = askCaptcha ? askCaptcha(jpeg, another) : std::nullopt;
-    unanswered = !answer;
-    code = answer.value_or("");
+    code = askCaptcha ? askCaptcha(jpeg, another).value_or("") : "";
   }
+  // A captcha left unanswered or mistyped may pass with the next picture.
   if (const auto problem = QQLogin::ValidateFields(qq, field, code)) {
-    throw SignInError(*problem, unanswered);
+    throw SignInError(*problem, check->needsCaptcha);
   }
   const QQLogin::LoginResult result = login.Login(qq, field, code);
   // Without a message the service did not answer, or not in a way the login understands.
   if (!result.ok) {
     throw SignInError(result.message.empty() ? "the login failed" : result.message,
-                      result.message.empty());
+                      result.message.empty() || check->needsCaptcha);
   }
   return SignedIn{login.CookieString(), PasswordDigest(field)};
 }

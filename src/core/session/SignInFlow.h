@@ -12,8 +12,9 @@
 namespace vandri {
 
 // A sign-in that did not succeed, with the text to show the user. `worthRetrying`: the login
-// service could not be reached or understood, or the captcha went unanswered, so that the same
-// sign-in may well pass later; a refusal (a wrong password, say) is not.
+// service could not be reached or understood, or a captcha was asked (and maybe left
+// unanswered or mistyped), so that the same sign-in may well pass later; a plain refusal (a
+// wrong password, say) is not.
 struct SignInError : std::runtime_error {
   explicit SignInError(const std::string& what, bool retry = false)
       : std::runtime_error(what), worthRetrying(retry) {}
