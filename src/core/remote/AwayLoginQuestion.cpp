@@ -94,7 +94,7 @@ std::optional<std::string> AwayLoginQuestion::Ask(const std::string& qq, const s
       break;
     }
     if (mailbox->code) continue;
-    if (mailbox->anotherPicture) {
+    if (mailbox->anotherPicture && another) {
       mailbox->anotherPicture = false;
       lock.unlock();
       try {
