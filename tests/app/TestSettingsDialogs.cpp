@@ -472,6 +472,14 @@ class Housekeeping : public SettingsDialogs {
       Only<ScheduledClose>()->Pass();
     }
   }
+  // The general dialog confirmed with a power-off at `time`.
+  void PowerOffAt(QTime time) {
+    GeneralSettingsDialog& dialog = Config();
+    dialog.CheckTime()->setChecked(true);
+    dialog.CloseTime()->setTime(time);
+    dialog.CloseAction()->setCurrentIndex(1);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  }
 };
 
 TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours) {
@@ -496,11 +504,7 @@ TEST_F(Housekeeping, TheLogIsClearedFourHoursAfterTheLoginAndAgainEveryFourHours
 TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
   // The clock starts at 06:13:20 Beijing time.
   SignedIn();
-  GeneralSettingsDialog& dialog = Config();
-  dialog.CheckTime()->setChecked(true);
-  dialog.CloseTime()->setTime(QTime(6, 20, 0));
-  dialog.CloseAction()->setCurrentIndex(1);
-  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  PowerOffAt(QTime(6, 20, 0));
   PassMinutes(6);  // 06:19:20
   EXPECT_EQ(power.poweredOff, 0);
   PassMinutes(1);
@@ -527,11 +531,7 @@ TEST_F(Housekeeping, TheCloseTimeSavedInTheDialogActsAtTheNextPasses) {
 // account is shown when the time comes.
 TEST_F(Housekeeping, TheFirstAccountsCloseTimeHoldsWhileAnotherIsShown) {
   SignedIn();
-  GeneralSettingsDialog& dialog = Config();
-  dialog.CheckTime()->setChecked(true);
-  dialog.CloseTime()->setTime(QTime(6, 20, 0));
-  dialog.CloseAction()->setCurrentIndex(1);
-  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  PowerOffAt(QTime(6, 20, 0));
   Action("AddAccountAction")->trigger();
   SignIn("10002", "vandri02");
   const QWidget* shown = Part<QStackedWidget>("AccountPages")->currentWidget();
