@@ -48,12 +48,36 @@ void Collect(const nlohmann::json& value, std::set<std::string>& keys,
   }
 }
 
-// A refusal names the file and may name a key, but never shows a value: one may be a password.
-void CheckQuotesNothing(std::string_view text, std::string message) {
+// `value` with every string in it equal to `from` made `to`.
+nlohmann::json Replaced(nlohmann::json value, const std::string& from, const std::string& to) {
+  if (value.is_string() && value.get_ref<const std::string&>() == from) return to;
+  if (value.is_structured()) {
+    for (auto& inner : value) inner = Replaced(std::move(inner), from, to);
+  }
+  return value;
+}
+
+// The refusal of `file` holding `text`, without the folder's name; empty when it loads.
+std::string RefusalOf(const RemoteSettingsFile& file, std::string_view text) {
+  WriteFileAtomically(file.Path(), text);
+  std::string message;
+  try {
+    file.Load();
+  } catch (const RemoteSettingsError& error) {
+    message = error.what();
+  }
   const std::string folder = fuzz::FuzzFolder().string();
   for (std::size_t at; (at = message.find(folder)) != std::string::npos;) {
     message.erase(at, folder.size());
   }
+  return message;
+}
+
+// A refusal names the file and may name a key, but never shows a value: one may be a password.
+// A value that reads like part of the loader's own wording is in the message by chance; one
+// that is quoted is still there, changed, when a character is added to it.
+void CheckQuotesNothing(const RemoteSettingsFile& file, std::string_view text,
+                        const std::string& message) {
   const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   std::set<std::string> keys, texts;
   Collect(root, keys, texts);
@@ -61,7 +85,11 @@ void CheckQuotesNothing(std::string_view text, std::string message) {
     const bool isKeyName = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
       return key.find(value) != std::string::npos;
     });
-    if (!isKeyName && message.find(value) != std::string::npos) {
+    if (isKeyName || message.find(value) == std::string::npos) continue;
+    // A control character: no message of the loader's has one, and JSON escapes it.
+    const std::string changed = value + '\x01';
+    const std::string again = RefusalOf(file, Replaced(root, value, changed).dump());
+    if (again.find(changed) != std::string::npos) {
       fuzz::Broken("a refusal of remote.json shows a value from it");
     }
   }
@@ -80,8 +108,8 @@ VANDRI_FUZZ_TARGET(remotesettings) {
   RemoteSettings first;
   try {
     first = file.Load();
-  } catch (const RemoteSettingsError& error) {
-    CheckQuotesNothing(text, error.what());
+  } catch (const RemoteSettingsError&) {
+    CheckQuotesNothing(file, text, RefusalOf(file, text));
     return 0;
   }
   try {
