@@ -18,6 +18,7 @@ AccountPlay::AccountPlay(const PlayShared& shared, std::string qq, std::string p
                          bool rememberPassword)
     : shared_(shared),
       qq_(std::move(qq)),
+      prefix_("[" + qq_ + "] "),
       passwordField_(std::move(passwordField)),
       rememberPassword_(rememberPassword) {}
 
@@ -35,7 +36,6 @@ int AccountPlay::Wait() {
 }
 
 int AccountPlay::Run() {
-  const std::string prefix = "[" + qq_ + "] ";
   int failures = 0;
   for (;;) {
     const Outcome outcome = SignInAndPlay();
@@ -50,10 +50,10 @@ int AccountPlay::Run() {
     {
       const std::lock_guard turn(shared_.outputTurn);
       if (givesUp) {
-        std::cerr << "vandri-cli: " << prefix << "stops after " << kMostRestarts
+        std::cerr << "vandri-cli: " << prefix_ << "stops after " << kMostRestarts
                   << " starts in a row that failed\n";
       } else {
-        std::cerr << "vandri-cli: " << prefix << "starts again in "
+        std::cerr << "vandri-cli: " << prefix_ << "starts again in "
                   << std::chrono::duration_cast<std::chrono::seconds>(pause).count() << " s\n";
       }
     }
@@ -75,24 +75,23 @@ void AccountPlay::Pause(std::chrono::milliseconds pause) const {
 // Whatever goes wrong stops this account alone: a file that cannot be read says so and ends
 // its thread, never the program.
 AccountPlay::Outcome AccountPlay::SignInAndPlay() {
-  const std::string prefix = "[" + qq_ + "] ";
   std::ostringstream messages;
   Outcome outcome;
   try {
-    outcome.status = Play(prefix, messages, outcome);
+    outcome.status = Play(messages, outcome);
   } catch (const SignInError& e) {
-    messages << "vandri-cli: " << prefix << e.what() << "\n";
+    messages << "vandri-cli: " << prefix_ << e.what() << "\n";
     outcome.worthRetrying = e.worthRetrying;
   } catch (const std::exception& e) {
-    messages << "vandri-cli: " << prefix << e.what() << "\n";
+    messages << "vandri-cli: " << prefix_ << e.what() << "\n";
   }
   const std::lock_guard turn(shared_.outputTurn);
   std::cerr << messages.str() << std::flush;
   return outcome;
 }
 
-int AccountPlay::Play(const std::string& prefix, std::ostream& messages, Outcome& outcome) {
-  const SignedIn session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix);
+int AccountPlay::Play(std::ostream& messages, Outcome& outcome) {
+  const SignedIn session = shared_.signIn.Complete(qq_, passwordField_, rememberPassword_, prefix_);
   SettingsStore settings(SettingsFiles(shared_.folder), qq_);
   settings.Load();
   CliHost host(std::cout, std::cerr, shared_.signIn, shared_.cycles,
@@ -106,7 +105,7 @@ int AccountPlay::Play(const std::string& prefix, std::ostream& messages, Outcome
                 session.cookie);
   remote.Attach(engine);
   const int status = DriveEngine(engine, host, shared_.signIn, qq_, session, shared_.interrupted,
-                                 messages, prefix, &outcome.worthRetrying);
+                                 messages, prefix_, &outcome.worthRetrying);
   outcome.played = host.CyclesDone() > 0;
   return status;
 }

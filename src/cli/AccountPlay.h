@@ -73,12 +73,13 @@ class AccountPlay {
   };
   Outcome SignInAndPlay();
   // Throws what the sign-in, the files or the engine throw; `messages` hears the rest.
-  int Play(const std::string& prefix, std::ostream& messages, Outcome& outcome);
+  int Play(std::ostream& messages, Outcome& outcome);
   // Waits `pause` on the shared clock, or until the program is interrupted.
   void Pause(std::chrono::milliseconds pause) const;
 
   const PlayShared& shared_;
   std::string qq_;
+  std::string prefix_;  // "[qq] ", before each line of the account's
   std::string passwordField_;
   bool rememberPassword_;
   std::thread driver_;

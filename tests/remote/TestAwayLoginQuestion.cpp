@@ -57,7 +57,7 @@ class AwayLogin : public ::testing::Test {
                              }};
 };
 
-// The phone hears of the question, the page names the account and shows the picture; "换一张"
+// The phone hears of the question, the page names the account and shows the picture; "刷"
 // shows another picture of the same sign-in under the same link, and the code typed there is
 // the answer. Afterwards the link opens nothing.
 TEST_F(AwayLogin, TheCodeTypedOnThePageSignsIn) {

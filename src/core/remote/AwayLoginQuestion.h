@@ -15,7 +15,7 @@ class AnswerPageHub;
 // The QQ login's captcha asked away from the desk, for a front with no terminal (the service):
 // the picture goes to the account's desk of the program's one answer page, the phone hears of
 // the link as it hears of the game's questions, and Ask waits until a code comes in from the
-// page. "换一张" on the page fetches another picture of the same sign-in. Any thread; the
+// page. "刷" on the page fetches another picture of the same sign-in. Any thread; the
 // accounts of the program may ask at the same time, each at a desk of its own.
 class AwayLoginQuestion {
  public:

@@ -255,17 +255,15 @@ std::string RemoteAnswers::LinkOf(const std::string& token) const {
   return linkBase_ + "/q/" + token;
 }
 
-std::pair<RemoteAnswers::Desk*, RemoteAnswers::OpenQuestion*> RemoteAnswers::Unlock(
-    const std::string& token) {
-  if (closed_) return {nullptr, nullptr};
+RemoteAnswers::Unlocked RemoteAnswers::Unlock(const std::string& token) {
+  if (closed_) return {};
   // Every desk's token is compared, so that the time taken says nothing of which one matched.
-  std::pair<Desk*, OpenQuestion*> found{nullptr, nullptr};
+  Unlocked found;
   for (auto& [number, desk] : desks_) {
-    if (desk.open && SameToken(token, desk.open->token)) found = {&desk, &*desk.open};
+    if (desk.open && SameToken(token, desk.open->token)) found = {number, &desk, &*desk.open};
   }
-  if (found.second == nullptr || found.second->answered ||
-      clock_.SteadyMs() >= found.second->expiresMs) {
-    return {nullptr, nullptr};
+  if (found.open == nullptr || found.open->answered || clock_.SteadyMs() >= found.open->expiresMs) {
+    return {};
   }
   return found;
 }
@@ -292,7 +290,7 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
   int deskNumber = 0;
   {
     std::lock_guard lock(mutex_);
-    const auto [desk, open] = Unlock(token);
+    const auto [number, desk, open] = Unlock(token);
     if (open == nullptr) return Refusal();
     const bool isPost = request.method == "POST";
     const bool isGet = request.method == "GET";
@@ -328,9 +326,7 @@ PageReply RemoteAnswers::Respond(const PageRequest& request) {
     }
     post = desk->post;
     log = desk->log;
-    for (const auto& [number, each] : desks_) {
-      if (&each == desk) deskNumber = number;
-    }
+    deskNumber = number;
   }
   const bool answered = std::holds_alternative<commands::AnswerCode>(*command);
   std::lock_guard posting(posting_);

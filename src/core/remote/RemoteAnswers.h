@@ -132,8 +132,14 @@ class RemoteAnswers {
     std::optional<OpenQuestion> open;
   };
 
-  // The desk and open question the token opens, or nothing; the mutex is held.
-  std::pair<Desk*, OpenQuestion*> Unlock(const std::string& token);
+  // What a token opens: a desk, its number and its open question; all null when nothing.
+  struct Unlocked {
+    int number = 0;
+    Desk* desk = nullptr;
+    OpenQuestion* open = nullptr;
+  };
+  // The mutex is held.
+  Unlocked Unlock(const std::string& token);
   const Desk* FindDesk(int desk) const;
   bool TakeAttempt(OpenQuestion& open);
   std::string LinkOf(const std::string& token) const;
