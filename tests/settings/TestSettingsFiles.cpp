@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/session/AtomicFile.h"
 #include "core/settings/SettingsFiles.h"
@@ -302,6 +303,139 @@ TEST_F(SettingsFilesTest, AValueIsTheWholeTextAndASaveRewritesOnlyWhatItSets) {
   TCardNum again;
   files.LoadCardNum(kQQ, again);
   EXPECT_EQ(again, num);
+}
+
+}  // namespace
+}  // namespace vandri
+
+namespace vandri {
+namespace {
+
+// A damaged file says so in the program's words, and a save over it first keeps it beside
+// itself under a name no earlier copy has: the second damage never overwrites the first.
+// One settings file of the account: whether it loads as `value` (it throws when damaged), and
+// the save of `value`.
+struct DamageCase {
+  const char* name;
+  std::filesystem::path path;
+  std::function<bool()> loadsSaved;
+  std::function<void()> save;
+  const char* firstDamage;
+  const char* secondDamage;
+};
+
+template <class R>
+DamageCase OfFile(const SettingsFiles& files, const char* name,
+                  std::filesystem::path (SettingsFiles::*path)(std::string_view) const,
+                  void (SettingsFiles::*load)(std::string_view, R&) const,
+                  void (SettingsFiles::*save)(std::string_view, const R&) const, R value,
+                  const char* firstDamage, const char* secondDamage) {
+  return {name,
+          (files.*path)(kQQ),
+          [&files, load, value] {
+            R read;
+            (files.*load)(kQQ, read);
+            return read == value;
+          },
+          [&files, save, value] { (files.*save)(kQQ, value); },
+          firstDamage,
+          secondDamage};
+}
+
+TEST_F(SettingsFilesTest, ASaveOverADamagedFileKeepsEachDamageBesideIt) {
+  TCardSet set = NewCardSet();
+  set.firstTheme = 11;
+  TConfig config = NewConfig();
+  config.logCleanHours = 7;
+  const DamageCase cases[] = {
+      OfFile(files, "card.xml", &SettingsFiles::CardSetPath, &SettingsFiles::LoadCardSet,
+             &SettingsFiles::SaveCardSet, set, "<CardSet><CheckRead>Tr", "<CardSet></Card>"),
+      OfFile(files, "num.xml", &SettingsFiles::CardNumPath, &SettingsFiles::LoadCardNum,
+             &SettingsFiles::SaveCardNum, NewCardNum(),
+             "<CardNum><CardMusic>a%G</CardMusic></CardNum>", ""),
+      OfFile(files, "vd", &SettingsFiles::ConfigPath, &SettingsFiles::LoadConfig,
+             &SettingsFiles::SaveConfig, config, "<Config><CloseTime>noon</CloseTime></Config>",
+             "<Config"),
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path kept = c.path;
+    kept += ".damaged";
+    std::filesystem::path keptAgain = c.path;
+    keptAgain += ".damaged-2";
+    Put(c.path, c.firstDamage);
+    try {
+      c.loadsSaved();
+      ADD_FAILURE() << "no error";
+    } catch (const DamagedSettingsFile& e) {
+      EXPECT_EQ(e.file, c.path);
+      EXPECT_EQ(std::string(e.what()), "设置文件" + c.path.string() + "已损坏，读不出其中的设置。");
+      EXPECT_FALSE(e.cause.empty());
+    }
+    c.save();
+    EXPECT_TRUE(c.loadsSaved());
+    EXPECT_EQ(Get(kept), c.firstDamage);
+    // A good file is saved over as before, and nothing more is kept.
+    c.save();
+    EXPECT_FALSE(std::filesystem::exists(keptAgain));
+
+    Put(c.path, c.secondDamage);
+    c.save();
+    EXPECT_TRUE(c.loadsSaved());
+    EXPECT_EQ(Get(kept), c.firstDamage);
+    EXPECT_EQ(Get(keptAgain), c.secondDamage);
+  }
+}
+
+TEST_F(SettingsFilesTest, ACardFileIsReadyOnlyWhenItIsThereAndReads) {
+  EXPECT_FALSE(files.CardSetReady(kQQ));
+  EXPECT_FALSE(files.CardNumReady(kQQ));
+  files.SaveCardSet(kQQ, NewCardSet());
+  Put(files.CardNumPath(kQQ), "<CardNum>");
+  EXPECT_TRUE(files.CardSetReady(kQQ));
+  EXPECT_FALSE(files.CardNumReady(kQQ));
+  std::filesystem::remove(files.CardNumPath(kQQ));
+  std::filesystem::create_directory(files.CardNumPath(kQQ));  // a folder in place of the file
+  EXPECT_FALSE(files.CardNumReady(kQQ));
+}
+
+// The terminal takes a number only within what the dialogs offer for its key.
+TEST(SettingsText, NumbersOutsideTheirKeysRangeAreRefusedNamingTheKey) {
+  const struct {
+    const char* key;
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"CardNumMin", "10", true},     {"CardNumMin", "11", false}, {"CardNumMax", "1", false},
+      {"cardnummax", "2", true},      {"CardNumMax", "15", true},  {"CardNumMax", "16", false},
+      {"CardTimeMin", "-1", false},   {"CardTimeMax", "23", true}, {"CardTimeMax", "24", false},
+      {"CardMax", "9", true},         {"CardMax", "10", false},    {"CardChangeNum", "0", true},
+      {"CardChangeNum", "12", false}, {"GetCardType", "2", true},  {"GetCardType", "3", false},
+      {"Action", "1", true},          {"Action", "2", false},      {"CloseAction", "-1", false},
+      {"LogClean", "0", true},        {"LogClean", "-4", false},   {"LogClean", "100000", true},
+      {"card_theme_0", "99", true},  // the catalogue decides, not a range
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    SettingsRecords records{NewCardSet(), NewCardNum(), NewConfig()};
+    const SettingsRecords before = records;
+    if (c.taken) {
+      EXPECT_NO_THROW(SetSetting(records, c.key, c.value));
+      continue;
+    }
+    try {
+      SetSetting(records, c.key, c.value);
+      ADD_FAILURE() << "taken";
+    } catch (const SettingsError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(std::string(c.key) + " does not take"))
+          << e.what();
+    }
+    EXPECT_EQ(records.cardNum, before.cardNum);
+    EXPECT_EQ(records.config, before.config);
+  }
+  EXPECT_EQ(RangeOfKey("cardNumMax").least, 2);
+  EXPECT_EQ(RangeOfKey("CardNumMax").most, 15);
+  EXPECT_THROW(RangeOfKey("CheckRead"), SettingsError);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/session/AtomicFile.h"
 #include "core/settings/SettingsStore.h"
 #include "support/TempFolder.h"
 
@@ -28,6 +29,31 @@ TEST(SettingsStore, SubscribersHearOfEveryLoadAndSaveUntilTheyLeave) {
   store.SaveCardNum(store.CardNum());
   store.SaveConfig(store.Config());
   EXPECT_EQ(heard.size(), 7u);
+}
+
+// The window's engine starts on a new account's record over a damaged file, and its next save
+// keeps the damaged file beside the good one; a load that refuses leaves the records as they were.
+TEST(SettingsStore, ADamagedFileLoadsAsNewOnlyWhenAskedAndItsSaveKeepsIt) {
+  TempFolder folder;
+  const SettingsFiles files(folder.path());
+  TCardSet good = NewCardSet();
+  good.firstTheme = 11;
+  files.SaveCardSet("10001", good);
+  SettingsStore store(files, "10001");
+  store.Load();
+  WriteFileAtomically(files.CardSetPath("10001"), "<CardSet><card_theme_0>12");
+  EXPECT_THROW(store.Load(), DamagedSettingsFile);
+  EXPECT_EQ(store.CardSet(), good);
+
+  store.Load(SettingsStore::Damaged::kAsNew);
+  EXPECT_EQ(store.CardSet(), NewCardSet());
+  EXPECT_EQ(ReadWholeFile(files.CardSetPath("10001")), "<CardSet><card_theme_0>12");
+  store.SaveCardSet(good);
+  std::filesystem::path kept = files.CardSetPath("10001");
+  kept += ".damaged";
+  EXPECT_EQ(ReadWholeFile(kept), "<CardSet><card_theme_0>12");
+  store.Load();
+  EXPECT_EQ(store.CardSet(), good);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void RequireDigits(std::string_view qq) {
   }
 }
 
-// Reads an existing file into `doc`; throws SettingsError naming the file when it is no XML.
+// Reads an existing file into `doc`; throws DamagedSettingsFile when it is no XML.
 void ParseFile(const std::filesystem::path& path, pugi::xml_document& doc) {
   std::string content;
   try {
@@ -34,33 +34,59 @@ void ParseFile(const std::filesystem::path& path, pugi::xml_document& doc) {
   const pugi::xml_parse_result parsed =
       doc.load_buffer(content.data(), content.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) {
-    throw SettingsError("设置文件" + path.string() + "格式错误：" + parsed.description() +
-                        " (offset " + std::to_string(parsed.offset) + ")");
+    throw DamagedSettingsFile(path, std::string(parsed.description()) + " (offset " +
+                                        std::to_string(parsed.offset) + ")");
   }
 }
 
+// The record a parsed file holds; throws DamagedSettingsFile for a value the load refuses.
 template <class R, std::size_t N>
-void LoadRecord(const std::filesystem::path& path, const std::array<KeyRow<R>, N>& keys,
-                R& record) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    record = NewAccountRecord(keys);
-    return;
-  }
-  pugi::xml_document doc;
-  ParseFile(path, doc);
+R ReadRecord(const std::filesystem::path& path, const pugi::xml_document& doc,
+             const std::array<KeyRow<R>, N>& keys) {
   const pugi::xml_node root = doc.document_element();
-  // Filled apart and handed over whole: a failed load leaves the caller's record as it was.
   R loaded{};
   for (const auto& row : keys) {
     const pugi::xml_node child = FindChild(root, row.name);
     try {
       ReadKey(row, ElementText(child), static_cast<bool>(child), loaded);
     } catch (const std::runtime_error& e) {
-      throw SettingsError("设置文件" + path.string() + "读取失败：" + e.what());
+      throw DamagedSettingsFile(path, e.what());
     }
   }
-  record = std::move(loaded);
+  return loaded;
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+template <class R, std::size_t N>
+void LoadRecord(const std::filesystem::path& path, const std::array<KeyRow<R>, N>& keys,
+                R& record) {
+  if (!Exists(path)) {
+    record = NewAccountRecord(keys);
+    return;
+  }
+  pugi::xml_document doc;
+  ParseFile(path, doc);
+  // Filled apart and handed over whole: a failed load leaves the caller's record as it was.
+  record = ReadRecord(path, doc, keys);
+}
+
+// The existing file at `path` in `doc`, or `doc` empty when there is none or the file is damaged;
+// a damaged file is kept beside it first, since the save that follows replaces it.
+template <class R, std::size_t N>
+void ReadBeforeSave(const std::filesystem::path& path, const std::array<KeyRow<R>, N>& keys,
+                    pugi::xml_document& doc) {
+  if (!Exists(path)) return;
+  try {
+    ParseFile(path, doc);
+    ReadRecord(path, doc, keys);
+  } catch (const DamagedSettingsFile&) {
+    SettingsFiles::KeepAside(path);
+    doc.reset();
+  }
 }
 
 void EnsureDeclaration(pugi::xml_document& doc, const char* encoding) {
@@ -118,14 +144,56 @@ template <class R, std::size_t N>
 void SaveCardFile(const std::filesystem::path& path, const char* rootName,
                   const std::array<KeyRow<R>, N>& keys, const R& record) {
   pugi::xml_document doc;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) ParseFile(path, doc);
+  ReadBeforeSave(path, keys, doc);
   EnsureDeclaration(doc, "windows-1252");
   FillRoot(doc, rootName, keys, record);
   WriteDocument(path, doc);
 }
 
+template <class R, std::size_t N>
+bool Loads(const std::filesystem::path& path, const std::array<KeyRow<R>, N>& keys) {
+  if (!Exists(path)) return false;
+  R record;
+  try {
+    LoadRecord(path, keys, record);
+    return true;
+  } catch (const SettingsError&) {
+    return false;
+  }
+}
+
+constexpr int kMostKeptCopies = 1000;
+
 }  // namespace
+
+DamagedSettingsFile::DamagedSettingsFile(std::filesystem::path damaged, std::string why)
+    : SettingsError("设置文件" + damaged.string() + "已损坏，读不出其中的设置。"),
+      file(std::move(damaged)),
+      cause(std::move(why)) {}
+
+std::filesystem::path SettingsFiles::KeepAside(const std::filesystem::path& file) {
+  for (int n = 1; n <= kMostKeptCopies; ++n) {
+    std::filesystem::path kept = file;
+    kept += n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    // Never over an existing name: each damage keeps a copy of its own.
+    if (std::filesystem::copy_file(file, kept, std::filesystem::copy_options::none, ec)) {
+      return kept;
+    }
+    if (ec != std::errc::file_exists) {
+      throw SettingsError("保存损坏的设置文件" + file.string() + "的副本失败：" + ec.message());
+    }
+  }
+  throw SettingsError("损坏的设置文件" + file.string() + "已保留太多副本，请先清理。");
+}
+
+bool SettingsFiles::CardSetReady(std::string_view qq) const {
+  return Loads(CardSetPath(qq), CardSetKeys());
+}
+
+bool SettingsFiles::CardNumReady(std::string_view qq) const {
+  return Loads(CardNumPath(qq), CardNumKeys());
+}
 
 std::filesystem::path SettingsFiles::CardSetPath(std::string_view qq) const {
   RequireDigits(qq);
@@ -166,6 +234,8 @@ void SettingsFiles::LoadConfig(std::string_view qq, TConfig& record) const {
 void SettingsFiles::SaveConfig(std::string_view qq, const TConfig& record) const {
   if (qq.empty()) return;
   // Always a new document: keys the program no longer knows are dropped.
+  pugi::xml_document old;
+  ReadBeforeSave(ConfigPath(qq), ConfigKeys(), old);
   pugi::xml_document doc;
   EnsureDeclaration(doc, "utf-8");
   FillRoot(doc, "Config", ConfigKeys(), record);

@@ -122,7 +122,9 @@ void SetElementText(pugi::xml_node element, std::string_view text) {
   element.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
 }
 
-// Writer order and spelling of each file; reading matches the names without regard to case.
+// Writer order and spelling of each file; reading matches the names without regard to case. The
+// ranges are the dialogs': the arrows of the numeric dialog, its one-digit edits, the entries
+// of the general dialog's two lists, the digits of its log clean hours.
 const std::array<KeyRow<TCardSet>, 18>& CardSetKeys() {
   static const std::array<KeyRow<TCardSet>, 18> keys{{
       {"CheckRead", BoolKey<TCardSet>{&TCardSet::readMarket, true, true}},
@@ -149,13 +151,13 @@ const std::array<KeyRow<TCardSet>, 18>& CardSetKeys() {
 
 const std::array<KeyRow<TCardNum>, 8>& CardNumKeys() {
   static const std::array<KeyRow<TCardNum>, 8> keys{{
-      {"GetCardType", IntKey<TCardNum>{&TCardNum::drawPolicy, 0, 0}},
-      {"CardNumMin", IntKey<TCardNum>{&TCardNum::drawChancesMin, 0, 0}},
-      {"CardNumMax", IntKey<TCardNum>{&TCardNum::drawChancesMax, 0, 0}},
-      {"CardTimeMin", IntKey<TCardNum>{&TCardNum::drawHourFrom, 0, 0}},
-      {"CardTimeMax", IntKey<TCardNum>{&TCardNum::drawHourTo, 0, 0}},
-      {"CardMax", IntKey<TCardNum>{&TCardNum::maxStoredCopies, 9, 9}},
-      {"CardChangeNum", IntKey<TCardNum>{&TCardNum::exchangeBatchMax, 1, 1}},
+      {"GetCardType", IntKey<TCardNum>{&TCardNum::drawPolicy, 0, 0, 0, 2}},
+      {"CardNumMin", IntKey<TCardNum>{&TCardNum::drawChancesMin, 0, 0, 0, 10}},
+      {"CardNumMax", IntKey<TCardNum>{&TCardNum::drawChancesMax, 0, 0, 2, 15}},
+      {"CardTimeMin", IntKey<TCardNum>{&TCardNum::drawHourFrom, 0, 0, 0, 23}},
+      {"CardTimeMax", IntKey<TCardNum>{&TCardNum::drawHourTo, 0, 0, 0, 23}},
+      {"CardMax", IntKey<TCardNum>{&TCardNum::maxStoredCopies, 9, 9, 0, 9}},
+      {"CardChangeNum", IntKey<TCardNum>{&TCardNum::exchangeBatchMax, 1, 1, 0, 9}},
       {"CardMusic", PathKey<TCardNum>{&TCardNum::alertSound}},
   }};
   return keys;
@@ -168,10 +170,10 @@ const std::array<KeyRow<TConfig>, 9>& ConfigKeys() {
       {"CheckReplay", BoolKey<TConfig>{&TConfig::repeatSound, true, false}},
       {"CheckPopo", BoolKey<TConfig>{&TConfig::trayBalloons, true, false}},
       {"CheckTime", BoolKey<TConfig>{&TConfig::closeAtTime, false, false}},
-      {"Action", IntKey<TConfig>{&TConfig::promptAction, 0, 0}},
-      {"CloseAction", IntKey<TConfig>{&TConfig::closeAction, 0, 0}},
+      {"Action", IntKey<TConfig>{&TConfig::promptAction, 0, 0, 0, 1}},
+      {"CloseAction", IntKey<TConfig>{&TConfig::closeAction, 0, 0, 0, 1}},
       {"CloseTime", TimeKey<TConfig>{&TConfig::closeTime}},
-      {"LogClean", IntKey<TConfig>{&TConfig::logCleanHours, 4, 4}},
+      {"LogClean", IntKey<TConfig>{&TConfig::logCleanHours, 4, 4, 0}},
   }};
   return keys;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -24,11 +25,15 @@ struct BoolKey {
   bool newAccount;
   bool readDefault;
 };
+// `least` and `most` bound what the dialogs offer and the terminal takes; a file may hold any
+// number, and a load keeps it.
 template <class R>
 struct IntKey {
   std::int32_t R::*member;
   std::int32_t newAccount;
   std::int32_t readDefault;
+  std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  std::int32_t most = std::numeric_limits<std::int32_t>::max();
 };
 // A friend's QQ number, held cut to its fixed field.
 template <class R>

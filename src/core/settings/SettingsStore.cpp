@@ -4,13 +4,29 @@
 
 namespace vandri {
 
-void SettingsStore::Load() {
+namespace {
+
+template <class Record>
+void LoadRecord(const SettingsFiles& files, const std::string& qq,
+                void (SettingsFiles::*load)(std::string_view, Record&) const, Record& record,
+                Record (*newRecord)(), SettingsStore::Damaged damaged) {
+  try {
+    (files.*load)(qq, record);
+  } catch (const DamagedSettingsFile&) {
+    if (damaged == SettingsStore::Damaged::kRefuse) throw;
+    record = newRecord();
+  }
+}
+
+}  // namespace
+
+void SettingsStore::Load(Damaged damaged) {
   TCardSet cardSet;
   TCardNum cardNum;
   TConfig config;
-  files_.LoadCardSet(qq_, cardSet);
-  files_.LoadCardNum(qq_, cardNum);
-  files_.LoadConfig(qq_, config);
+  LoadRecord(files_, qq_, &SettingsFiles::LoadCardSet, cardSet, &NewCardSet, damaged);
+  LoadRecord(files_, qq_, &SettingsFiles::LoadCardNum, cardNum, &NewCardNum, damaged);
+  LoadRecord(files_, qq_, &SettingsFiles::LoadConfig, config, &NewConfig, damaged);
   {
     std::lock_guard lock(mutex_);
     cardSet_ = cardSet;

@@ -19,9 +19,14 @@ class SettingsStore {
   SettingsStore(SettingsFiles files, std::string qq)
       : files_(std::move(files)), qq_(std::move(qq)) {}
 
+  // What a load does with a damaged file (DamagedSettingsFile): refuse, or take the record of a
+  // new account, as if the file were missing, and leave the file to the next save (which keeps
+  // it beside the new one) — for a front that has told the player and lets them set it anew.
+  enum class Damaged { kRefuse, kAsNew };
+
   // Loads all three records from their files; throws SettingsError and keeps the old records
-  // when a file is malformed.
-  void Load();
+  // when a file cannot be read, or is damaged and `damaged` refuses it.
+  void Load(Damaged damaged = Damaged::kRefuse);
 
   TCardSet CardSet() const;
   TCardNum CardNum() const;

@@ -26,9 +26,9 @@ void Assign(const KeyRow<R>& row, std::string_view value, R& record) {
   std::visit(
       [&](const auto& key) {
         using K = std::decay_t<decltype(key)>;
-        auto invalid = [&] {
+        auto invalid = [&](const std::string& why = "") {
           throw SettingsError(std::string(row.name) + " does not take \"" + std::string(value) +
-                              "\"");
+                              "\"" + why);
         };
         if constexpr (std::is_same_v<K, BoolKey<R>>) {
           const auto parsed = ReadBool(value);
@@ -37,6 +37,9 @@ void Assign(const KeyRow<R>& row, std::string_view value, R& record) {
         } else if constexpr (std::is_same_v<K, IntKey<R>>) {
           const auto parsed = ReadInt(value);
           if (!parsed) invalid();
+          if (*parsed < key.least || *parsed > key.most) {
+            invalid(": it takes " + std::to_string(key.least) + " to " + std::to_string(key.most));
+          }
           record.*key.member = *parsed;
         } else if constexpr (std::is_same_v<K, FriendKey<R>>) {
           record.*key.member = CutFriend(value);
@@ -66,7 +69,25 @@ bool TrySet(const std::array<KeyRow<R>, N>& keys, std::string_view key, std::str
   return false;
 }
 
+template <class R, std::size_t N>
+std::optional<ValueRange> FindRange(const std::array<KeyRow<R>, N>& keys, std::string_view key) {
+  for (const auto& row : keys) {
+    const auto* number = std::get_if<IntKey<R>>(&row.key);
+    if (number != nullptr && EqualsIgnoreCase(row.name, key)) {
+      return ValueRange{number->least, number->most};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+ValueRange RangeOfKey(std::string_view key) {
+  if (auto range = FindRange(CardSetKeys(), key)) return *range;
+  if (auto range = FindRange(CardNumKeys(), key)) return *range;
+  if (auto range = FindRange(ConfigKeys(), key)) return *range;
+  throw SettingsError("no number setting is named \"" + std::string(key) + "\"");
+}
 
 std::vector<std::pair<std::string, std::string>> ListSettings(const SettingsRecords& records) {
   std::vector<std::pair<std::string, std::string>> out;

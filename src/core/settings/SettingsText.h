@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,17 @@ struct SettingsRecords {
 std::vector<std::pair<std::string, std::string>> ListSettings(const SettingsRecords& records);
 
 // Sets the key named `key` (any letter case) from `value`; answers which record it belongs to.
-// Throws SettingsError for an unknown key or a value its type does not take.
+// Throws SettingsError for an unknown key, a value its type does not take or a number outside
+// the key's range.
 SettingsRecordKind SetSetting(SettingsRecords& records, std::string_view key,
                               std::string_view value);
+
+// The numbers a dialog offers for an integer key, `least` to `most`.
+struct ValueRange {
+  std::int32_t least;
+  std::int32_t most;
+};
+// The range of the integer key named `key` (any letter case); SettingsError for any other name.
+ValueRange RangeOfKey(std::string_view key);
 
 }  // namespace vandri
