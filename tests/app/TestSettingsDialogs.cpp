@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,17 @@ class SettingsDialogs : public WindowFixture {
     return FileBytes(path);
   }
 
+  // The real engine of the account, once its catalogue has reached the window; null when not.
+  CardEngine* EngineWithCatalogue() {
+    auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
+    if (engine == nullptr) return nullptr;
+    auto read = [engine] {
+      const auto snapshot = engine->Snapshot();
+      return snapshot && snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty();
+    };
+    return QTest::qWaitFor(read, kWaitMs) ? engine : nullptr;
+  }
+
   SettingsFiles files{data.path()};
 };
 
@@ -172,12 +185,90 @@ TEST_F(SettingsDialogs, TwoSetModeShowsTheSecondListsPresetToTheFirstAndUntickin
   EXPECT_FALSE(dialog.SecondTheme()->isVisible());
   EXPECT_EQ(dialog.SecondTheme()->Value(), "15");  // hidden, not changed
   QTest::mouseClick(dialog.Check("CheckTwoCard"), Qt::LeftButton);
+  EXPECT_EQ(dialog.SecondTheme()->Value(), "11");  // ticking again took the first set
+  EXPECT_EQ(dialog.SecondGift()->Value(), "202");
+  // ... which two-set mode may not collect twice.
+  const std::string before = FileBytes(files.CardSetPath("10001"));
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  Dismiss("第二套卡不能与第一套卡相同。");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);
+  dialog.SecondTheme()->SetValue("15");
+  dialog.OnSecondThemeChosen();
+  dialog.SecondGift()->SetValue("201");
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   TCardSet saved;
   files.LoadCardSet("10001", saved);
   EXPECT_TRUE(saved.twoSets);
-  EXPECT_EQ(saved.secondTheme, 11);  // ticking again took the first set
-  EXPECT_EQ(saved.secondGift, 202);
+  EXPECT_EQ(saved.secondTheme, 15);
+  EXPECT_EQ(saved.secondGift, 201);
+}
+
+// A theme changed from the keyboard keeps the focus on its list, so no close-up or exit refills
+// the gifts: the old theme's gift must not be confirmed with the new theme.
+TEST_F(SettingsDialogs, AGiftOfTheOldSetIsClearedWhenTheSetChanges) {
+  TCardSet stored = NewCardSet();
+  stored.twoSets = false;
+  stored.firstTheme = 11;
+  stored.firstGift = 202;
+  files.SaveCardSet("10001", stored);
+  const std::string before = FileBytes(files.CardSetPath("10001"));
+  SignedIn();
+  CardSetDialog& dialog = CardSet();
+  dialog.FirstTheme()->setFocus();
+  QTest::keyClick(dialog.FirstTheme(), Qt::Key_Down);
+  EXPECT_EQ(dialog.FirstTheme()->Value(), "15");
+  EXPECT_EQ(Texts(*dialog.FirstGift()), QStringList({"生肖娃娃[5]"}));
+  EXPECT_EQ(dialog.FirstGift()->Value(), "");
+  dialog.OkButton()->click();  // as the Enter key confirms, the focus staying where it is
+  Dismiss("请选择第一套卡的礼物。");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(FileBytes(files.CardSetPath("10001")), before);
+}
+
+// A damaged card.xml: signing in tells of it once, naming the file, and the page gets its engine
+// all the same; the card strategy dialog opens on the defaults, and its confirm saves a good file
+// with the damaged one kept beside it.
+TEST_F(SettingsDialogs, ADamagedCardFileIsToldOnceAndItsDialogSavesAGoodOneBesideIt) {
+  realEngine = true;
+  const std::filesystem::path card = files.CardSetPath("10001");
+  const std::string damage = "<CardSet><CheckRead>Tr";
+  WriteFileAtomically(card, damage);
+  const QString damaged =
+      QString::fromStdString("设置文件" + card.string() + "已损坏，读不出其中的设置。");
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  int shown = 0;
+  for (QWidget* top : QApplication::allWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) ++shown;
+  }
+  EXPECT_EQ(shown, 1);
+  Dismiss(damaged + "请打开“魔卡设置”重新设置并确定；损坏的文件会改名保留在它旁边。");
+  CardEngine* engine = EngineWithCatalogue();
+  ASSERT_NE(engine, nullptr);
+
+  CardSetDialog& dialog = CardSet();
+  Dismiss(damaged +
+          "“魔卡设置”已按默认设置打开，确定后保存为新文件；损坏的文件会改名保留在它旁边。");
+  EXPECT_TRUE(dialog.Check("CheckTwoCard")->isChecked());  // a new account's values
+  EXPECT_EQ(dialog.FirstTheme()->Value(), "");
+  EXPECT_EQ(ReadWholeFile(card), damage);  // untouched until the confirm
+  dialog.Check("CheckTwoCard")->setChecked(false);
+  dialog.OnTwoSetsClicked();
+  dialog.FirstTheme()->SetValue("11");
+  dialog.OnFirstThemeChosen();
+  dialog.FirstGift()->setCurrentIndex(0);
+  const int gift = dialog.FirstGift()->Value().toInt();
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(Closed<CardSetDialog>());
+  std::filesystem::path kept = card;
+  kept += ".damaged";
+  EXPECT_EQ(ReadWholeFile(kept), damage);
+  TCardSet saved;
+  files.LoadCardSet("10001", saved);
+  EXPECT_EQ(saved.firstTheme, 11);
+  EXPECT_EQ(saved.firstGift, gift);
+  EXPECT_EQ(engine->Settings()->CardSet(), saved);
 }
 
 // Each list of a set stands beside its own caption, at its left on its row; the second set's
@@ -233,13 +324,14 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
     const char* what;
     int theme0, gift0;
     bool twoSets;
-    int theme1;
+    int theme1, gift1;
     const char* message;
   } cases[] = {
-      {"no first theme", 0, 0, false, 0, "请选择第一套卡的风格。"},
-      {"a first theme without gifts", 12, 0, false, 0, "请选择第一套卡的礼物。"},
-      {"two sets, no second theme", 11, 202, true, 99, "请选择第二套卡的风格。"},
-      {"two sets, a second theme without gifts", 11, 202, true, 12, "请选择第二套卡的礼物。"},
+      {"no first theme", 0, 0, false, 0, 0, "请选择第一套卡的风格。"},
+      {"a first theme without gifts", 12, 0, false, 0, 0, "请选择第一套卡的礼物。"},
+      {"two sets, no second theme", 11, 202, true, 99, 0, "请选择第二套卡的风格。"},
+      {"two sets, a second theme without gifts", 11, 202, true, 12, 0, "请选择第二套卡的礼物。"},
+      {"two sets, the same set twice", 11, 202, true, 11, 203, "第二套卡不能与第一套卡相同。"},
   };
   SignedIn();
   for (const auto& c : cases) {
@@ -249,6 +341,7 @@ TEST_F(SettingsDialogs, ABadConfirmNamesTheFieldKeepsTheDialogAndChangesNothing)
     stored.firstGift = c.gift0;
     stored.twoSets = c.twoSets;
     stored.secondTheme = c.theme1;
+    stored.secondGift = c.gift1;
     files.SaveCardSet("10001", stored);
     const std::string before = FileBytes(files.CardSetPath("10001"));
     CardSetDialog& dialog = CardSet();
@@ -420,14 +513,8 @@ TEST_F(SettingsDialogs, AConfirmedCardSetReachesTheRunningEngine) {
   realEngine = true;
   OpenLogin();
   SignIn("10001", "vandri01");
-  auto* engine = dynamic_cast<CardEngine*>(LiveEngine());
+  CardEngine* engine = EngineWithCatalogue();
   ASSERT_NE(engine, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto snapshot = engine->Snapshot();
-        return snapshot && snapshot->catalogue && !snapshot->catalogue->theme_gift.Empty();
-      },
-      kWaitMs));
   CardSetDialog& dialog = CardSet();
   ChoiceBox* themes = dialog.FirstTheme();
   ASSERT_GT(themes->count(), 0);

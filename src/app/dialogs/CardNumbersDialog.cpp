@@ -13,15 +13,18 @@
 #include <optional>
 
 #include "app/dialogs/SettingsDialogFrame.h"
+#include "core/settings/SettingsText.h"
 
 namespace vandri::app {
 namespace {
 
-// A number that changes only through its arrows; a value outside them shows as the nearest one.
-QSpinBox* ArrowNumber(const char* name, int minimum, int maximum, int value) {
+// A number that changes only through its arrows, over its key's range; a value outside them
+// shows as the nearest one.
+QSpinBox* ArrowNumber(const char* name, int value) {
   auto* number = new QSpinBox;
   number->setObjectName(name);
-  number->setRange(minimum, maximum);
+  const ValueRange range = RangeOfKey(name);
+  number->setRange(range.least, range.most);
   number->setValue(value);
   if (auto* text = number->findChild<QLineEdit*>()) text->setReadOnly(true);
   return number;
@@ -52,10 +55,10 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
       play_(std::move(play)),
       cardGetType_{new QRadioButton("自动取卡"), new QRadioButton("卡片数量："),
                    new QRadioButton("卡片时段：")},
-      cardNumMin_(ArrowNumber("CardNumMin", 0, 10, record.drawChancesMin)),
-      cardNumMax_(ArrowNumber("CardNumMax", 2, 15, record.drawChancesMax)),
-      cardTimeMin_(ArrowNumber("CardTimeMin", 0, 23, record.drawHourFrom)),
-      cardTimeMax_(ArrowNumber("CardTimeMax", 0, 23, record.drawHourTo)),
+      cardNumMin_(ArrowNumber("CardNumMin", record.drawChancesMin)),
+      cardNumMax_(ArrowNumber("CardNumMax", record.drawChancesMax)),
+      cardTimeMin_(ArrowNumber("CardTimeMin", record.drawHourFrom)),
+      cardTimeMax_(ArrowNumber("CardTimeMax", record.drawHourTo)),
       cardChangeNum_(OneCharacter("CardChangeNum", record.exchangeBatchMax)),
       cardMax_(OneCharacter("CardMax", record.maxStoredCopies)),
       cardMusic_(new QLineEdit(QString::fromStdString(record.alertSound))),

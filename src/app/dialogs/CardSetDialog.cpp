@@ -10,6 +10,7 @@
 #include "app/main/ProgramIcon.h"
 #include "app/widgets/ChoiceBox.h"
 #include "core/data/SettingsChoices.h"
+#include "core/engine/CardSetCheck.h"
 #include "core/session/Charset.h"
 
 namespace vandri::app {
@@ -151,6 +152,9 @@ CardSetDialog::CardSetDialog(QWidget* parent, const TCardSet& record,
                                              : &CardSetDialog::OnSecondThemeChosen;
     connect(theme, &ChoiceBox::ClosedUp, this, refill);
     connect(theme, &ChoiceBox::Left, this, refill);
+    // A theme changed from the keyboard, with the focus still on its list, must not keep the
+    // old theme's gift for an "确定" pressed next.
+    connect(theme, &QComboBox::currentIndexChanged, this, refill);
   }
   connect(okButton_, &QPushButton::clicked, this, &CardSetDialog::OnOkClicked);
 }
@@ -221,6 +225,9 @@ std::variant<TCardSet, QString> CardSetDialog::Collect() const {
   record.secondGift = ChoiceId(*secondGift_);
   record.firstFriend = CutToCharacters(firstFriend_->Value().toStdString(), kFriendFieldBytes);
   record.secondFriend = CutToCharacters(secondFriend_->Value().toStdString(), kFriendFieldBytes);
+  if (const auto problem = CheckCardSet(record, snapshot_ ? snapshot_->catalogue.get() : nullptr)) {
+    return QString::fromStdString(problem->message);
+  }
   return record;
 }
 

@@ -1,6 +1,7 @@
 #include "app/main/AccountSettings.h"
 
 #include <QDialog>
+#include <optional>
 
 #include "app/dialogs/CardNumbersDialog.h"
 #include "app/dialogs/CardSetDialog.h"
@@ -21,9 +22,43 @@ bool WithSettingsMessage(QWidget* window, const std::function<void()>& work) {
     work();
     return true;
   } catch (const SettingsError& e) {
-    OpenMessage(window, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    OpenMessage(window, kCaptionNotice, SettingsFileMessage(e, false), QMessageBox::Warning);
     return false;
   }
+}
+
+// What a dialog opens on: the record of its file, or a new account's when the file is damaged
+// (with the message to show over the dialog). Null after a message when the file could not be
+// read at all.
+template <class Record>
+struct Opening {
+  Record record;
+  QString damaged;
+};
+template <class Record>
+std::optional<Opening<Record>> LoadForDialog(QWidget* window, const SettingsFiles& files,
+                                             const std::string& qq,
+                                             void (SettingsFiles::*load)(std::string_view, Record&)
+                                                 const,
+                                             Record (*fresh)(), const Record& current) {
+  Opening<Record> opening{current, {}};
+  try {
+    (files.*load)(qq, opening.record);
+  } catch (const DamagedSettingsFile& e) {
+    opening.record = fresh();
+    opening.damaged = SettingsFileMessage(e, true);
+  } catch (const SettingsError& e) {
+    OpenMessage(window, kCaptionNotice, SettingsFileMessage(e, false), QMessageBox::Warning);
+    return std::nullopt;
+  }
+  return opening;
+}
+
+// Shows `dialog`, and over it what was wrong with its file.
+QDialog* Show(QDialog* dialog, const QString& damaged) {
+  dialog->open();
+  if (!damaged.isEmpty()) OpenMessage(dialog, kCaptionNotice, damaged, QMessageBox::Warning);
+  return dialog;
 }
 
 // Saves through the store of the account's engine when there is one (an engine still ending
@@ -47,6 +82,20 @@ bool SaveRecord(QWidget* window, EngineSession* engine, const SettingsFiles& fil
 
 }  // namespace
 
+QString SettingsFileMessage(const SettingsError& error, bool opening) {
+  const auto* damaged = dynamic_cast<const DamagedSettingsFile*>(&error);
+  const QString said = QString::fromUtf8(error.what());
+  if (damaged == nullptr) return said;
+  const std::string name = damaged->file.filename().string();
+  const QString dialog = name == "card.xml"  ? QStringLiteral("魔卡设置")
+                         : name == "num.xml" ? QStringLiteral("魔卡数控")
+                                             : QStringLiteral("Vandri设置");
+  return said +
+         (opening ? "“" + dialog + "”已按默认设置打开，确定后保存为新文件；"
+                  : "请打开“" + dialog + "”重新设置并确定；") +
+         "损坏的文件会改名保留在它旁边。";
+}
+
 AccountSettings::AccountSettings(const SettingsFiles& files, Window window)
     : files_(files), window_(std::move(window)) {}
 
@@ -61,44 +110,44 @@ bool AccountSettings::RaiseOpen() {
 QDialog* AccountSettings::OpenCardSet(AccountPanel& panel) {
   if (panel.qq.empty() || RaiseOpen()) return nullptr;
   const std::string qq = panel.qq;
-  if (!WithSettingsMessage(window_.parent, [&] { files_.LoadCardSet(qq, panel.cardSet); })) {
-    return nullptr;
-  }
+  auto opening = LoadForDialog(window_.parent, files_, qq, &SettingsFiles::LoadCardSet, &NewCardSet,
+                               panel.cardSet);
+  if (!opening) return nullptr;
+  panel.cardSet = opening->record;
   const bool redVip = panel.page->Player().IsRedVip();
   auto* dialog =
       new CardSetDialog(window_.parent, panel.cardSet, panel.snapshot, redVip,
                         [this, qq](const TCardSet& record) { return SaveCardSet(qq, record); });
   open_ = dialog;
-  dialog->open();
-  return dialog;
+  return Show(dialog, opening->damaged);
 }
 
 QDialog* AccountSettings::OpenCardNumbers(AccountPanel& panel) {
   if (panel.qq.empty() || RaiseOpen()) return nullptr;
   const std::string qq = panel.qq;
-  if (!WithSettingsMessage(window_.parent, [&] { files_.LoadCardNum(qq, panel.cardNum); })) {
-    return nullptr;
-  }
+  auto opening = LoadForDialog(window_.parent, files_, qq, &SettingsFiles::LoadCardNum, &NewCardNum,
+                               panel.cardNum);
+  if (!opening) return nullptr;
+  panel.cardNum = opening->record;
   auto* dialog = new CardNumbersDialog(
       window_.parent, panel.cardNum,
       [this, qq](const TCardNum& record) { return SaveCardNum(qq, record); }, window_.playSound);
   open_ = dialog;
-  dialog->open();
-  return dialog;
+  return Show(dialog, opening->damaged);
 }
 
 QDialog* AccountSettings::OpenGeneralSettings(AccountPanel& panel) {
   const std::string qq = panel.qq;
   if (qq.empty() || RaiseOpen()) return nullptr;
-  if (!WithSettingsMessage(window_.parent, [&] { files_.LoadConfig(qq, panel.config); })) {
-    return nullptr;
-  }
+  auto opening = LoadForDialog(window_.parent, files_, qq, &SettingsFiles::LoadConfig, &NewConfig,
+                               panel.config);
+  if (!opening) return nullptr;
+  panel.config = opening->record;
   auto* dialog = new GeneralSettingsDialog(
       window_.parent, panel.config,
       [this, qq](const TConfig& record) { return SaveConfig(qq, record); }, window_.armBossKey);
   open_ = dialog;
-  dialog->open();
-  return dialog;
+  return Show(dialog, opening->damaged);
 }
 
 bool AccountSettings::SaveCardSet(const std::string& qq, const TCardSet& record) {

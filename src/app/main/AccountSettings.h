@@ -16,6 +16,11 @@ namespace vandri::app {
 
 struct AccountPanel;
 
+// The message of a settings file that could not be read. A damaged one is said in the program's
+// words with the dialog that sets it anew: `opening` when that dialog opens on the defaults now,
+// else the player is told to open it.
+QString SettingsFileMessage(const SettingsError& error, bool opening);
+
 // The window's side of an account's three settings dialogs: each opens on its record as the
 // file has it now and, when confirmed, saves through the store of the account's engine (so that
 // the engine works with the new values from its next step on), or into the file when it has
@@ -33,7 +38,9 @@ class AccountSettings {
   AccountSettings(const SettingsFiles& files, Window window);
 
   // The dialogs of `panel`'s account; the dialog opened, or null when none opened (no account,
-  // a dialog open already, a file that could not be read).
+  // a dialog open already, a file that could not be read). A damaged file opens the dialog on a
+  // new account's values, over a message: confirming it saves a good file, and the damaged one
+  // is kept beside it.
   QDialog* OpenCardSet(AccountPanel& panel);
   QDialog* OpenCardNumbers(AccountPanel& panel);
   QDialog* OpenGeneralSettings(AccountPanel& panel);

@@ -18,7 +18,8 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
           window.Power(), [this](const std::string& what) { relay_->Closing(what); },
           "验证码无人回答，程序即将关闭。", "验证码无人回答，电脑即将关机。"),
       settings_(SettingsFiles(dataFolder), qq) {
-  settings_.Load();
+  // The sign-in has told of a damaged file already; its dialog sets it anew through this store.
+  settings_.Load(SettingsStore::Damaged::kAsNew);
   OpenRecords(qq);
   QtHost* host = host_.get();
   QObject::connect(host, &QtHost::LogAdded, &window,

@@ -58,10 +58,9 @@ struct MissingSettings {
   bool Any() const { return cardSet || numbers; }
 };
 
+// A damaged file is as good as none: its dialog sets it anew.
 MissingSettings MissingCardSettings(const SettingsFiles& files, const std::string& qq) {
-  std::error_code ec;
-  return {!std::filesystem::exists(files.CardSetPath(qq), ec),
-          !std::filesystem::exists(files.CardNumPath(qq), ec)};
+  return {!files.CardSetReady(qq), !files.CardNumReady(qq)};
 }
 
 QString StartNotice(const MissingSettings& missing) {
@@ -484,7 +483,7 @@ void MainWindow::OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpos
     files_.LoadCardSet(qq, panel->cardSet);
     files_.LoadCardNum(qq, panel->cardNum);
   } catch (const SettingsError& e) {
-    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    OpenMessage(this, kCaptionNotice, SettingsFileMessage(e, false), QMessageBox::Warning);
   }
   panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
   ReplaceEngine(*panel, qq, dialog.Cookie());
@@ -563,7 +562,7 @@ void MainWindow::LoadConfig(AccountPanel& panel) {
   try {
     files_.LoadConfig(panel.qq, panel.config);
   } catch (const SettingsError& e) {
-    OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
+    OpenMessage(this, kCaptionNotice, SettingsFileMessage(e, false), QMessageBox::Warning);
   }
 }
 

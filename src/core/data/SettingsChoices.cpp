@@ -1,5 +1,6 @@
 #include "core/data/SettingsChoices.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/data/CardViews.h"
@@ -11,7 +12,20 @@ namespace {
 
 constexpr std::size_t kGiftNameChars = 31;
 
+bool Holds(const DropDown& choices, std::int32_t id) {
+  const std::string value = std::to_string(id);
+  return std::find(choices.values.begin(), choices.values.end(), value) != choices.values.end();
+}
+
 }  // namespace
+
+bool OffersTheme(const CatalogueTables& catalogue, std::int32_t theme) {
+  return Holds(ThemeChoices(catalogue), theme);
+}
+
+bool OffersGift(const CatalogueTables& catalogue, std::int32_t theme, std::int32_t gift) {
+  return Holds(GiftChoices(catalogue, std::to_string(theme)), gift);
+}
 
 DropDown ThemeChoices(const CatalogueTables& catalogue) {
   DropDown choices;

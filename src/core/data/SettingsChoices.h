@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ DropDown ThemeChoices(const CatalogueTables& catalogue);
 // The gifts the theme `themeValue` (its decimal id) offers, in `theme_gift` order; a gift id
 // missing from the gift catalogue is left out.
 DropDown GiftChoices(const CatalogueTables& catalogue, const std::string& themeValue);
+// Whether the theme lists offer theme `theme`, and its gift list gift `gift`.
+bool OffersTheme(const CatalogueTables& catalogue, std::int32_t theme);
+bool OffersGift(const CatalogueTables& catalogue, std::int32_t theme, std::int32_t gift);
 // The gift whose id, written in decimal, is exactly `idText` ("03" is not gift 3), as the gift
 // list names gifts; null when there is none.
 const TGiftInfo* GiftByIdText(const CatalogueTable<TGiftInfo>& gifts, std::string_view idText);
