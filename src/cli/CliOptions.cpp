@@ -92,6 +92,9 @@ void Declare(CLI::App& app, CliOptions& options) {
                                                    : std::string();
       });
   settings->add_flag("--save", options.save, "write all three files");
+  settings->add_flag("--reset", options.reset,
+                     "a damaged settings file starts again from the defaults; the damaged one is "
+                     "kept beside it as FILE.damaged");
 
   CLI::App* themes = app.add_subcommand(
       "themes", "list the sets a player can choose (the ids for card_theme_0 and card_theme_1)");

@@ -23,6 +23,7 @@ struct CliOptions {
   std::optional<int> cycles;
   std::vector<std::string> sets;  // KEY=VALUE
   bool save = false;
+  bool reset = false;  // settings: a damaged file starts again from the defaults
   bool gifts = false;
   bool json = false;  // plan and run: JSON instead of plain lines
   bool csv = false;

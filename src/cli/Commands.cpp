@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/AccountPlay.h"
+#include "cli/CardSettings.h"
 #include "cli/CliHost.h"
 #include "cli/RemoteFront.h"
 #include "cli/SignIn.h"
@@ -54,40 +55,20 @@ Surroundings Prepare(const CliOptions& options) {
   return s;
 }
 
-// The engine plays by the account's card.xml and num.xml; without them it is not started, and
-// the commands that make them are named.
-bool HasCardSettings(const SettingsFiles& files, const std::string& qq) {
-  std::error_code ec;
-  if (std::filesystem::exists(files.CardSetPath(qq), ec) &&
-      std::filesystem::exists(files.CardNumPath(qq), ec)) {
-    return true;
-  }
-  std::cerr << "vandri-cli: account " << qq << " has no card.xml or num.xml yet. Create them with\n"
-            << "  vandri-cli settings " << qq << " --save\n"
-            << "and choose the sets with --set card_theme_0=ID (and card_gift_0=ID).\n";
-  return false;
-}
-
 }  // namespace
 
 int ThemesCommand(const CliOptions& options) {
   const Surroundings s = Prepare(options);
-  GameTables tables;
-  Compressor compressor;
+  std::shared_ptr<const GameTables> catalogues;
   try {
-    HttpClient catalogue;
-    PrepareRequest(catalogue, "", s.channel, compressor);
-    ReadCardCatalogue(catalogue.Get(game::CardCatalogueUrl(s.channel.hosts)).body, tables);
-    if (options.gifts) {
-      HttpClient plain;
-      ReadGifts(plain.Get(game::GiftsUrl(s.channel.hosts)).body, tables);
-    }
+    catalogues = ReadCatalogues(s.channel, options.gifts);
   } catch (const std::exception& e) {
     std::cerr << "vandri-cli: the catalogues could not be read: " << e.what() << "\n";
     return 1;
   }
   // The sets as the card set dialog offers them, and each one's gifts: a pair whose gift the list
   // lacks is left out.
+  const GameTables& tables = *catalogues;
   const DropDown themes = ThemeChoices(tables);
   for (std::size_t t = 0; t < themes.items.size(); ++t) {
     std::cout << "card_theme=" << themes.values[t] << "  " << themes.items[t] << "\n";
@@ -120,35 +101,6 @@ int LoginCommand(const CliOptions& options) {
     return 1;
   }
   std::cout << "signed in as " << qq << "\n";
-  return 0;
-}
-
-int SettingsCommand(const CliOptions& options) {
-  const std::string& qq = AccountArgument(options);
-  const SettingsFiles files(ResolveDataFolder(options.home));
-  SettingsRecords records;
-  files.LoadCardSet(qq, records.cardSet);
-  files.LoadCardNum(qq, records.cardNum);
-  files.LoadConfig(qq, records.config);
-  bool saveCardSet = options.save, saveCardNum = options.save, saveConfig = options.save;
-  for (const std::string& pair : options.sets) {
-    const std::size_t eq = pair.find('=');
-    switch (SetSetting(records, pair.substr(0, eq), pair.substr(eq + 1))) {
-      case SettingsRecordKind::kCardSet:
-        saveCardSet = true;
-        break;
-      case SettingsRecordKind::kCardNum:
-        saveCardNum = true;
-        break;
-      case SettingsRecordKind::kConfig:
-        saveConfig = true;
-        break;
-    }
-  }
-  if (saveCardSet) files.SaveCardSet(qq, records.cardSet);
-  if (saveCardNum) files.SaveCardNum(qq, records.cardNum);
-  if (saveConfig) files.SaveConfig(qq, records.config);
-  for (const auto& [key, value] : ListSettings(records)) std::cout << key << "=" << value << "\n";
   return 0;
 }
 
@@ -185,6 +137,10 @@ int RunCommand(const CliOptions& options) {
                                      const std::function<bool()>& cancelled) {
     return awayQuestion.Ask(qq, jpeg, another, cancelled);
   });
+  // Read once for the checks of every account's sets and handed on to their engines.
+  const SettingsFiles files(s.folder);
+  const auto checked = CataloguesToCheckWith(s.channel, std::cerr);
+  ShareCatalogues(catalogues, s.channel, checked);
   // As a service (every remembered account), an account that stops on a failure that may pass
   // starts again by itself, as systemd would start a program of one account.
   const PlayShared shared{s.folder,     s.channel,   clock,      signIn,
@@ -195,10 +151,9 @@ int RunCommand(const CliOptions& options) {
   // a thread of its own. An account that cannot start is said so and left out; the others play.
   int status = 0;
   std::vector<std::unique_ptr<AccountPlay>> plays;
-  const SettingsFiles files(s.folder);
   for (const std::string& qq : accounts) {
     try {
-      if (!HasCardSettings(files, qq)) {
+      if (!CardSettingsPlayable(files, qq, checked.get(), std::cerr, "[" + qq + "] ")) {
         // Its line of standard input is taken all the same, so that the next account gets its
         // own.
         if (options.passwordStdin) signIn.PasswordField(qq, true);
@@ -227,7 +182,10 @@ int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
   const std::string& qq = AccountArgument(options);
   const Surroundings s = Prepare(options);
   const SettingsFiles files(s.folder);
-  if (!HasCardSettings(files, qq)) return 1;
+  const auto catalogues = CataloguesToCheckWith(s.channel, std::cerr);
+  if (!CardSettingsPlayable(files, qq, catalogues.get(), std::cerr, "")) return 1;
+  CatalogueCache shared;
+  ShareCatalogues(shared, s.channel, catalogues);
   SettingsStore settings(files, qq);
   settings.Load();
 
@@ -249,7 +207,7 @@ int RunAccount(const CliOptions& options, EngineRun run, std::ostream& log,
   const auto records = OpenRecords(s.folder, qq, host, clock);
   RemoteFront remote(s.folder, clock, host, qq, std::cerr);
   host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
-  Engine engine({remote.Host(), clock, settings, s.channel}, qq, session.cookie, run);
+  Engine engine({remote.Host(), clock, settings, s.channel, &shared}, qq, session.cookie, run);
   remote.Attach(engine);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);

@@ -142,7 +142,8 @@ class ServiceChild : public ChildProgram {
   }
 };
 
-// The data folder of account `qq` playing against `server`: its hosts and its two card files.
+// The data folder of account `qq` playing against `server`: its hosts and its two card files,
+// collecting one set of the practice world (11, with its gift 1).
 inline void PrepareAccount(const std::filesystem::path& folder, const sim::SimServer& server,
                            const std::string& qq = "10001") {
   const std::string base = server.BaseUrl();
@@ -152,7 +153,11 @@ inline void PrepareAccount(const std::filesystem::path& folder, const sim::SimSe
       << R"(","makerAdHost":")" << base << R"(","farmStaticHost":")" << base
       << R"(","imageCacheHost":")" << base << R"("})";
   const SettingsFiles files(folder);
-  files.SaveCardSet(qq, NewCardSet());
+  TCardSet sets = NewCardSet();
+  sets.twoSets = false;
+  sets.firstTheme = sets.secondTheme = 11;
+  sets.firstGift = sets.secondGift = 1;
+  files.SaveCardSet(qq, sets);
   files.SaveCardNum(qq, NewCardNum());
 }
 
