@@ -76,7 +76,7 @@ int ThemesCommand(const CliOptions& options) {
   Compressor compressor;
   try {
     HttpClient catalogue;
-    PrepareRequest(catalogue, "", s.channel, compressor);
+    PrepareFileRequest(catalogue, "", s.channel, compressor);
     ReadCardCatalogue(catalogue.Get(game::CardCatalogueUrl(s.channel.hosts)).body, tables);
     if (options.gifts) {
       HttpClient plain;

@@ -94,7 +94,8 @@ std::string_view Trimmed(std::string_view body) {
 
 // Runs the transfer and watches it: the read time-out is a time without progress, measured to
 // the millisecond. (The library's own low-speed limit is an average over several seconds in
-// whole seconds, so a stall right after the request was sent went unnoticed for five more.)
+// whole seconds, so a stall right after the request was sent would go unnoticed for five more:
+// it serves as the floor on the rate, against a server that sends a byte now and then.)
 int HttpClient::Run(void* handle, HttpTransfer& transfer) const {
   CURL* h = static_cast<CURL*>(handle);
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
@@ -190,6 +191,10 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
                    std::max<long>(1, static_cast<long>(timeout_.count())));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
                    std::max<long>(1, static_cast<long>(requestCap_.count())));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, rateFloor_.bytesPerSecond);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(rateFloor_.window.count()));
+  char cause[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, cause);
   if (postBody != nullptr) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->c_str());
@@ -199,8 +204,14 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
   const auto rc = static_cast<CURLcode>(Run(h, transfer));
   if (transfer.tooLarge)
     throw TransportError("answer larger than " + std::to_string(bodyLimit_) + " bytes");
-  if (rc != CURLE_OK)
-    throw TransportError(std::string("HTTP transfer failed: ") + curl_easy_strerror(rc));
+  if (rc != CURLE_OK) {
+    // The library's own words say which limit ended it: the floor, the cap or the connection.
+    std::string why = cause;
+    if (why.empty() && rc == CURLE_OPERATION_TIMEDOUT) {
+      why = "nothing moved for " + std::to_string(timeout_.count()) + " ms";
+    }
+    throw TransportError("HTTP transfer failed: " + (why.empty() ? curl_easy_strerror(rc) : why));
+  }
   HttpResponse response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (response.status >= 400)

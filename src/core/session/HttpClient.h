@@ -37,6 +37,15 @@ class HttpClient {
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   // The whole request's limit, however steadily it arrives.
   void SetRequestCap(std::chrono::milliseconds cap) { requestCap_ = cap; }
+  // The slowest transfer kept: one that moves fewer than `bytesPerSecond` on average all through
+  // `window` (whole seconds, as libcurl counts) gives up, however regularly its bytes come.
+  // 1 kB/s is several times slower than the slowest mobile line, and the window is twice the
+  // game's read time-out, so that a pause the time-out allows never ends a request by itself.
+  struct RateFloor {
+    long bytesPerSecond = 1024;
+    std::chrono::seconds window{20};
+  };
+  void SetRateFloor(RateFloor floor) { rateFloor_ = floor; }
   // Decodes gzip and deflate bodies; without one they arrive as the server sent them.
   void SetCompressor(const Compressor* compressor) { compressor_ = compressor; }
   // A transfer in progress stops as soon as this flag turns true (the program is closing).
@@ -72,6 +81,7 @@ class HttpClient {
   std::vector<std::string> headers_;
   std::chrono::milliseconds timeout_ = kDefaultTimeout;
   std::chrono::milliseconds requestCap_ = kDefaultRequestCap;
+  RateFloor rateFloor_;
   const Compressor* compressor_ = nullptr;
   const std::atomic<bool>* abort_ = nullptr;
   Progress progress_;
