@@ -56,6 +56,9 @@ class HttpClient {
   void SetProgress(Progress progress) { progress_ = std::move(progress); }
   // The largest body accepted; kMaxBody unless set (a program download is larger).
   void SetBodyLimit(std::size_t limit) { bodyLimit_ = limit; }
+  // Where the client says what it dropped from an answer; the developer's trace unless set.
+  using Trace = std::function<void(const std::string& line)>;
+  void SetTrace(Trace trace) { trace_ = std::move(trace); }
 
   HttpResponse Get(const std::string& url);
   // A form POST of `body` as it stands (no encoding), content type x-www-form-urlencoded.
@@ -76,12 +79,14 @@ class HttpClient {
  private:
   HttpResponse Perform(const std::string& url, const std::string* postBody);
   int Run(void* handle, HttpTransfer& transfer) const;
+  void TraceLine(const std::string& line) const;
   friend struct HttpTransfer;
 
   std::vector<std::string> headers_;
   std::chrono::milliseconds timeout_ = kDefaultTimeout;
   std::chrono::milliseconds requestCap_ = kDefaultRequestCap;
   RateFloor rateFloor_;
+  Trace trace_;
   const Compressor* compressor_ = nullptr;
   const std::atomic<bool>* abort_ = nullptr;
   Progress progress_;
