@@ -1,9 +1,11 @@
 // The answer page on loopback: requests a second for the phone's GET over one kept-alive
 // connection, with and without 200 strangers' connections held open against it (from 25
-// addresses of the loopback range), and the program's resident size with them open.
+// addresses of the loopback range, or from the phone's own), and the program's resident size
+// with them open.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -65,6 +67,39 @@ void BM_AnswerPageRatio(benchmark::State& state) {
   state.counters["ratio"] = medianAlone > 0 ? Median(crowded) / medianAlone : 0;
 }
 BENCHMARK(BM_AnswerPageRatio)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The phone's GET on a new connection while strangers hold connections from the phone's own
+// address (the same computer, proxy, tunnel or NAT): 200 idle ones, then ten that trickle.
+// "ratio" is the slower of the two medians over the median with no strangers.
+void BM_AnswerPageOwnAddress(benchmark::State& state) {
+  OpenPage open;
+  const auto fresh = [&open] {
+    httplib::Client phone("127.0.0.1", open.page.Port());
+    const auto asked = Steady::now();
+    benchmark::DoNotOptimize(static_cast<bool>(phone.Get(open.path.c_str())));
+    return std::chrono::duration<double>(Steady::now() - asked).count();
+  };
+  std::vector<double> alone, idle, trickling;
+  for (auto _ : state) {
+    alone.push_back(fresh());
+    {
+      vandri::test::Strangers strangers;
+      strangers.Open("127.0.0.1", open.page.Port(), 200);
+      idle.push_back(fresh());
+    }
+    vandri::test::Strangers strangers;
+    strangers.Open("127.0.0.1", open.page.Port(), 10);
+    strangers.Trickle(std::chrono::milliseconds(0));
+    trickling.push_back(fresh());
+  }
+  const double medianAlone = Median(alone);
+  state.counters["alone_ms"] = medianAlone * 1000;
+  state.counters["idle_200_ms"] = Median(idle) * 1000;
+  state.counters["trickling_10_ms"] = Median(trickling) * 1000;
+  state.counters["ratio"] =
+      medianAlone > 0 ? std::max(Median(idle), Median(trickling)) / medianAlone : 0;
+}
+BENCHMARK(BM_AnswerPageOwnAddress)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 // Back-to-back GETs over one kept-alive connection: the page's own rate on loopback.
 void BM_AnswerPageRequests(benchmark::State& state) {

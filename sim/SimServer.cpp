@@ -104,7 +104,7 @@ std::optional<FaultKind> FaultKindByName(const std::string& name) {
       {"notxml", FaultKind::kNotXml}, {"truncated", FaultKind::kTruncatedGzip},
       {"delay", FaultKind::kDelay},   {"drop", FaultKind::kDrop},
       {"page", FaultKind::kWebPage},  {"trickle", FaultKind::kTrickle},
-      {"body", FaultKind::kBody}};
+      {"drip", FaultKind::kDrip},     {"body", FaultKind::kBody}};
   const auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional<FaultKind>(it->second);
 }
@@ -348,12 +348,14 @@ void SimServer::Handle(const httplib::Request& request, httplib::Response& respo
   if (truncate) body.resize(body.size() / 2);
   if (!encoding.empty()) response.set_header("Content-Encoding", encoding);
   auto shared = std::make_shared<std::string>(std::move(body));
-  if (fault && fault->kind == FaultKind::kTrickle) {
+  if (fault && (fault->kind == FaultKind::kTrickle || fault->kind == FaultKind::kDrip)) {
     // A slow line that never stalls: each piece comes a short while after the one before. The
     // length is given, as for every answer: the HTTP library would compress (and so hold back)
     // an answer of unknown length itself.
     const std::size_t piece =
-        std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) / kTricklePieces);
+        fault->kind == FaultKind::kDrip
+            ? 1
+            : std::max<std::size_t>(1, (shared->size() + kTricklePieces - 1) / kTricklePieces);
     const auto pause = std::chrono::milliseconds(fault->delayMs);
     response.set_content_provider(
         shared->size(), reply.contentType,

@@ -41,6 +41,7 @@ enum class FaultKind {
   kDelay,          // the real answer, after `delayMs`
   kDrop,           // the connection closes before the body
   kTrickle,        // the real answer in kTricklePieces pieces, each after a pause of `delayMs`
+  kDrip,           // the real answer a byte at a time, each after a pause of `delayMs`
   kBody,           // `message` as the whole answer, byte for byte: a hostile or broken server
 };
 

@@ -13,7 +13,7 @@ std::shared_ptr<const GameTables> ReadCatalogues(const ChannelOptions& channel, 
   auto tables = std::make_shared<GameTables>();
   Compressor compressor;
   HttpClient catalogue;
-  PrepareRequest(catalogue, "", channel, compressor);
+  PrepareFileRequest(catalogue, "", channel, compressor);
   ReadCardCatalogue(catalogue.Get(game::CardCatalogueUrl(channel.hosts)).body, *tables);
   if (!gifts) return tables;
   HttpClient plain;

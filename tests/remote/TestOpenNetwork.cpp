@@ -71,6 +71,15 @@ void TenTricklers(int port, const std::function<void()>& underWay, const std::at
   }
 }
 
+// Waits until no more than `held` of the strangers' connections are open, or until the page
+// would have closed them for silence; answers how many are open.
+std::size_t WaitUntilOpen(Strangers& strangers, std::size_t held) {
+  std::size_t open = strangers.StillOpen();
+  const auto until = Steady::now() + AnswerServer::kIdleTimeout;
+  while (open > held && Steady::now() < until) open = strangers.Collect(50ms);
+  return open;
+}
+
 class OpenNetwork : public ::testing::Test {
  protected:
   OpenNetwork()
@@ -163,13 +172,43 @@ TEST_F(OpenNetwork, ConnectionsPastTheLimitOfOneAddressAreClosedAtOnce) {
   Strangers strangers;
   const int tried = static_cast<int>(AnswerServer::PerAddressLimit()) + 6;
   ASSERT_EQ(strangers.Open("127.0.0.4", page_.Port(), tried), tried);
-  // The ones past the limit end well before any held one could time out.
+  // The oldest make room for the newest, well before any held one could time out.
   std::size_t open = strangers.StillOpen();
   for (int i = 0; i < 20 && open > AnswerServer::PerAddressLimit(); ++i) {
     open = strangers.Collect(50ms);
   }
   EXPECT_EQ(open, AnswerServer::PerAddressLimit());
   ExpectThePlayerServed();
+}
+
+// Strangers on the phone's own address: the same computer, or the same proxy, tunnel or NAT.
+// Each connection past the address's share takes the place of its oldest one waiting for a
+// request, and so does the phone's: it is answered while every other stranger's connection is
+// still held, so before the first of them could reach the page's own idle time-out.
+TEST_F(OpenNetwork, ThePlayerIsServedWhileStrangersHoldConnectionsFromItsOwnAddress) {
+  struct Crowd {
+    const char* name;
+    int connections;
+    bool trickling;
+  };
+  const Crowd crowds[] = {{"200 idle connections", 200, false},
+                          {"ten trickling connections", 10, true}};
+  const std::size_t share = AnswerServer::PerAddressLimit();
+  for (const auto& [name, connections, trickling] : crowds) {
+    SCOPED_TRACE(name);
+    Strangers strangers;
+    ASSERT_EQ(strangers.Open("127.0.0.1", page_.Port(), connections), connections);
+    if (trickling) strangers.Trickle(0ms);
+    ASSERT_EQ(WaitUntilOpen(strangers, share), share);
+
+    httplib::Client phone("127.0.0.1", page_.Port());
+    phone.set_connection_timeout(10s);
+    phone.set_read_timeout(10s);
+    const auto shown = phone.Get(path_.c_str());
+    ASSERT_TRUE(shown) << httplib::to_string(shown.error());
+    EXPECT_EQ(shown->status, 200);
+    EXPECT_EQ(strangers.Collect(0ms), share - 1);
+  }
 }
 
 TEST_F(OpenNetwork, StoppingClosesEveryConnectionAtOnce) {

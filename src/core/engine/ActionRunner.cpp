@@ -43,12 +43,18 @@ std::string ActionRunner::SendGame(std::string_view script, const std::vector<st
   return GamePost(client, channel_, script, items);
 }
 
-std::string ActionRunner::Get(const std::string& url, bool gameProfile) {
+std::string ActionRunner::Get(const std::string& url, Fetch fetch) {
   HttpClient client;
-  if (gameProfile) {
-    PrepareRequest(client, RequestCookie(), channel_, compressor_);
-  } else {
-    PreparePlainClient(client, channel_);
+  switch (fetch) {
+    case Fetch::kScriptAnswer:
+      PrepareRequest(client, RequestCookie(), channel_, compressor_);
+      break;
+    case Fetch::kGameFile:
+      PrepareFileRequest(client, RequestCookie(), channel_, compressor_);
+      break;
+    case Fetch::kMakerFile:
+      PreparePlainClient(client, channel_);
+      break;
   }
   return std::move(client.Get(url).body);
 }

@@ -102,8 +102,13 @@ class ActionRunner {
 
   // POSTs the items to a game script with the game profile and the current cookie string.
   std::string SendGame(std::string_view script, const std::vector<std::string>& items);
-  // GETs `url`, with the game profile and cookies or as a plain file.
-  std::string Get(const std::string& url, bool gameProfile);
+  // What a GET fetches: its profile and its whole-request cap follow.
+  enum class Fetch {
+    kScriptAnswer,  // the game profile and cookies
+    kGameFile,      // the same, for a file of a few MB
+    kMakerFile,     // a plain client
+  };
+  std::string Get(const std::string& url, Fetch fetch);
 
   // Inside a catch of a failure: a quit that aborted the transfer ends the engine instead.
   void ThrowIfQuitting() const;

@@ -42,7 +42,7 @@ void GameData::CopyFile(CatalogueFile file, const GameTables& from, GameTables& 
   }
 }
 
-void GameData::ReadFile(CatalogueFile file, const std::string& url, bool gameProfile,
+void GameData::ReadFile(CatalogueFile file, const std::string& url, ActionRunner::Fetch fetch,
                         const std::string& failure, const std::string& success,
                         const std::function<void(std::string body)>& read) {
   CatalogueCache* const cache = ctx_.catalogues;
@@ -63,7 +63,7 @@ void GameData::ReadFile(CatalogueFile file, const std::string& url, bool gamePro
       }
     } turn{cache, url};
     try {
-      read(ctx_.runner.Get(url, gameProfile));
+      read(ctx_.runner.Get(url, fetch));
       if (!success.empty()) ctx_.report.Log(success);
       if (cache != nullptr) {
         auto shared = std::make_shared<GameTables>();
@@ -92,20 +92,21 @@ void GameData::ReadFriends() {
 }
 
 void GameData::ReadProps() {
-  ReadFile(CatalogueFile::kProps, game::PropsUrl(ctx_.runner.Hosts()), true,
-           "[魔卡]获取魔法卡片魔符失败。", "[魔卡]读取魔法卡片魔符成功。",
+  ReadFile(CatalogueFile::kProps, game::PropsUrl(ctx_.runner.Hosts()),
+           ActionRunner::Fetch::kGameFile, "[魔卡]获取魔法卡片魔符失败。",
+           "[魔卡]读取魔法卡片魔符成功。",
            [this](std::string body) { vandri::ReadProps(body, ctx_.tables); });
 }
 
 void GameData::ReadCardCatalogue() {
-  ReadFile(CatalogueFile::kCards, game::CardCatalogueUrl(ctx_.runner.Hosts()), true,
-           "[魔卡]读取摩卡信息失败。", "",
+  ReadFile(CatalogueFile::kCards, game::CardCatalogueUrl(ctx_.runner.Hosts()),
+           ActionRunner::Fetch::kGameFile, "[魔卡]读取摩卡信息失败。", "",
            [this](std::string body) { vandri::ReadCardCatalogue(body, ctx_.tables); });
 }
 
 void GameData::ReadGifts() {
-  ReadFile(CatalogueFile::kGifts, game::GiftsUrl(ctx_.runner.Hosts()), false,
-           "[魔卡]读取魔卡礼物信息失败。", "",
+  ReadFile(CatalogueFile::kGifts, game::GiftsUrl(ctx_.runner.Hosts()),
+           ActionRunner::Fetch::kMakerFile, "[魔卡]读取魔卡礼物信息失败。", "",
            [this](std::string body) { vandri::ReadGifts(body, ctx_.tables); });
 }
 

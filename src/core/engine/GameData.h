@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data/GameTables.h"
+#include "core/engine/ActionRunner.h"
 
 namespace pugi {
 class xml_document;
@@ -40,7 +41,7 @@ class GameData {
   // A catalogue file: no envelope, one failure line for any failure, `success` (when not empty)
   // once the tables hold it. `read` gets the body, which is gone when it returns. With a cache,
   // another engine's good read of the file stands for this engine's.
-  void ReadFile(CatalogueFile file, const std::string& url, bool gameProfile,
+  void ReadFile(CatalogueFile file, const std::string& url, ActionRunner::Fetch fetch,
                 const std::string& failure, const std::string& success,
                 const std::function<void(std::string body)>& read);
 

@@ -78,7 +78,7 @@ bool Market::ReadOffers() {
             game::ScriptUrl(ctx_.runner.Hosts(), "card_market_npc_exchange_read") +
             "?type=0&step=1&timestamp=" + std::to_string(BeijingToUnix(ctx_.clock.BeijingNow()));
         if (!code.empty()) url += "&code=" + code;
-        return ctx_.runner.Get(url, true);
+        return ctx_.runner.Get(url, ActionRunner::Fetch::kScriptAnswer);
       },
       [&](const std::string& body) {
         const auto object = OutermostBraces(body);

@@ -2,6 +2,7 @@
 
 #include <microhttpd.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -56,7 +57,8 @@ int ListeningSocket(const std::string& address, int port, bool& ipv6) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
-    if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) == 0 && listen(fd, kListenBacklog) == 0) {
+    if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) == 0 &&
+        listen(fd, kListenBacklog) == 0) {
       ipv6 = candidate->ai_family == AF_INET6;
       return fd;
     }
@@ -72,6 +74,23 @@ int PortOf(int fd) {
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return 0;
   if (bound.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
   return ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+}
+
+// The client's address as bytes, the same for an IPv4 client whether it reached an IPv4 socket
+// or came mapped into IPv6; empty when the family is neither.
+std::string AddressOf(const sockaddr* address) {
+  if (address == nullptr) return {};
+  if (address->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+    return std::string(reinterpret_cast<const char*>(&v4->sin_addr), sizeof v4->sin_addr);
+  }
+  if (address->sa_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+    const auto* bytes = reinterpret_cast<const char*>(&v6->sin6_addr);
+    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) return std::string(bytes + 12, 4);
+    return std::string(bytes, sizeof v6->sin6_addr);
+  }
+  return {};
 }
 
 // What one request has sent so far; MHD keeps it for us between calls.
@@ -102,14 +121,15 @@ class AnswerServer::Loop {
                                std::string(std::strerror(errno)));
     }
     limit_ = ConnectionLimit();
+    perAddress_ = PerAddressLimit();
     // Room above our own limit for connections already shut down that the daemon has yet to
-    // collect; the daemon refuses at once past it.
+    // collect; the daemon refuses at once past it. It is given no limit per address: it would
+    // count those too, and refuse before MakeRoom could close one of that address's own.
     const unsigned daemonLimit = 2 * limit_;
     daemon_ = MHD_start_daemon(
         MHD_USE_EPOLL | (ipv6 ? MHD_USE_IPv6 : 0), 0, &Loop::Admit, this, &Loop::Access, this,
         MHD_OPTION_LISTEN_SOCKET, listenFd, MHD_OPTION_CONNECTION_LIMIT, daemonLimit,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, PerAddressLimit(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned>(kIdleTimeout.count()), MHD_OPTION_NOTIFY_CONNECTION,
         &Loop::Connection, this, MHD_OPTION_NOTIFY_COMPLETED, &Loop::Completed, this,
         MHD_OPTION_END);
@@ -140,6 +160,7 @@ class AnswerServer::Loop {
  private:
   struct Tracked {
     int fd = -1;
+    std::string address;
     SteadyTime started;  // of the connection, or of its last answer
     bool answering = false;
     bool closing = false;
@@ -189,35 +210,53 @@ class AnswerServer::Loop {
     }
   }
 
-  // A new connection when all are taken: the oldest one still waiting for its request goes.
-  bool MakeRoom() {
+  // A new connection from `address`: when that address holds its share, or when all are taken,
+  // the oldest connection still waiting for its request goes (one of that address's own in the
+  // first case), so that strangers sharing the phone's address cannot keep it out either.
+  bool MakeRoom(const std::string& address) {
     std::size_t open = 0;
+    std::size_t fromAddress = 0;
     Tracked* oldest = nullptr;
+    Tracked* oldestThere = nullptr;
     for (auto& [connection, tracked] : connections_) {
       if (tracked.closing) continue;
       ++open;
-      if (!tracked.answering && (oldest == nullptr || tracked.started < oldest->started)) {
-        oldest = &tracked;
+      const bool there = tracked.address == address;
+      fromAddress += there ? 1 : 0;
+      if (tracked.answering) continue;
+      if (oldest == nullptr || tracked.started < oldest->started) oldest = &tracked;
+      if (there && (oldestThere == nullptr || tracked.started < oldestThere->started)) {
+        oldestThere = &tracked;
       }
     }
-    if (open < limit_) return true;
-    if (oldest == nullptr) return false;
-    ShutDown(*oldest);
+    Tracked* evicted = nullptr;
+    if (fromAddress >= perAddress_) {
+      evicted = oldestThere;
+    } else if (open >= limit_) {
+      evicted = oldest;
+    } else {
+      return true;
+    }
+    if (evicted == nullptr) return false;
+    ShutDown(*evicted);
     return true;
   }
 
-  static MHD_Result Admit(void* self, const sockaddr*, socklen_t) {
-    return static_cast<Loop*>(self)->MakeRoom() ? MHD_YES : MHD_NO;
+  static MHD_Result Admit(void* self, const sockaddr* address, socklen_t) {
+    return static_cast<Loop*>(self)->MakeRoom(AddressOf(address)) ? MHD_YES : MHD_NO;
   }
 
   static void Connection(void* self, MHD_Connection* connection, void**,
                          MHD_ConnectionNotificationCode code) {
     auto& connections = static_cast<Loop*>(self)->connections_;
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-      const MHD_ConnectionInfo* info =
+      const MHD_ConnectionInfo* fd =
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      connections[connection] =
-          Tracked{info != nullptr ? info->connect_fd : -1, std::chrono::steady_clock::now()};
+      const MHD_ConnectionInfo* from =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+      connections[connection] = Tracked{fd != nullptr ? fd->connect_fd : -1,
+                                        AddressOf(from != nullptr ? from->client_addr : nullptr),
+                                        std::chrono::steady_clock::now()};
     } else {
       connections.erase(connection);
     }
@@ -316,6 +355,7 @@ class AnswerServer::Loop {
   int epollFd_ = -1;
   int wakeFd_ = -1;
   unsigned limit_ = kMaxConnections;
+  unsigned perAddress_ = kMaxPerAddress;
   std::map<MHD_Connection*, Tracked> connections_;
   std::thread thread_;
 };

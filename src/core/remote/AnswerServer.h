@@ -35,9 +35,12 @@ struct PageReply {
 // must come whole within kRequestDeadline of its connection's start (or of the connection's
 // last answer) and fit kConnectionMemory with at most kMaxHeaderLines header lines; a body
 // longer than kMaxBody, or one whose length is not said up front, is refused before it is
-// read. Connections are bounded in all and per address, those beyond the limit closed at once;
-// when all are taken, the oldest one still waiting for its request makes room for a new one,
-// so that strangers holding connections open cannot keep the phone out.
+// read. Connections are bounded in all and per address: a new connection from an address that
+// holds its share replaces the oldest of that address's connections still waiting for a
+// request, and when all are taken, the oldest of all that wait makes room, so that strangers
+// holding connections open cannot keep the phone out, not even from the phone's own address
+// (the same computer, proxy, tunnel or NAT). Only when every connection it could replace is
+// being answered is a new one closed at once.
 //
 // Stop closes every client connection, whatever the client is doing, and returns once the
 // serving thread has ended: it never waits for a client. The handler runs on the serving

@@ -9,6 +9,14 @@
 namespace vandri {
 namespace {
 
+void Limit(HttpClient& client, std::chrono::milliseconds timeout, std::chrono::milliseconds cap,
+           const ChannelOptions& options) {
+  client.SetTimeout(timeout);
+  client.SetRateFloor(options.rateFloor);
+  client.SetRequestCap(cap);
+  client.SetAbortFlag(options.abort);
+}
+
 // The headers of every profile, in the order they go out: the three fixed ones, the
 // User-Agent when the profile has one, the Referer, the cookie string and the flash version.
 void Configure(HttpClient& client, bool firefox, const std::string& referer,
@@ -22,10 +30,8 @@ void Configure(HttpClient& client, bool firefox, const std::string& referer,
   lines.push_back("Cookie: " + cookie);
   lines.push_back("x-flash-version: 10,1,102,64");
   client.SetHeaders(std::move(lines));
-  client.SetTimeout(timeout);
-  client.SetRequestCap(cap);
   client.SetCompressor(&compressor);
-  client.SetAbortFlag(options.abort);
+  Limit(client, timeout, cap, options);
 }
 
 // An HTML page from anything on the way (a proxy, a portal, a web server's error page) has no
@@ -67,6 +73,12 @@ void PrepareRequest(HttpClient& client, const std::string& cookie, const Channel
             cookie, options.gameTimeout, options.gameRequestCap, options, compressor);
 }
 
+void PrepareFileRequest(HttpClient& client, const std::string& cookie,
+                        const ChannelOptions& options, const Compressor& compressor) {
+  PrepareRequest(client, cookie, options, compressor);
+  client.SetRequestCap(options.fileRequestCap);
+}
+
 void PrepareLoginClient(HttpClient& client, const std::string& cookie,
                         const ChannelOptions& options, const Compressor& compressor) {
   Configure(client, false, options.hosts.farmStaticHost + std::string(game::kFarmMoviePath), cookie,
@@ -82,9 +94,7 @@ void PreparePromptClient(HttpClient& client, const std::string& cookie,
 }
 
 void PreparePlainClient(HttpClient& client, const ChannelOptions& options) {
-  client.SetTimeout(options.gameTimeout);
-  client.SetRequestCap(options.gameRequestCap);
-  client.SetAbortFlag(options.abort);
+  Limit(client, options.gameTimeout, options.fileRequestCap, options);
 }
 
 std::string JoinItems(const std::vector<std::string>& items) {

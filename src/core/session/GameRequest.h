@@ -18,9 +18,12 @@ inline constexpr const char* kFirefoxAgent =
     "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.2.8) Firefox/3.6.8";
 
 // The game profile: the fixed headers in their order, the cookie string as its own line, the
-// flash version, 10 s, gzip and deflate decoded.
+// flash version, 10 s, gzip and deflate decoded; the cap of a script's answer.
 void PrepareRequest(HttpClient& client, const std::string& cookie, const ChannelOptions& options,
                     const Compressor& compressor);
+// The game profile for a file of the game (a catalogue), with the cap of a file.
+void PrepareFileRequest(HttpClient& client, const std::string& cookie,
+                        const ChannelOptions& options, const Compressor& compressor);
 // The login profile: no User-Agent, the farm game's Referer, 5 s.
 void PrepareLoginClient(HttpClient& client, const std::string& cookie,
                         const ChannelOptions& options, const Compressor& compressor);
@@ -29,7 +32,8 @@ void PreparePromptClient(HttpClient& client, const std::string& cookie,
                          const ChannelOptions& options, const Compressor& compressor);
 
 // A plain client, for files of the maker: no header lines (the library's defaults), no cookie,
-// no decompression; the game's read time-out and cap, and the channel's abort flag.
+// no decompression; the game's read time-out, the rate floor, the cap of a file and the
+// channel's abort flag.
 void PreparePlainClient(HttpClient& client, const ChannelOptions& options);
 
 // Form items "key=value" joined by "&", as they stand.

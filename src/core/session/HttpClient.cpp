@@ -6,9 +6,53 @@
 #include <memory>
 #include <mutex>
 
+#include "core/session/DeveloperTrace.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {
+
+namespace {
+
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), IsControl);
+}
+
+// RFC 2616's token, which RFC 6265 asks of a cookie's name: visible ASCII but the separators.
+bool IsToken(std::string_view text) {
+  constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?={} ";
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte < 0x7f && kSeparators.find(c) == std::string_view::npos;
+  });
+}
+
+// Without the spaces and tabs around it, as RFC 6265 reads a cookie's name and value.
+std::string_view TrimmedBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A text from a server as a trace line can hold it: bytes outside visible ASCII in hex.
+std::string Printable(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
+      out += "\\x" + EncodeHex(std::string_view(&c, 1));
+    } else {
+      out += c;
+    }
+  }
+  return out += '"';
+}
+
+}  // namespace
 
 // What one transfer collects while libcurl runs it.
 struct HttpTransfer {
@@ -46,10 +90,7 @@ struct HttpTransfer {
     if (name == "CONTENT-ENCODING") {
       t->encoding = std::string(value);
     } else if (name == "SET-COOKIE") {
-      const std::string_view pair = value.substr(0, value.find(';'));
-      const std::size_t eq = pair.find('=');
-      if (eq != std::string_view::npos && eq > 0)
-        t->SetCookie(pair.substr(0, eq), pair.substr(eq + 1));
+      t->TakeCookie(value);
     }
     return size * count;
   }
@@ -64,6 +105,27 @@ struct HttpTransfer {
 
   bool Aborted() const { return client->abort_ != nullptr && client->abort_->load(); }
   std::int64_t sent = 0;
+
+  // The name and value of a Set-Cookie line, parsed as RFC 6265 has it. Every later request of
+  // the session sends them in its Cookie line, so a cookie that could break that line (a name
+  // that is no token, a control byte: a bare CR starts a header line of the server's choosing
+  // on some servers) is dropped.
+  void TakeCookie(std::string_view line) {
+    const std::string_view pair = line.substr(0, line.find(';'));
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) return;
+    const std::string_view name = TrimmedBlanks(pair.substr(0, eq));
+    const std::string_view value = TrimmedBlanks(pair.substr(eq + 1));
+    if (name.empty()) return;
+    if (!IsToken(name) || HasControlByte(value)) {
+      client->TraceLine(
+          "a cookie refused, " +
+          std::string(IsToken(name) ? "its value holds a control byte" : "its name is no token") +
+          ": name " + Printable(name) + ", value of " + std::to_string(value.size()) + " bytes");
+      return;
+    }
+    SetCookie(name, value);
+  }
 
   void SetCookie(std::string_view name, std::string_view value) {
     for (auto& cookie : client->cookies_) {
@@ -94,7 +156,8 @@ std::string_view Trimmed(std::string_view body) {
 
 // Runs the transfer and watches it: the read time-out is a time without progress, measured to
 // the millisecond. (The library's own low-speed limit is an average over several seconds in
-// whole seconds, so a stall right after the request was sent went unnoticed for five more.)
+// whole seconds, so a stall right after the request was sent would go unnoticed for five more:
+// it serves as the floor on the rate, against a server that sends a byte now and then.)
 int HttpClient::Run(void* handle, HttpTransfer& transfer) const {
   CURL* h = static_cast<CURL*>(handle);
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
@@ -140,6 +203,14 @@ int HttpClient::Run(void* handle, HttpTransfer& transfer) const {
   }
   curl_multi_remove_handle(multi.get(), h);
   return static_cast<int>(result);
+}
+
+void HttpClient::TraceLine(const std::string& line) const {
+  if (trace_) {
+    trace_(line);
+  } else {
+    DeveloperTrace(line);
+  }
 }
 
 HttpResponse HttpClient::Get(const std::string& url) {
@@ -190,6 +261,10 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
                    std::max<long>(1, static_cast<long>(timeout_.count())));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
                    std::max<long>(1, static_cast<long>(requestCap_.count())));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, rateFloor_.bytesPerSecond);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(rateFloor_.window.count()));
+  char cause[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, cause);
   if (postBody != nullptr) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->c_str());
@@ -199,8 +274,14 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
   const auto rc = static_cast<CURLcode>(Run(h, transfer));
   if (transfer.tooLarge)
     throw TransportError("answer larger than " + std::to_string(bodyLimit_) + " bytes");
-  if (rc != CURLE_OK)
-    throw TransportError(std::string("HTTP transfer failed: ") + curl_easy_strerror(rc));
+  if (rc != CURLE_OK) {
+    // The library's own words say which limit ended it: the floor, the cap or the connection.
+    std::string why = cause;
+    if (why.empty() && rc == CURLE_OPERATION_TIMEDOUT) {
+      why = "nothing moved for " + std::to_string(timeout_.count()) + " ms";
+    }
+    throw TransportError("HTTP transfer failed: " + (why.empty() ? curl_easy_strerror(rc) : why));
+  }
   HttpResponse response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (response.status >= 400)

@@ -37,6 +37,15 @@ class HttpClient {
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   // The whole request's limit, however steadily it arrives.
   void SetRequestCap(std::chrono::milliseconds cap) { requestCap_ = cap; }
+  // The slowest transfer kept: one that moves fewer than `bytesPerSecond` on average all through
+  // `window` (whole seconds, as libcurl counts) gives up, however regularly its bytes come.
+  // 1 kB/s is several times slower than the slowest mobile line, and the window is twice the
+  // game's read time-out, so that a pause the time-out allows never ends a request by itself.
+  struct RateFloor {
+    long bytesPerSecond = 1024;
+    std::chrono::seconds window{20};
+  };
+  void SetRateFloor(RateFloor floor) { rateFloor_ = floor; }
   // Decodes gzip and deflate bodies; without one they arrive as the server sent them.
   void SetCompressor(const Compressor* compressor) { compressor_ = compressor; }
   // A transfer in progress stops as soon as this flag turns true (the program is closing).
@@ -47,6 +56,9 @@ class HttpClient {
   void SetProgress(Progress progress) { progress_ = std::move(progress); }
   // The largest body accepted; kMaxBody unless set (a program download is larger).
   void SetBodyLimit(std::size_t limit) { bodyLimit_ = limit; }
+  // Where the client says what it dropped from an answer; the developer's trace unless set.
+  using Trace = std::function<void(const std::string& line)>;
+  void SetTrace(Trace trace) { trace_ = std::move(trace); }
 
   HttpResponse Get(const std::string& url);
   // A form POST of `body` as it stands (no encoding), content type x-www-form-urlencoded.
@@ -67,11 +79,14 @@ class HttpClient {
  private:
   HttpResponse Perform(const std::string& url, const std::string* postBody);
   int Run(void* handle, HttpTransfer& transfer) const;
+  void TraceLine(const std::string& line) const;
   friend struct HttpTransfer;
 
   std::vector<std::string> headers_;
   std::chrono::milliseconds timeout_ = kDefaultTimeout;
   std::chrono::milliseconds requestCap_ = kDefaultRequestCap;
+  RateFloor rateFloor_;
+  Trace trace_;
   const Compressor* compressor_ = nullptr;
   const std::atomic<bool>* abort_ = nullptr;
   Progress progress_;
