@@ -100,6 +100,14 @@ int AccountPlay::Play(std::ostream& messages, Outcome& outcome) {
   // Outliving the engine that feeds them.
   const auto records = OpenRecords(shared_.folder, qq_, host, shared_.clock);
   RemoteFront remote(shared_.folder, shared_.clock, host, qq_, std::cerr, &shared_.answerPage);
+  // Without a terminal, a page that cannot listen (its port taken, say) leaves every code
+  // unanswered; the next start may find it free.
+  if (!shared_.signIn.HasTerminal() && !remote.HasPage()) {
+    messages << "vandri-cli: " << prefix_
+             << "stops: there is no terminal, and the answer page is not listening\n";
+    outcome.worthRetrying = true;
+    return 1;
+  }
   host.SetRemoteAnswers([&remote](int question) { return remote.AwaitsRemoteAnswer(question); });
   Engine engine({remote.Host(), shared_.clock, settings, shared_.channel, &shared_.catalogues}, qq_,
                 session.cookie);

@@ -51,6 +51,7 @@ struct Surroundings {
 Surroundings Prepare(const CliOptions& options) {
   Surroundings s;
   s.folder = ResolveDataFolder(options.home);
+  OpenDataFolder(s.folder);
   s.channel.hosts = LoadHostSettings(s.folder);
   return s;
 }
@@ -119,6 +120,18 @@ int RunCommand(const CliOptions& options) {
   }
   SystemClock clock;
   Terminal terminal;
+  // Without a terminal the codes are answered on the answer page or not at all, and an account
+  // whose every code is cancelled gets nowhere.
+  if (!terminal.Available()) {
+    if (const std::string why = WhyThePageIsMissing(s.folder); !why.empty()) {
+      std::cerr << "vandri-cli: no account is started: without a terminal the game's codes are "
+                   "answered on the answer page, and "
+                << why
+                << ".\n  Switch the page on in remote.json (\"page\": {\"enabled\": "
+                   "true}, or 远程提醒 in the window), or run on a terminal.\n";
+      return 1;
+    }
+  }
   // A Ctrl-C during a sign-in ends the exchange, or the wait for a captcha code, at once.
   ChannelOptions signInChannel = s.channel;
   signInChannel.abort = &interrupted;

@@ -20,6 +20,18 @@ RemoteFront::RemoteFront(const std::filesystem::path& folder, Clock& clock, Engi
   }
 }
 
+std::string WhyThePageIsMissing(const std::filesystem::path& folder) {
+  const RemoteSettingsFile file(folder);
+  std::error_code ec;
+  if (!std::filesystem::exists(file.Path(), ec)) return "there is no " + file.Path().string();
+  try {
+    if (!file.Load().pageEnabled) return file.Path().string() + " does not switch the page on";
+  } catch (const RemoteSettingsError& error) {
+    return error.what();
+  }
+  return {};
+}
+
 int RemoteTest(const std::filesystem::path& folder, Clock& clock, std::ostream& out,
                std::ostream& messages) {
   RemoteSettings settings;

@@ -30,10 +30,17 @@ class RemoteFront {
   void Attach(Engine& engine) { relay_.Attach(engine); }
   // Whether the answer page can still answer `question`.
   bool AwaitsRemoteAnswer(int question) const { return relay_.AwaitsRemoteAnswer(question); }
+  // Whether the answer page listens for this account's codes.
+  bool HasPage() const { return relay_.PagePort() != 0; }
 
  private:
   RemoteRelay relay_;
 };
+
+// Without a terminal the answer page of remote.json is the one place a code can be answered:
+// why it cannot be there (no remote.json, no page switched on in it, or a remote.json that cannot
+// be used, with its fault), empty when it is asked for.
+std::string WhyThePageIsMissing(const std::filesystem::path& folder);
 
 // "remote test": one test notice over every channel of remote.json, retried by `clock` as any
 // notice is; status 1 when any channel failed.

@@ -161,11 +161,14 @@ inline void PrepareAccount(const std::filesystem::path& folder, const sim::SimSe
   files.SaveCardNum(qq, NewCardNum());
 }
 
-// remote.json with the answer page on loopback and the phone's notices at `ntfyUrl`.
-inline void WritePageSettings(const std::filesystem::path& folder, const std::string& ntfyUrl) {
+// remote.json with the answer page on loopback (at `port`, 0: any) and the phone's notices at
+// `ntfyUrl` (none when empty): what a service needs before it plays.
+inline void WritePageSettings(const std::filesystem::path& folder, const std::string& ntfyUrl = "",
+                              int port = 0) {
   RemoteSettings settings;
   settings.pageEnabled = true;
-  settings.ntfy.push_back({ntfyUrl, ""});
+  settings.page.port = port;
+  if (!ntfyUrl.empty()) settings.ntfy.push_back({ntfyUrl, ""});
   RemoteSettingsFile(folder).Save(settings);
 }
 

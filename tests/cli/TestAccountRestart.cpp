@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/AccountPlay.h"
+#include "cli/ChildProgram.h"
 #include "core/engine/CatalogueCache.h"
 #include "core/remote/AnswerPageHub.h"
 #include "core/session/QQDigest.h"
@@ -14,6 +15,9 @@ namespace {
 
 class AccountRestart : public EngineHarness {
  protected:
+  // Without a terminal an account plays only with the answer page listening.
+  AccountRestart() { WritePageSettings(folder.path()); }
+
   // 10001 plays one cycle as the service plays it; its exit status.
   int PlayOnce(const std::string& password, bool restart) {
     cli::Terminal terminal;  // tests have none, and 10001 needs no captcha

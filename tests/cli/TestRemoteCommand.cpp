@@ -45,7 +45,9 @@ TEST(RemoteCommand, NoChannelOrAnUnusableFileIsAnError) {
   EXPECT_NE(messages.str().find("has no notification channel"), std::string::npos);
   WriteFileAtomically(folder.path() / "remote.json", "{not json");
   EXPECT_EQ(RemoteTest(folder.path(), clock, out, messages), 1);
-  EXPECT_NE(messages.str().find("not a valid settings file"), std::string::npos);
+  EXPECT_NE(messages.str().find("remote.json: not valid JSON at line 1, column 3"),
+            std::string::npos)
+      << messages.str();
   EXPECT_EQ(ParseCliOptions({"remote", "test"}).command, "remote");
   EXPECT_THROW(ParseCliOptions({"remote", "send"}), UsageError);
 }

@@ -31,6 +31,7 @@ class RunSeveral : public ::testing::Test {
     server->Start();
     PrepareAccount(folder.path(), *server, "10001");
     PrepareAccount(folder.path(), *server, "10003");
+    WritePageSettings(folder.path());  // without a terminal no account starts without the page
   }
 
   std::vector<std::string> Cli(std::vector<std::string> args) const {

@@ -7,6 +7,7 @@
 #include "core/ledger/Ledger.h"
 #include "core/ledger/LedgerText.h"
 #include "ledger/LedgerEvents.h"
+#include "support/FileModes.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
@@ -55,6 +56,24 @@ TEST_F(LedgerFile, EveryKindIsWrittenAndReadBackColumnForColumn) {
     EXPECT_EQ(Csv(rows[i]), Csv(expected));
   }
   EXPECT_EQ(ledger.LastId(), static_cast<std::int64_t>(events.size()));
+}
+
+// The ledger, its journal and its shared memory file are the user's alone, whatever the
+// umask, and a ledger an older version left open to everyone is taken back when it is opened.
+TEST_F(LedgerFile, TheFileAndItsJournalAreTheUsersAlone) {
+  const UsualUmask umask;
+  const std::filesystem::path companions[] = {file, file.string() + "-wal", file.string() + "-shm"};
+  {
+    Ledger ledger(file);
+    for (const EngineEvent& event : OneOfEveryKind()) ledger.Insert(RowOf(event));
+    for (const auto& path : companions) EXPECT_EQ(ModeOf(path), 0600) << path;
+    EXPECT_EQ(ModeOf(file.parent_path()), 0700);
+    EXPECT_EQ(ModeOf(file.parent_path().parent_path()), 0700);
+    for (const auto& path : companions)
+      std::filesystem::permissions(path, std::filesystem::perms(0644));
+    const Ledger again(file);
+    for (const auto& path : companions) EXPECT_EQ(ModeOf(path), 0600) << path;
+  }
 }
 
 TEST_F(LedgerFile, EachKindFillsItsOwnColumns) {

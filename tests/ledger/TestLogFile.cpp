@@ -4,6 +4,7 @@
 
 #include "core/ledger/LogFile.h"
 #include "core/session/AtomicFile.h"
+#include "support/FileModes.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
@@ -31,6 +32,23 @@ TEST(LogFile, EveryLineAsThePaneShowsItAndTheFileOutlivesARestart) {
     log.Write(lines[2]);
   }
   EXPECT_EQ(Contents(file), lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+}
+
+// The current file, each rotated one and their folders are the user's alone, whatever the umask.
+TEST(LogFile, EveryFileOfTheLogIsTheUsersAlone) {
+  const UsualUmask umask;
+  TempFolder folder;
+  const auto file = folder.path() / "card" / "10001" / "vandri.log";
+  {
+    LogFile log(file, LogFile::Options{200, 3, {}});
+    for (int i = 0; i < 40; ++i)
+      log.Write("2023/11/15 06:13:20 [魔卡]第" + std::to_string(i) + "行");
+  }
+  for (const char* name : {"vandri.log", "vandri.1.log", "vandri.2.log"}) {
+    EXPECT_EQ(ModeOf(file.parent_path() / name), 0600) << name;
+  }
+  EXPECT_EQ(ModeOf(file.parent_path()), 0700);
+  EXPECT_EQ(ModeOf(folder.path() / "card"), 0700);
 }
 
 TEST(LogFile, ItRotatesAtItsSizeAndKeepsItsNumberOfFiles) {

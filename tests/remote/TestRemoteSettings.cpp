@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "core/remote/RemoteSettings.h"
 #include "core/session/AtomicFile.h"
@@ -70,6 +71,22 @@ TEST(RemoteSettingsFile, AHandWrittenPasswordIsReadAsItStands) {
   EXPECT_FALSE(settings.mail[0].requireTls);
 }
 
+// The refusal of a remote.json holding `text`, the folder's name taken out; empty when it
+// loads.
+std::string RefusalOf(const std::string& text) {
+  TempFolder folder;
+  RemoteSettingsFile file(folder.path());
+  WriteFileAtomically(file.Path(), text);
+  try {
+    file.Load();
+  } catch (const RemoteSettingsError& error) {
+    std::string message = error.what();
+    const std::string prefix = (folder.path() / "").string();
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+  }
+  return {};
+}
+
 TEST(RemoteSettingsFile, AnUnusableFileIsAnErrorThatQuotesNothingFromIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"broken JSON", R"({"mail":[{"password":"leak-me-1" )"},
@@ -78,16 +95,35 @@ TEST(RemoteSettingsFile, AnUnusableFileIsAnErrorThatQuotesNothingFromIt) {
       {"a port out of range", R"({"page":{"port":70000,"linkHost":"leak-me-1"}})"},
   };
   for (const auto& [name, text] : cases) {
-    SCOPED_TRACE(name);
-    TempFolder folder;
-    RemoteSettingsFile file(folder.path());
-    WriteFileAtomically(file.Path(), text);
-    try {
-      file.Load();
-      ADD_FAILURE() << "no error";
-    } catch (const RemoteSettingsError& error) {
-      EXPECT_EQ(std::string(error.what()).find("leak-me-1"), std::string::npos) << error.what();
-    }
+    const std::string message = RefusalOf(text);
+    EXPECT_NE(message, "") << name;
+    EXPECT_EQ(message.find("leak-me-1"), std::string::npos) << message;
+  }
+}
+
+// "line L, column C" where the JSON library itself puts the first fault of `text`.
+std::string LibraryPlace(const std::string& text) {
+  try {
+    static_cast<void>(nlohmann::json::parse(text));
+  } catch (const nlohmann::json::parse_error& error) {
+    const std::string what = error.what();
+    const std::size_t at = what.find("line ");
+    return what.substr(at, what.find(':', at) - at);
+  }
+  return "no fault";
+}
+
+// A file that is no JSON is refused at the place of its fault, as an editor counts it, and with
+// none of its text.
+TEST(RemoteSettingsFile, ASyntaxErrorIsRefusedAtItsLineAndColumn) {
+  const std::string texts[] = {
+      "{\n  \"mail\": [{\"password\": \"leak-me-1\" ]\n}\n",
+      "{\"ntfy\": [{\"url\": \"leak-me-1\"}],\n\n   leak-me-2}",
+      "{\"page\": {\"linkHost\": \"leak-me-1\xff\"}}",  // no UTF-8
+      "",
+  };
+  for (const std::string& text : texts) {
+    EXPECT_EQ(RefusalOf(text), "remote.json: not valid JSON at " + LibraryPlace(text)) << text;
   }
 }
 

@@ -34,7 +34,8 @@ TEST(HostSettings, ReadsWhatItWritesAndKeepsDefaultsForKeysLeftOut) {
 
 TEST(HostSettings, AMalformedFileIsAClearError) {
   const std::pair<const char*, const char*> cases[] = {
-      {"{", "parse"},
+      {"{", "not valid JSON at line 1, column 2"},
+      {"{\n  \"loginHost\": http://x\n}", "not valid JSON at line 2, column 16"},
       {"[]", "one JSON object"},
       {R"({"gameHost": "http://x"})", "unknown key \"gameHost\""},
       {R"({"gameCgiHost": "ftp://x"})", "gameCgiHost"},
@@ -61,6 +62,31 @@ TEST(HostSettings, AMalformedFileIsAClearError) {
       EXPECT_NE(what.find("hosts.json"), std::string::npos) << what;
       EXPECT_NE(what.find(mention), std::string::npos) << what;
     }
+  }
+}
+
+// hosts.json may be a link to a file of another kind: a refusal names the place of the fault,
+// never that file's bytes.
+TEST(HostSettings, ARefusalQuotesNothingOfTheFile) {
+  TempFolder folder;
+  const auto other = folder.path() / "secrets.txt";
+  WriteFileAtomically(other, "\"hunter2-secret\tmore\"\n");
+  std::filesystem::create_symlink(other, HostSettingsPath(folder.path()));
+  try {
+    LoadHostSettings(folder.path());
+    ADD_FAILURE() << "no error";
+  } catch (const SettingsError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("not valid JSON at line 1, column 16"), std::string::npos) << what;
+    EXPECT_EQ(what.find("hunter2"), std::string::npos) << what;
+  }
+  std::filesystem::remove(HostSettingsPath(folder.path()));
+  WriteFileAtomically(HostSettingsPath(folder.path()), R"({"mine-9999":1e999})");
+  try {
+    LoadHostSettings(folder.path());
+    ADD_FAILURE() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()).find("9999"), std::string::npos) << e.what();
   }
 }
 

@@ -29,7 +29,7 @@ std::filesystem::path ProgramDataFolder(const AppOptions& options) {
 Program::Program(QApplication& app, const AppOptions& options) {
   context_.clock = &clock_;
   context_.dataFolder = ProgramDataFolder(options);
-  std::filesystem::create_directories(context_.dataFolder);
+  OpenDataFolder(context_.dataFolder);
   context_.hosts = LoadHostSettings(context_.dataFolder);
   context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };

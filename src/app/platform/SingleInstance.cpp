@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -31,6 +32,10 @@ SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, QObject*
   // A folder where no lock can be made at all (read-only, say) guards nothing, and the
   // program runs as before.
   first_ = lock_.tryLock(0) || lock_.error() != QLockFile::LockFailedError;
+  // Made under the umask like any file of Qt's; everything in the data folder is the user's.
+  if (lock_.isLocked()) {
+    QFile::setPermissions(LockPath(dataFolder), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
   if (first_) {
     Listen(name);
   } else {

@@ -6,6 +6,8 @@
 #include <map>
 #include <type_traits>
 
+#include "core/session/PrivateFiles.h"
+
 namespace vandri {
 namespace {
 
@@ -189,8 +191,15 @@ Ledger::Ledger(const std::filesystem::path& file, Access access,
                std::span<const LedgerMigration> migrations)
     : file_(file) {
   if (access == Access::kWrite) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    // The library gives its journal and shared memory files the mode of the ledger's own; a
+    // ledger older versions left open to everyone, and its journal, are taken back.
+    try {
+      CreatePrivateFolders(file.parent_path());
+      CreatePrivateFile(file);
+    } catch (const FileError& e) {
+      throw LedgerError("the ledger " + file.string() + " could not be opened: " + e.what());
+    }
+    for (const char* suffix : {"-wal", "-shm"}) MakePrivate(file.string() + suffix);
   }
   const int flags =
       access == Access::kWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include "core/session/PrivateFiles.h"
+
 namespace vandri {
 namespace {
 
@@ -15,8 +17,17 @@ constexpr std::size_t kQueuedLines = 8192;
 }  // namespace
 
 LogFile::LogFile(const std::filesystem::path& file, Options options) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  // Every file of the log, the rotated ones too, is made 0600 before the library opens it (its
+  // own would let the umask decide); a failure here leaves the library's open to say why.
+  spdlog::file_event_handlers handlers;
+  handlers.before_open = [](const spdlog::filename_t& name) {
+    try {
+      const std::filesystem::path path(name);
+      CreatePrivateFolders(path.parent_path());
+      CreatePrivateFile(path);
+    } catch (const FileError&) {
+    }
+  };
   // Kept apart from the library's registry and its shared pool: each account's file has its own
   // thread, and nothing global outlives the object.
   pool_ = std::make_shared<spdlog::details::thread_pool>(
@@ -24,7 +35,8 @@ LogFile::LogFile(const std::filesystem::path& file, Options options) {
   try {
     // The first of the files is the current one; the library counts only the rotated ones.
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-        file.string(), options.maxBytes, options.files > 0 ? options.files - 1 : 0);
+        file.string(), options.maxBytes, options.files > 0 ? options.files - 1 : 0, false,
+        handlers);
     logger_ = std::make_shared<spdlog::async_logger>(file.string(), std::move(sink), pool_,
                                                      spdlog::async_overflow_policy::block);
   } catch (const spdlog::spdlog_ex& e) {

@@ -8,6 +8,8 @@
 #include "core/remote/WebhookChannel.h"
 #include "core/session/AtomicFile.h"
 #include "core/session/SecretBox.h"
+#include "core/session/SmallFile.h"
+#include "core/session/TextUtil.h"
 
 namespace vandri {
 
@@ -15,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-// A fault at one key; Load and Save put the file's name in front.
+// A fault at one key, or at one place of the text; Load and Save put the file's name in front.
 struct KeyFault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -205,7 +207,15 @@ RemoteSettings RemoteSettingsFile::Load() const {
   if (!std::filesystem::exists(path_, missing)) return RemoteSettings{};
   const std::string where = path_.string() + ": ";
   try {
-    return Parse(json::parse(ReadWholeFile(path_)), SecretBox(keyPath_, store_));
+    const std::string text = ReadSmallFile(path_);
+    json root;
+    try {
+      root = json::parse(text);
+    } catch (const json::parse_error& error) {
+      // The library's message quotes the file's text, a password among it: only the place.
+      throw KeyFault("not valid JSON at " + LineAndColumn(text, error.byte));
+    }
+    return Parse(root, SecretBox(keyPath_, store_));
   } catch (const json::exception&) {
     // The library's message may quote the file's text, a password among it.
     throw RemoteSettingsError(where + "not a valid settings file");

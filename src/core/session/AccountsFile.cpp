@@ -6,6 +6,7 @@
 
 #include "core/session/AtomicFile.h"
 #include "core/session/QQLogin.h"
+#include "core/session/SmallFile.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {
@@ -44,7 +45,7 @@ bool ReadDocument(const std::filesystem::path& path, pugi::xml_document& doc) {
   if (!std::filesystem::exists(path, ec)) return false;
   std::string content;
   try {
-    content = ReadWholeFile(path);
+    content = ReadSmallFile(path);
   } catch (const FileError& e) {
     throw AccountsError(e.what());
   }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <utility>
 
+#include "core/session/PrivateFiles.h"
+
 namespace vandri {
 namespace {
 
@@ -85,14 +87,11 @@ void SyncFolder(const std::filesystem::path& folder, const std::filesystem::path
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
   const std::filesystem::path folder = path.parent_path();
-  std::error_code ec;
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) Fail(folder, "create the folder", ec.value());
-  }
+  CreatePrivateFolders(folder);
   RemoveStaleTemporaries(folder, path.filename().string());
   const auto [fd, temporary] = CreateTemporary(path);
 
+  std::error_code ec;
   auto abandon = [&, fd = fd, temporary = temporary](const std::string& what, int error) {
     close(fd);
     std::filesystem::remove(temporary, ec);

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace vandri {
+#include "core/session/FileError.h"
 
-struct FileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace vandri {
 
 // Writes `content` to a temporary file beside `path`, flushes it to disk and renames it over
 // `path`, so that a crash leaves either the old file or the new one. Creates missing folders.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/session/AtomicFile.h"
+#include "core/session/SmallFile.h"
 #include "core/session/TextUtil.h"
 
 namespace vandri {
@@ -34,7 +35,7 @@ std::string SecretBox::StoreName() const {
 std::string SecretBox::Key(bool create) const {
   std::error_code ec;
   if (std::filesystem::exists(keyFile_, ec)) {
-    std::string key = ReadWholeFile(keyFile_);
+    std::string key = ReadSmallFile(keyFile_);
     if (key.size() != kKeyBytes)
       throw std::runtime_error("key file " + keyFile_.string() + " is damaged");
     // Removed only once the store gives the key back.

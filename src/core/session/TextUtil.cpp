@@ -61,6 +61,19 @@ std::optional<std::string> DecodeHex(std::string_view hex) {
   return out;
 }
 
+std::string LineAndColumn(std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, std::min(offset, text.size()));
+  std::size_t lines = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n') {
+      ++lines;
+      lineStart = i + 1;
+    }
+  }
+  return "line " + std::to_string(lines) + ", column " + std::to_string(offset - lineStart);
+}
+
 bool IsAllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -23,6 +23,10 @@ int HexDigitValue(char c);
 std::string EncodeHex(std::string_view bytes);
 std::optional<std::string> DecodeHex(std::string_view hex);
 
+// "line L, column C" of the place `offset` bytes into `text`, both counted from 1 as an
+// editor shows them (column 0: just after a line end). An offset past the end counts as the end.
+std::string LineAndColumn(std::string_view text, std::size_t offset);
+
 // True when `text` is not empty and holds only the digits 0-9.
 bool IsAllDigits(std::string_view text);
 

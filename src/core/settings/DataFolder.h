@@ -18,4 +18,9 @@ std::optional<std::string> ProcessEnv(const char* name);
 std::filesystem::path ResolveDataFolder(const std::optional<std::string>& homeOption,
                                         const EnvLookup& env = ProcessEnv);
 
+// Makes `folder` (0700) when it is missing, and takes the group's and the others' access away
+// from it and from the folders it keeps the accounts' files in, as older versions left them
+// open to everyone. Throws FileError when the folder cannot be made.
+void OpenDataFolder(const std::filesystem::path& folder);
+
 }  // namespace vandri

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "core/session/AtomicFile.h"
+#include "core/session/SmallFile.h"
 #include "core/session/TextUtil.h"
 #include "core/settings/SettingsFiles.h"
 
@@ -52,6 +52,12 @@ std::optional<std::string> BaseUrl(const std::string& value) {
   return std::string(scheme) + std::string(authority);
 }
 
+bool IsKnownKey(const std::string& key) {
+  const auto named = [&](const HostKey& k) { return key == k.name; };
+  return key == kPromptAccountKey || std::any_of(kHostKeys.begin(), kHostKeys.end(), named) ||
+         std::any_of(kTextKeys.begin(), kTextKeys.end(), named);
+}
+
 }  // namespace
 
 std::filesystem::path HostSettingsPath(const std::filesystem::path& dataFolder) {
@@ -75,12 +81,18 @@ HostSettings LoadHostSettings(const std::filesystem::path& dataFolder) {
     if (event == nlohmann::json::parse_event_t::key) lastKey = parsed.get<std::string>();
     return true;
   };
+  std::string text;
   try {
-    json = nlohmann::json::parse(ReadWholeFile(path), noteKey);
+    text = ReadSmallFile(path);
+    json = nlohmann::json::parse(text, noteKey);
   } catch (const FileError& e) {
     fail(e.what());
-  } catch (const nlohmann::json::exception& e) {
-    fail(lastKey.empty() ? std::string(e.what()) : lastKey + ": " + e.what());
+  } catch (const nlohmann::json::parse_error& e) {
+    // The library's message quotes the text, and a link may bring another file's: the place only.
+    fail("not valid JSON at " + LineAndColumn(text, e.byte));
+  } catch (const nlohmann::json::exception&) {
+    // A number past what a double holds; the library quotes it.
+    fail(IsKnownKey(lastKey) ? lastKey + " holds a number out of range" : "a number out of range");
   }
   if (!json.is_object()) fail("the file must hold one JSON object");
 

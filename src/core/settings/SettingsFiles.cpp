@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/session/AtomicFile.h"
+#include "core/session/SmallFile.h"
 #include "core/session/TextUtil.h"
 #include "core/settings/SettingsKeys.h"
 
@@ -26,7 +27,7 @@ void RequireDigits(std::string_view qq) {
 void ParseFile(const std::filesystem::path& path, pugi::xml_document& doc) {
   std::string content;
   try {
-    content = ReadWholeFile(path);
+    content = ReadSmallFile(path);
   } catch (const FileError& e) {
     throw SettingsError(std::string("读取设置文件失败：") + e.what());
   }
