@@ -109,13 +109,15 @@ std::vector<XWindow> RealDesktop::Titled(const QString& title) const {
 
 std::optional<XWindow> RealDesktop::WaitForTitled(const QString& title, int ms) const {
   std::optional<XWindow> window;
-  QTest::qWaitFor(
-      [&] {
-        const auto found = Titled(title);
-        if (!found.empty()) window = found.front();
-        return window.has_value();
-      },
-      ms);
+  if (!QTest::qWaitFor(
+          [&] {
+            const auto found = Titled(title);
+            if (!found.empty()) window = found.front();
+            return window.has_value();
+          },
+          ms)) {
+    return std::nullopt;
+  }
   return window;
 }
 
@@ -144,13 +146,15 @@ std::vector<XWindow> RealDesktop::Popups() const {
 
 std::optional<XWindow> RealDesktop::WaitForPopup(int ms) const {
   std::optional<XWindow> popup;
-  QTest::qWaitFor(
-      [&] {
-        const auto found = Popups();
-        if (!found.empty()) popup = found.front();
-        return popup.has_value();
-      },
-      ms);
+  if (!QTest::qWaitFor(
+          [&] {
+            const auto found = Popups();
+            if (!found.empty()) popup = found.front();
+            return popup.has_value();
+          },
+          ms)) {
+    return std::nullopt;
+  }
   return popup;
 }
 
@@ -237,7 +241,9 @@ std::optional<QRect> RealDesktop::FindCaption(const QString& caption, const QRec
 std::optional<QRect> RealDesktop::WaitForCaption(const QString& caption, const QRect& area,
                                                  int ms) const {
   std::optional<QRect> found;
-  QTest::qWaitFor([&] { return (found = FindCaption(caption, area)).has_value(); }, ms);
+  if (!QTest::qWaitFor([&] { return (found = FindCaption(caption, area)).has_value(); }, ms)) {
+    return std::nullopt;
+  }
   return found;
 }
 

@@ -160,12 +160,13 @@ class RealInput : public ::testing::Test {
     desktop->Keys({"ctrl+a", "ctrl+c"});
     QString copied;
     // The selection may change hands more than once on the way (empty for a moment).
-    QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           copied = QGuiApplication::clipboard()->text();
           return copied != before && !copied.isEmpty();
         },
-        kWaitMs);
+        kWaitMs))
+        << "nothing was copied from the field";
     desktop->Keys({"End"});
     return copied;
   }

@@ -64,7 +64,11 @@ EngineState StateOf(const Situation& s) {
   };
   fill(t.changebox, s.exchange);
   fill(t.storebox, s.safe);
-  for (std::int32_t p = 0; p < game::kStovePositions; ++p) t.stovebox.Append(TStoveSlot{p});
+  for (std::int32_t p = 0; p < game::kStovePositions; ++p) {
+    TStoveSlot slot;
+    slot.Slot = p;
+    t.stovebox.Append(slot);
+  }
   const std::int64_t evening = kMidnight + 23 * 3600 + 1800;
   for (const auto& [slot, card] : s.stoves) {
     TStoveSlot& stove = t.stovebox.At(static_cast<std::size_t>(slot)).record;

@@ -166,8 +166,9 @@ TEST_F(SimShapes, BothShapesCarryTheSameInformationAndTheVariedOneDiffersInEvery
     EXPECT_EQ(plainText.find('\n'), std::string::npos);
     EXPECT_EQ(variedText.find("<?xml"), std::string::npos);
     EXPECT_STRNE(plain.document_element().name(), varied.document_element().name());
-    if (plain.document_element().first_child())
+    if (plain.document_element().first_child()) {
       EXPECT_NE(variedText.find(">\n  <"), std::string::npos);  // one element a line, indented
+    }
     const bool attributes = plainText.find("=\"", plainText.find("?>")) != std::string::npos;
     EXPECT_EQ(plainText.find("='"), std::string::npos);
     EXPECT_EQ(variedText.find("=\""), std::string::npos);
@@ -175,7 +176,9 @@ TEST_F(SimShapes, BothShapesCarryTheSameInformationAndTheVariedOneDiffersInEvery
 
     const bool friendList = std::string(step.path) == "/cgi-bin/card_user_list" && !step.faultCode;
     ExpectPinnedAttributes(varied.document_element(), friendList, step.what);
-    if (friendList) EXPECT_STREQ(varied.document_element().first_child().name(), "item");
+    if (friendList) {
+      EXPECT_STREQ(varied.document_element().first_child().name(), "item");
+    }
   }
 }
 

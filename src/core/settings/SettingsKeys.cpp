@@ -78,7 +78,8 @@ TimeOfDay ReadTime(std::string_view text) {
   // Hours and minutes, seconds optional: "23:30:00", "7:05", as the long time format prints.
   std::size_t pos = 0;
   const auto hour = TimeField(text, pos);
-  const auto minute = pos < text.size() && text[pos] == ':' ? TimeField(text, ++pos) : std::nullopt;
+  std::optional<int> minute;
+  if (pos < text.size() && text[pos] == ':') minute = TimeField(text, ++pos);
   std::optional<int> second = 0;
   if (pos < text.size() && text[pos] == ':') second = TimeField(text, ++pos);
   if (!hour || !minute || !second || pos != text.size() || *hour > 23 || *minute > 59 ||
