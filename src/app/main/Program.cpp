@@ -32,7 +32,6 @@ Program::Program(QApplication& app, const AppOptions& options) {
   context_.dataFolder = ProgramDataFolder(options);
   std::filesystem::create_directories(context_.dataFolder);
   context_.hosts = LoadHostSettings(context_.dataFolder);
-  context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (options.practice) StartPracticeServer(options);
   power_ = std::make_unique<SystemPower>(
