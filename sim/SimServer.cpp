@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <sstream>
 #include <stdexcept>
 
 #include "Catalogue.h"
 #include "GameScripts.h"
 #include "ShapedXml.h"
+#include "WorldFile.h"
 
 namespace sim {
 namespace {
@@ -138,15 +142,57 @@ std::string CompressionName(Compression compression) {
 }
 
 SimServer::SimServer(SimOptions options)
-    : options_(std::move(options)),
-      world_(MakeDemoWorld(options_.seed, NowMs() / 1000,
-                           options_.catalogueXml
-                               ? std::optional<Catalogue>(LoadCatalogue(*options_.catalogueXml))
-                               : std::nullopt,
-                           options_.accounts)),
-      login_(options_.seed) {
+    : options_(std::move(options)), world_(FirstWorld()), login_(options_.seed) {
   world_.refineTimeScale = options_.refineTimeScale;
   world_.shape = options_.shape;
+  std::lock_guard lock(mutex_);
+  KeepWorld();
+}
+
+// The kept world when its file holds one, with the demo accounts it lacks; else a new one. A
+// file that cannot be read as a world is kept aside under another name, never written over.
+World SimServer::FirstWorld() {
+  const std::int64_t now = NowMs() / 1000;
+  began_.stamp = FileStamp(now);
+  const auto made = [&](std::uint64_t seed, std::optional<Catalogue> catalogue) {
+    return MakeDemoWorld(seed, now, std::move(catalogue), options_.accounts);
+  };
+  std::optional<Catalogue> catalogue;
+  if (options_.catalogueXml) catalogue = LoadCatalogue(*options_.catalogueXml);
+  if (!options_.worldFile) return made(options_.seed, std::move(catalogue));
+  const std::filesystem::path& file = *options_.worldFile;
+  if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path());
+  RemoveLeftTemporaries(file);
+  if (!std::filesystem::exists(file)) return made(options_.seed, std::move(catalogue));
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  try {
+    World kept = WorldFromJson(text.str());
+    AddMissingAccounts(kept, made(kept.seed, kept.catalogue));
+    began_.kind = WorldStart::kKept;
+    return kept;
+  } catch (const std::runtime_error& e) {
+    began_.kind = WorldStart::kDamaged;
+    began_.setAside = DamagedWorldPath(file, began_.stamp);
+    began_.reason = e.what();
+    std::filesystem::rename(file, began_.setAside);
+    return made(options_.seed, std::move(catalogue));
+  }
+}
+
+void SimServer::KeepWorld() {
+  if (!options_.worldFile) return;
+  std::string text = WorldJson(world_);
+  if (text == keptWorld_) return;
+  try {
+    WriteWorldFile(*options_.worldFile, text);
+    keptWorld_ = std::move(text);
+  } catch (const std::runtime_error& e) {
+    // The game goes on; the next change tries again.
+    std::cerr << "vandri-sim: " << e.what() << "\n";
+  }
 }
 
 SimServer::~SimServer() {
@@ -450,6 +496,7 @@ SimServer::Reply SimServer::GameScript(const httplib::Request& request, const st
     session->needsCode = false;
   }
   const auto body = RunGameScript(world_, *account, script, form, NowMs() / 1000);
+  KeepWorld();
   if (!body) return Reply{404, HtmlPage("404 Not Found"), "text/html; charset=utf-8"};
   Reply reply{200, *body};
   if (market) reply.contentType = "text/plain; charset=utf-8";

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +81,20 @@ struct SimOptions {
   AnswerShape shape = AnswerShape::kPlain;  // of every XML text it writes
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
+  // Where the world is kept between starts: read from there when the file exists, written after
+  // every request that changed the world. Without it the world lives as long as the server.
+  std::optional<std::filesystem::path> worldFile;
+};
+
+// How the server's world began.
+struct WorldStart {
+  enum Kind { kMade, kKept, kDamaged };
+  Kind kind = kMade;
+  // kDamaged: where the file that could not be read now lies, and why it could not be read.
+  std::filesystem::path setAside;
+  std::string reason;
+  // The start's time, "yyyymmdd-hhmmss" in UTC: what a file set aside is named after.
+  std::string stamp;
 };
 
 // The practice server: every host role of the game on one port, over real HTTP.
@@ -96,6 +111,7 @@ class SimServer {
   void Stop();
   int Port() const { return port_; }
   std::string BaseUrl() const;
+  const WorldStart& Began() const { return began_; }
 
   template <class F>
   auto WithWorld(F&& f) {
@@ -131,10 +147,15 @@ class SimServer {
   Reply Admin(const httplib::Request& request);
   std::optional<Fault> TakeFault(const std::string& path);
   std::int64_t NowMs() const;
+  World FirstWorld();
+  // Writes the world to its file when it has changed since the last write; under the lock.
+  void KeepWorld();
 
   SimOptions options_;
+  WorldStart began_;
   mutable std::mutex mutex_;
   World world_;
+  std::string keptWorld_;  // the text last written to the world file
   LoginService login_;
   std::vector<JournalEntry> journal_;
   std::map<std::string, std::deque<Fault>> faults_;

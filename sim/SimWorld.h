@@ -160,6 +160,9 @@ inline constexpr int kMostDemoAccounts = 500;
 World MakeDemoWorld(std::uint64_t seed, std::int64_t now,
                     std::optional<Catalogue> catalogue = std::nullopt,
                     int accounts = kDefaultDemoAccounts);
+// The accounts of `made` that `kept` lacks join it, friends of the others as in `made`: a world
+// kept from a start with fewer demo accounts.
+void AddMissingAccounts(World& kept, const World& made);
 std::string DemoAccountNumber(int n);
 std::string DemoPassword(int n);
 

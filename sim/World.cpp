@@ -164,6 +164,24 @@ World MakeDemoWorld(std::uint64_t seed, std::int64_t now, std::optional<Catalogu
   return world;
 }
 
+void AddMissingAccounts(World& kept, const World& made) {
+  for (const auto& [qq, account] : made.accounts) {
+    if (kept.accounts.contains(qq)) continue;
+    kept.accounts[qq] = account;
+    if (const Player* player = made.FindPlayer(qq)) kept.players.try_emplace(qq, *player);
+  }
+  for (auto& [qq, account] : kept.accounts) {
+    const auto it = made.accounts.find(qq);
+    if (it == made.accounts.end()) continue;
+    for (const std::string& friendQq : it->second.friends) {
+      if (std::find(account.friends.begin(), account.friends.end(), friendQq) ==
+          account.friends.end()) {
+        account.friends.push_back(friendQq);
+      }
+    }
+  }
+}
+
 std::string DemoAccountNumber(int n) {
   return std::to_string(10000 + n);
 }

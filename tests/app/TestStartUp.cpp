@@ -156,7 +156,7 @@ TEST_F(StartUpCheck, ANewerOrOtherVersionForcesTheUpdateDialogAndCancelEndsThePr
     EXPECT_FALSE(update->DownloadProgress()->isVisible());
     QTest::mouseClick(update->CancelButton(), Qt::LeftButton);
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(std::filesystem::exists(program.path() / "QQVandri_new.zip"));
+    EXPECT_FALSE(std::filesystem::exists(context.DownloadFolder() / "QQVandri_new.zip"));
     EXPECT_FALSE(window->isVisible());
   }
 }
@@ -180,7 +180,17 @@ TEST_F(StartUpCheck, FileOtherShowsOrHidesTheSiblingEntriesAndANestedVersionIsRe
   }
 }
 
-TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
+// The names in a folder, sorted; none for a folder that is not there.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(StartUpCheck, ADownloadLandsInTheDownloadsUnderTheLastComponent) {
   ServeManifest(Manifest("1.0.1", "../sub/QQVandri_1.0.1.zip", "1"));
   // libcurl resolves the dot segment of "/vd/../sub/..." before it asks.
   const std::string payload(300000, 'z');
@@ -196,9 +206,9 @@ TEST_F(StartUpCheck, ADownloadLandsInTheProgramFolderUnderTheLastComponent) {
   EXPECT_GT(update->DownloadProgress()->maximum(), 0);
   EXPECT_EQ(update->DownloadProgress()->value(), update->DownloadProgress()->maximum());
   Dismiss("QQVandri提示:软件更新成功。");
-  EXPECT_EQ(ReadWholeFile(program.path() / "QQVandri_1.0.1.zip"), payload);
-  EXPECT_FALSE(std::filesystem::exists(program.path().parent_path() / "sub"));
-  EXPECT_FALSE(std::filesystem::exists(PartialPath(program.path() / "QQVandri_1.0.1.zip")));
+  EXPECT_EQ(ReadWholeFile(context.DownloadFolder() / "QQVandri_1.0.1.zip"), payload);
+  EXPECT_EQ(Names(context.DownloadFolder()), std::vector<std::string>{"QQVandri_1.0.1.zip"});
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "sub"));
   EXPECT_TRUE(ended);
 }
 
@@ -216,8 +226,7 @@ TEST_F(StartUpCheck, AFailedDownloadLeavesNoFileOfTheRealNameAndNoSuccessMessage
       kWaitMs));
   EXPECT_EQ(Message("QQVandri提示:软件更新成功。"), nullptr);
   EXPECT_EQ(failure->windowTitle(), "提示");
-  EXPECT_FALSE(std::filesystem::exists(program.path() / "QQVandri_1.0.1.zip"));
-  EXPECT_FALSE(std::filesystem::exists(PartialPath(program.path() / "QQVandri_1.0.1.zip")));
+  EXPECT_TRUE(Names(context.DownloadFolder()).empty());  // neither the file nor a part of it
   QTest::mouseClick(failure->buttons().first(), Qt::LeftButton);
   EXPECT_TRUE(ended);
 }
@@ -246,9 +255,9 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
       kWaitMs));
   QTest::mouseClick(ask->button(QMessageBox::Yes), Qt::LeftButton);
   Dismiss("QQ农牧Vandri提醒你：QQ农牧Vandri下载完毕");
-  EXPECT_EQ(ReadWholeFile(program.path() / "f.zip"), "farm");
+  EXPECT_EQ(ReadWholeFile(context.DownloadFolder() / "f.zip"), "farm");
 
-  std::filesystem::remove(program.path() / "f.zip");
+  std::filesystem::remove(context.DownloadFolder() / "f.zip");
   server->AddFault("/vd/x/f.zip", sim::Fault(sim::FaultKind::kDrop));
   Only<FarmOffer>()->Offer();
   ASSERT_TRUE(QTest::qWaitFor(
@@ -256,8 +265,57 @@ TEST_F(StartUpCheck, TheSiblingOfferHasItsThreeOutcomes) {
       kWaitMs));
   QTest::mouseClick(ask->button(QMessageBox::Yes), Qt::LeftButton);
   Dismiss("QQ农牧Vandri提醒您：QQ农牧Vandri源文件不存在。");
-  EXPECT_FALSE(std::filesystem::exists(program.path() / "f.zip"));
+  EXPECT_TRUE(Names(context.DownloadFolder()).empty());
   EXPECT_FALSE(ended);  // the program goes on in every case
+}
+
+// The practice server's own maker files, a published version and the sibling product: both
+// land in the data folder's downloads, the dialogs say where before and after, and a file of
+// the user's of that name stays as it was.
+TEST_F(StartUpCheck, TheMakersFilesLandInTheDataFoldersDownloadsBesideTheUsersOwn) {
+  const std::filesystem::path downloads = data.path() / "downloads";
+  const QString folderText = "下载位置：" + QString::fromStdString(downloads.string());
+  std::filesystem::create_directories(downloads);
+  WriteFileAtomically(downloads / "QQFarmVandri_2.0.1.zip", "the user's own");
+
+  StartUp();
+  Only<FarmOffer>()->Offer();
+  QMessageBox* ask = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (ask = Message("QQ农牧Vandri当前版本为:2.0.1,您确定要下载吗？")) != nullptr; },
+      kWaitMs));
+  EXPECT_EQ(ask->informativeText(), folderText);
+  QTest::mouseClick(ask->button(QMessageBox::Yes), Qt::LeftButton);
+  QMessageBox* done = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (done = Message("QQ农牧Vandri提醒你：QQ农牧Vandri下载完毕")) != nullptr; },
+      kWaitMs));
+  const std::filesystem::path numbered = downloads / "QQFarmVandri_2.0.1 (2).zip";
+  EXPECT_EQ(done->informativeText(), "文件已保存为：" + QString::fromStdString(numbered.string()) +
+                                         "\n（QQFarmVandri_2.0.1.zip已存在，原文件未改动）");
+  QTest::mouseClick(done->buttons().first(), Qt::LeftButton);
+  EXPECT_EQ(ReadWholeFile(downloads / "QQFarmVandri_2.0.1.zip"), "the user's own");
+  EXPECT_EQ(ReadWholeFile(numbered), "PK practice download of QQFarmVandri_2.0.1.zip");
+
+  server->SetManifestVersion("1.0.1");
+  StartUp();
+  UpdateDialog* update = window->findChild<UpdateDialog*>();
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->DownloadFolderLabel()->text(), folderText);
+  EXPECT_TRUE(update->DownloadFolderLabel()->isVisible());
+  SaveScreenshot(*update, "update-dialog-downloads");
+  QTest::mouseClick(update->DownloadButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (done = Message("QQVandri提示:软件更新成功。")) != nullptr; }, kWaitMs));
+  const std::filesystem::path file = downloads / "QQVandri_1.0.0.zip";
+  EXPECT_EQ(done->informativeText(), "文件已保存为：" + QString::fromStdString(file.string()));
+  SaveScreenshot(*done, "update-downloaded-message");
+  QTest::mouseClick(done->buttons().first(), Qt::LeftButton);
+  EXPECT_EQ(ReadWholeFile(file), "PK practice download of QQVandri_1.0.0.zip");
+  EXPECT_EQ(Names(downloads),
+            (std::vector<std::string>{"QQFarmVandri_2.0.1 (2).zip", "QQFarmVandri_2.0.1.zip",
+                                      "QQVandri_1.0.0.zip"}));
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ WindowFixture::WindowFixture(const std::function<void(sim::SimOptions&)>& serve)
     *host = base;
   }
   context.dataFolder = data.path();
-  context.programFolder = program.path();
   context.clock = &clock;
   context.power = &power;
   context.openUrl = [this](const QUrl& url) { opened.push_back(url); };

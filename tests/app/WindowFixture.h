@@ -123,7 +123,6 @@ class WindowFixture : public ::testing::Test {
   FakePower power;
   std::unique_ptr<sim::SimServer> server;
   TempFolder data;
-  TempFolder program;
   AppContext context;
   std::vector<QUrl> opened;
   std::unique_ptr<MainWindow> window;

@@ -32,7 +32,8 @@ void FarmOffer::OnManifest(const FarmManifest& manifest) {
   }
   QMessageBox* ask = OpenQuestion(
       window_, kCaptionNotice,
-      "QQ农牧Vandri当前版本为:" + QString::fromStdString(manifest.fileVer) + ",您确定要下载吗？");
+      "QQ农牧Vandri当前版本为:" + QString::fromStdString(manifest.fileVer) + ",您确定要下载吗？",
+      DownloadFolderText(context_.DownloadFolder()));
   connect(ask, &QMessageBox::finished, this, [this, manifest](int answer) {
     if (answer == QMessageBox::Yes) {
       Download(manifest);
@@ -44,20 +45,22 @@ void FarmOffer::OnManifest(const FarmManifest& manifest) {
 }
 
 void FarmOffer::Download(const FarmManifest& manifest) {
+  const std::filesystem::path target = context_.DownloadFolder() / manifest.localName;
   StartDownload(
-      this, DownloadUrl(context_.hosts, manifest.fileUrl),
-      context_.programFolder / manifest.localName, &context_.closing, [](qint64, qint64) {},
-      [this](const std::optional<std::string>& error) {
-        if (error) {
+      this, DownloadUrl(context_.hosts, manifest.fileUrl), target, &context_.closing,
+      [](qint64, qint64) {},
+      [this, target](const DownloadResult& result) {
+        if (result.error) {
           End(kCaptionNotice, "QQ农牧Vandri提醒您：QQ农牧Vandri源文件不存在。");
         } else {
-          End(kCaptionFriendly, "QQ农牧Vandri提醒你：QQ农牧Vandri下载完毕");
+          End(kCaptionFriendly, "QQ农牧Vandri提醒你：QQ农牧Vandri下载完毕",
+              SavedAsText(result, target));
         }
       });
 }
 
-void FarmOffer::End(const QString& caption, const QString& text) {
-  OpenMessage(window_, caption, text);
+void FarmOffer::End(const QString& caption, const QString& text, const QString& more) {
+  OpenMessage(window_, caption, text, QMessageBox::Information, more);
   busy_ = false;
   emit Ended();
 }

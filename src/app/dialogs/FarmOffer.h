@@ -11,7 +11,8 @@ namespace vandri::app {
 struct AppContext;
 
 // The menu entry "QQ农牧Vandri": the sibling product's manifest, the question whether to
-// download it, and the download into the program's folder. The program goes on in every case.
+// download it, and the download into the data folder's downloads. The program goes on in every
+// case.
 class FarmOffer : public QObject {
   Q_OBJECT
  public:
@@ -27,7 +28,7 @@ class FarmOffer : public QObject {
  private:
   void OnManifest(const FarmManifest& manifest);
   void Download(const FarmManifest& manifest);
-  void End(const QString& caption, const QString& text);
+  void End(const QString& caption, const QString& text, const QString& more = {});
 
   AppContext& context_;
   QWidget* window_;

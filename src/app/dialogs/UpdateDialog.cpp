@@ -11,7 +11,6 @@
 
 #include "app/dialogs/MessageBoxes.h"
 #include "app/main/AppContext.h"
-#include "app/main/DownloadJob.h"
 #include "app/widgets/WebPane.h"
 #include "core/update/MakerFiles.h"
 
@@ -26,6 +25,7 @@ UpdateDialog::UpdateDialog(AppContext& context, const UpdateManifest& manifest, 
       newVersion_(new QLabel(QString::fromStdString(manifest.fileVer))),
       notesPane_(new WebPane),
       downloadLabel_(new QLabel("软件下载进度：")),
+      downloadFolder_(new QLabel),
       downloadProgress_(new QProgressBar),
       downloadButton_(new QPushButton("下载")),
       cancelButton_(new QPushButton("取消")) {
@@ -38,6 +38,7 @@ UpdateDialog::UpdateDialog(AppContext& context, const UpdateManifest& manifest, 
   downloadProgress_->setObjectName("DownProgress");
   downloadButton_->setObjectName("ButtonDown");
   cancelButton_->setObjectName("ButtonCancel");
+  downloadFolder_->setObjectName("DownloadFolder");
 
   auto* info = new QGroupBox("软件信息");
   auto* versions = new QFormLayout;
@@ -53,6 +54,11 @@ UpdateDialog::UpdateDialog(AppContext& context, const UpdateManifest& manifest, 
   downloadLabel_->hide();
   downloadProgress_->hide();
 
+  // A folder too long for the fixed width loses its middle; the tip holds it whole.
+  const QString folder = DownloadFolderText(context.DownloadFolder());
+  downloadFolder_->setText(fontMetrics().elidedText(folder, Qt::ElideMiddle, 370));
+  downloadFolder_->setToolTip(folder);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(downloadButton_);
@@ -62,6 +68,7 @@ UpdateDialog::UpdateDialog(AppContext& context, const UpdateManifest& manifest, 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(info, 1);
   layout->addLayout(progress);
+  layout->addWidget(downloadFolder_);
   layout->addLayout(buttons);
 
   connect(downloadButton_, &QPushButton::clicked, this, &UpdateDialog::OnDownloadClicked);
@@ -80,9 +87,9 @@ void UpdateDialog::OnDownloadClicked() {
   cancelButton_->setEnabled(false);
   HTTPWork(0, 0);
   StartDownload(
-      this, downloadUrl_, context_.programFolder / localName_, &context_.closing,
+      this, downloadUrl_, context_.DownloadFolder() / localName_, &context_.closing,
       [this](qint64 received, qint64 expected) { HTTPWork(received, expected); },
-      [this](const std::optional<std::string>& error) { Downloaded(error); });
+      [this](const DownloadResult& result) { Downloaded(result); });
 }
 
 void UpdateDialog::HTTPWork(qint64 received, qint64 expected) {
@@ -94,14 +101,17 @@ void UpdateDialog::HTTPWork(qint64 received, qint64 expected) {
   downloadProgress_->setValue(static_cast<int>(received / scale));
 }
 
-// Success is told only for a file that arrived whole and took its name.
-void UpdateDialog::Downloaded(const std::optional<std::string>& error) {
+// Success is told only for a file that arrived whole and took its name, which the message
+// gives.
+void UpdateDialog::Downloaded(const DownloadResult& result) {
   downloading_ = false;
-  QMessageBox* box = OpenMessage(
-      this, kCaptionNotice,
-      error ? "QQVandri提示:软件更新源错误，请稍候再试。" : "QQVandri提示:软件更新成功。");
-  const int result = error ? Rejected : Accepted;
-  connect(box, &QMessageBox::finished, this, [this, result] { done(result); });
+  QMessageBox* box =
+      result.error ? OpenMessage(this, kCaptionNotice, "QQVandri提示:软件更新源错误，请稍候再试。")
+                   : OpenMessage(this, kCaptionNotice, "QQVandri提示:软件更新成功。",
+                                 QMessageBox::Information,
+                                 SavedAsText(result, context_.DownloadFolder() / localName_));
+  const int outcome = result.error ? Rejected : Accepted;
+  connect(box, &QMessageBox::finished, this, [this, outcome] { done(outcome); });
 }
 
 }  // namespace vandri::app

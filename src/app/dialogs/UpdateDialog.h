@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "app/main/DownloadJob.h"
 #include "core/update/UpdateManifest.h"
 
 class QLabel;
@@ -14,7 +15,8 @@ struct AppContext;
 class WebPane;
 
 // The update dialog "软件更新": the published version, the maker's notes, and the download of
-// the published file into the program's folder. However it closes, the program ends after it.
+// the published file into the data folder's downloads. However it closes, the program ends after
+// it.
 class UpdateDialog : public QDialog {
   Q_OBJECT
  public:
@@ -23,6 +25,7 @@ class UpdateDialog : public QDialog {
   QLabel* CurrentVersion() const { return currentVersion_; }
   QLabel* NewVersionLabel() const { return newVersion_; }
   QLabel* DownloadLabel() const { return downloadLabel_; }
+  QLabel* DownloadFolderLabel() const { return downloadFolder_; }
   QProgressBar* DownloadProgress() const { return downloadProgress_; }
   QPushButton* DownloadButton() const { return downloadButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
@@ -34,7 +37,7 @@ class UpdateDialog : public QDialog {
  private:
   void OnDownloadClicked();
   void HTTPWork(qint64 received, qint64 expected);
-  void Downloaded(const std::optional<std::string>& error);
+  void Downloaded(const DownloadResult& result);
 
   AppContext& context_;
   std::string downloadUrl_;
@@ -44,6 +47,7 @@ class UpdateDialog : public QDialog {
   QLabel* newVersion_;
   WebPane* notesPane_;
   QLabel* downloadLabel_;
+  QLabel* downloadFolder_;
   QProgressBar* downloadProgress_;
   QPushButton* downloadButton_;
   QPushButton* cancelButton_;

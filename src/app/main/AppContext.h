@@ -20,8 +20,6 @@ namespace vandri::app {
 // test) and outliving every window.
 struct AppContext {
   std::filesystem::path dataFolder;
-  // Where downloads land: the running executable's folder; tests point it elsewhere.
-  std::filesystem::path programFolder;
   HostSettings hosts;
   std::atomic<bool> closing{false};
   const Clock* clock = nullptr;
@@ -33,6 +31,10 @@ struct AppContext {
   // Closes the program and powers the computer off when a setting says so; tests put a fake
   // here, so that none of them can power anything off.
   PowerService* power = nullptr;
+
+  // Where downloads land: never the program's own folder, which an installed program cannot
+  // write to.
+  std::filesystem::path DownloadFolder() const { return dataFolder / "downloads"; }
 
   ChannelOptions Channel() const {
     ChannelOptions options;

@@ -8,9 +8,12 @@
 namespace vandri::app {
 namespace {
 
+// Soon, but not at once: the terminal demo's sign-in and three cycles make 21 game requests.
+constexpr int kDefaultCodeInterval = 10;
+
 // Declares every option of vandri on `app`, writing into `options` (the home folder into
 // `home` first, as CLI11 reads a text).
-void Declare(CLI::App& app, AppOptions& options, std::string& home, int& accounts) {
+void Declare(CLI::App& app, AppOptions& options, std::string& home, int& accounts, int& codes) {
   app.name("vandri");
   app.description(
       "The window of Vandri, which plays the QQ Magic Card web game for one account or several.");
@@ -28,6 +31,13 @@ void Declare(CLI::App& app, AppOptions& options, std::string& home, int& account
       ->option_text("N")
       ->check(CLI::Range(1, sim::kMostDemoAccounts))
       ->needs(practice);
+  app.add_flag("--practice-codes{" + std::to_string(kDefaultCodeInterval) + "}", codes,
+               "with --practice: the practice game asks a verification code, as the game does now "
+               "and then, at every N-th request of a sign-in (default " +
+                   std::to_string(kDefaultCodeInterval) + "), so that the prompt can be tried")
+      ->option_text("[=N]")
+      ->check(CLI::Range(1, 1000))
+      ->needs(practice);
   app.footer(
       "Without --practice the program plays the hosts named in the data folder's hosts.json,\n"
       "by default a practice server on http://127.0.0.1:8780 (vandri-sim --port 8780).\n"
@@ -41,8 +51,9 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
   AppOptions options;
   std::string home;
   int accounts = 0;
+  int codes = 0;
   CLI::App app;
-  Declare(app, options, home, accounts);
+  Declare(app, options, home, accounts, codes);
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -55,6 +66,7 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
     options.home = home;
   }
   if (app.count("--accounts") > 0) options.practiceAccounts = accounts;
+  if (app.count("--practice-codes") > 0) options.practiceCodes = codes;
   return options;
 }
 
@@ -62,8 +74,9 @@ std::string AppUsage() {
   AppOptions options;
   std::string home;
   int accounts = 0;
+  int codes = 0;
   CLI::App app;
-  Declare(app, options, home, accounts);
+  Declare(app, options, home, accounts, codes);
   return app.help();
 }
 

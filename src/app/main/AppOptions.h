@@ -11,11 +11,13 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// vandri [--home DIR] [--practice [--accounts N]] [--help] [--version]
+// vandri [--home DIR] [--practice [--accounts N] [--practice-codes[=N]]] [--help] [--version]
 struct AppOptions {
   std::optional<std::string> home;
   bool practice = false;
   std::optional<int> practiceAccounts;  // the practice server's demo accounts
+  // The practice game asks a verification code at every n-th request of a session.
+  std::optional<int> practiceCodes;
   bool help = false;
   bool version = false;
 };

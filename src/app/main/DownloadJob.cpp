@@ -12,7 +12,7 @@ namespace vandri::app {
 void StartDownload(QObject* owner, std::string url, std::filesystem::path target,
                    const std::atomic<bool>* abort,
                    std::function<void(qint64 received, qint64 expected)> progress,
-                   std::function<void(const std::optional<std::string>& error)> done) {
+                   std::function<void(const DownloadResult& result)> done) {
   // The worker holds the relay until it ends, so a queued progress call always has a live
   // receiver; the last holder hands it back to the GUI thread for deletion, queued behind the
   // progress calls. (deleteLater could overtake them: a wait that sends only the deferred
@@ -22,10 +22,9 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
         QCoreApplication::instance(), [r] { delete r; }, Qt::QueuedConnection);
   });
   QObject::connect(relay.get(), &ProgressRelay::Progress, owner, std::move(progress));
-  RunOnWorker<std::optional<std::string>>(
+  RunOnWorker<DownloadResult>(
       owner,
-      [url = std::move(url), target = std::move(target), abort,
-       relay]() -> std::optional<std::string> {
+      [url = std::move(url), target = std::move(target), abort, relay]() -> DownloadResult {
         std::int64_t posted = -1;
         std::int64_t postedExpected = -1;
         const auto onProgress = [&](std::int64_t received, std::int64_t expected) {
@@ -36,19 +35,31 @@ void StartDownload(QObject* owner, std::string url, std::filesystem::path target
           relay->Post(received, expected);
         };
         try {
-          DownloadFile(url, target, onProgress, abort);
+          const std::filesystem::path file = DownloadFile(url, target, onProgress, abort);
           // libcurl need not report the last bytes, nor the size it expected, before the
           // transfer ends: the bar shows the whole file before the outcome, which is queued
           // after this.
           std::error_code ec;
-          const auto size = static_cast<std::int64_t>(std::filesystem::file_size(target, ec));
+          const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
           if (!ec && (size != posted || size != postedExpected)) relay->Post(size, size);
-          return std::nullopt;
+          return {file, std::nullopt};
         } catch (const std::exception& e) {
-          return std::string(e.what());
+          return {{}, std::string(e.what())};
         }
       },
       std::move(done));
+}
+
+QString DownloadFolderText(const std::filesystem::path& folder) {
+  return "下载位置：" + QString::fromStdString(folder.string());
+}
+
+QString SavedAsText(const DownloadResult& result, const std::filesystem::path& target) {
+  QString text = "文件已保存为：" + QString::fromStdString(result.file.string());
+  if (result.file != target) {
+    text += "\n（" + QString::fromStdString(target.filename().string()) + "已存在，原文件未改动）";
+  }
+  return text;
 }
 
 }  // namespace vandri::app

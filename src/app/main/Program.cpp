@@ -9,6 +9,7 @@
 #include "app/main/AppFont.h"
 #include "app/main/CardEngine.h"
 #include "app/main/MainWindow.h"
+#include "app/main/PracticeFolder.h"
 #include "app/main/ProgramIcon.h"
 #include "app/main/QtTranslations.h"
 #include "app/platform/SingleInstance.h"
@@ -31,9 +32,8 @@ Program::Program(QApplication& app, const AppOptions& options) {
   context_.dataFolder = ProgramDataFolder(options);
   OpenDataFolder(context_.dataFolder);
   context_.hosts = LoadHostSettings(context_.dataFolder);
-  context_.programFolder = QCoreApplication::applicationDirPath().toStdString();
   context_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  if (options.practice) StartPracticeServer(options.practiceAccounts);
+  if (options.practice) StartPracticeServer(options);
   power_ = std::make_unique<SystemPower>(
       [this] { window_->close(); }, [this](const QString& text) { window_->AddSystemLog(text); });
   context_.power = power_.get();
@@ -45,6 +45,7 @@ Program::Program(QApplication& app, const AppOptions& options) {
       });
   QObject::connect(window_.get(), &MainWindow::EndRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
+  if (practiceNote_) window_->AddSystemLog(QString::fromStdString(*practiceNote_));
   window_->StartUp();
 }
 
@@ -70,11 +71,23 @@ std::string PracticeAccountsNote(const std::vector<std::string>& pairs) {
   return note;
 }
 
-void Program::StartPracticeServer(std::optional<int> accounts) {
+// The world goes on from the last start; a world begun afresh sets the old ledgers aside.
+void Program::StartPracticeServer(const AppOptions& appOptions) {
   sim::SimOptions options;
   options.refineTimeScale = 0.02;  // an hour of refining becomes 72 seconds
-  if (accounts) options.accounts = *accounts;
+  if (appOptions.practiceAccounts) options.accounts = *appOptions.practiceAccounts;
+  if (appOptions.practiceCodes) options.verify.every = *appOptions.practiceCodes;
+  options.worldFile = PracticeWorldFile(context_.dataFolder);
   practice_ = std::make_unique<sim::SimServer>(options);
+  const sim::WorldStart& began = practice_->Began();
+  if (began.kind != sim::WorldStart::kKept) {
+    practiceNote_ = PracticeStartNote(began, SetLedgersAside(context_.dataFolder, began.stamp));
+  }
+  if (began.kind == sim::WorldStart::kDamaged) {
+    std::cerr << "vandri: the practice world " << options.worldFile->string()
+              << " could not be read (" << began.reason << "); it is kept as "
+              << began.setAside.string() << "\n";
+  }
   practice_->Start();
   const std::string base = practice_->BaseUrl();
   for (std::string* host : {&context_.hosts.loginHost, &context_.hosts.captchaHost,

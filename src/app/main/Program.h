@@ -32,11 +32,12 @@ class Program {
   AppContext& Context() { return context_; }
 
  private:
-  void StartPracticeServer(std::optional<int> accounts);
+  void StartPracticeServer(const AppOptions& options);
 
   SystemClock clock_;
   AppContext context_;
   std::unique_ptr<sim::SimServer> practice_;
+  std::optional<std::string> practiceNote_;  // for the log, once the window is there
   std::unique_ptr<SystemPower> power_;
   std::unique_ptr<MainWindow> window_;
 };

@@ -27,14 +27,15 @@ struct MakerFetchOptions {
 // GETs a maker file with a plain client and answers its body as it came. Throws TransportError.
 std::string FetchMakerFile(const std::string& url, const MakerFetchOptions& options);
 
-// GETs `url` (gzip and deflate decoded) into "<target>.part" and renames that over `target`
-// only once the whole body has arrived, so that a partial file never takes the real name. A
-// failure removes the part file and throws TransportError, or FileError when it cannot be
-// written. A download has no time limit; the abort flag ends it.
-void DownloadFile(const std::string& url, const std::filesystem::path& target,
-                  const HttpClient::Progress& progress, const std::atomic<bool>* abort);
-
-// The name that a download writes until it is complete.
-std::filesystem::path PartialPath(const std::filesystem::path& target);
+// GETs `url` (gzip and deflate decoded) into a hidden partial file of its own beside `target`
+// (its folder made when missing) and gives it the name of `target` only once the whole body
+// has arrived, so that a partial file never takes a real name. A file of that name keeps its
+// name and content: the download then takes the first free one of "<stem> (2)<ext>",
+// "<stem> (3)<ext>", ... Answers the path written. A failure removes the partial file and
+// throws TransportError, or FileError when it cannot be written. A download has no time limit;
+// the abort flag ends it.
+std::filesystem::path DownloadFile(const std::string& url, const std::filesystem::path& target,
+                                   const HttpClient::Progress& progress,
+                                   const std::atomic<bool>* abort);
 
 }  // namespace vandri
