@@ -37,6 +37,7 @@ TEST(AppOptions, TheCommandLineTakesHomePracticeAccountsHelpAndVersion) {
   EXPECT_FALSE(none.practice || none.home || none.practiceAccounts || none.practiceCodes);
   EXPECT_EQ(ParseAppOptions({"--practice", "--practice-codes"}).practiceCodes, 10);
   EXPECT_EQ(ParseAppOptions({"--practice-codes=3", "--practice"}).practiceCodes, 3);
+  EXPECT_EQ(ParseAppOptions({"--practice", "--practice-codes", "4"}).practiceCodes, 4);
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--home"},
                                               {"--home="},
                                               {"--verbose"},
@@ -47,7 +48,7 @@ TEST(AppOptions, TheCommandLineTakesHomePracticeAccountsHelpAndVersion) {
                                               {"--practice", "--accounts", "501"},
                                               {"--practice-codes"},
                                               {"--practice", "--practice-codes=0"},
-                                              {"--practice", "--practice-codes", "3"}}) {
+                                              {"--practice", "--practice-codes", "x"}}) {
     EXPECT_THROW(ParseAppOptions(bad), UsageError) << bad.front();
   }
 }

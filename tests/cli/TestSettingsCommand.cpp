@@ -68,6 +68,10 @@ TEST_F(SettingsCommand, SavesOnlyTheSetsTheDialogWouldTakeAndNamesTheKeyItRefuse
       {{"--set", "card_theme_0=11", "--set", "card_gift_0=1", "--set", "card_theme_1=11", "--set",
         "card_gift_1=2"},
        "vandri-cli: card_theme_1=11: 第二套卡不能与第一套卡相同。"},
+      // One set: the second is the first, and one named apart is not dropped without a word.
+      {{"--set", "CheckTwoCard=False", "--set", "card_theme_0=11", "--set", "card_gift_0=1",
+        "--set", "card_theme_1=12", "--set", "card_gift_1=2"},
+       "vandri-cli: card_theme_1=12: 单卡模式下第二套卡就是第一套卡"},
       {{"--save", "--set", "CardNumMax=20"}, "CardNumMax does not take \"20\": it takes 2 to 15"},
       // The README's example and the demo's line of scripts/run.
       {{"--save", "--set", "CheckTwoCard=False", "--set", "card_theme_0=11", "--set",

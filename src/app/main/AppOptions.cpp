@@ -31,11 +31,14 @@ void Declare(CLI::App& app, AppOptions& options, std::string& home, int& account
       ->option_text("N")
       ->check(CLI::Range(1, sim::kMostDemoAccounts))
       ->needs(practice);
-  app.add_flag("--practice-codes{" + std::to_string(kDefaultCodeInterval) + "}", codes,
-               "with --practice: the practice game asks a verification code, as the game does now "
-               "and then, at every N-th request of a sign-in (default " +
-                   std::to_string(kDefaultCodeInterval) + "), so that the prompt can be tried")
-      ->option_text("[=N]")
+  app.add_option("--practice-codes", codes,
+                 "with --practice: the practice game asks a verification code, as the game does "
+                 "now and then, at every N-th request of a sign-in (" +
+                     std::to_string(kDefaultCodeInterval) +
+                     " without N), so that the prompt can be tried")
+      ->expected(0, 1)
+      ->default_str(std::to_string(kDefaultCodeInterval))
+      ->option_text("[N]")
       ->check(CLI::Range(1, 1000))
       ->needs(practice);
   app.footer(

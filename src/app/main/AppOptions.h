@@ -11,7 +11,7 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// vandri [--home DIR] [--practice [--accounts N] [--practice-codes[=N]]] [--help] [--version]
+// vandri [--home DIR] [--practice [--accounts N] [--practice-codes [N]]] [--help] [--version]
 struct AppOptions {
   std::optional<std::string> home;
   bool practice = false;
