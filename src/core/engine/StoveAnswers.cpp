@@ -30,7 +30,7 @@ void PutOnStove(GameTables& tables, const pugi::xml_document& answer, TableRow<T
                 const std::vector<BoxSlotRef>& sources) {
   const pugi::xml_node card = answer.document_element().first_child();
   stove.record.CardId = IntAttribute(card, "id");
-  stove.record.BTime = IntAttribute(card, "btime");
+  stove.record.BTime = StampAttribute(card, "btime");
   stove.record.LockTime = IntAttribute(card, "times");
   RefreshStoveRow(stove, tables);
   EmptySourceSlots(tables, sources);
