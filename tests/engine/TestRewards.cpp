@@ -73,6 +73,22 @@ TEST_F(Rewards, TimesPast2038GrowChancesOnlyWhenTheirHalfHourHasPassed) {
   }
 }
 
+TEST_F(Rewards, ADrawTheUnreadCatalogueCannotNameIsLoggedByTheCardsId) {
+  server->AddFault("/card/mk/card_info.xml", Fault{FaultKind::kDrop});
+  Numbers(0, 0, 0, 0, 0);
+  Chances(1);
+  Boxes({}, {});
+  At(10, 0, 5);
+  RunStep([](EngineFamilies& e) { e.rewards.RandomCardCheck(); });
+  const int card = Held(false).front();
+  ASSERT_GT(card, 0);
+  const auto texts = StepTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "[魔卡]获取随机卡片【" + std::to_string(card) + "】成功。"),
+            texts.end())
+      << testing::PrintToString(texts);
+}
+
 TEST_F(Rewards, AMoneyDrawRefusalLogsTheSecondAttribute) {
   server->WithWorld(
       [](sim::World& w) { return w.FindAccount("10001")->lastgetmoneyti = kStart, 0; });

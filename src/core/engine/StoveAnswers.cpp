@@ -65,7 +65,7 @@ const TableRow<TBoxSlot>& DeliverOffStove(GameTables& tables, Reporter& report,
   const auto& row = PlaceDeliveredCard(tables, answer);
   TakePlayerTotals(tables, answer);
   const std::string name = report.CardName(row.record.CardId);
-  report.Log("[魔卡]【" + name + (safe ? intoSafe : intoExchange),
+  report.Log("[魔卡]" + report.CardMark(row.record.CardId) + (safe ? intoSafe : intoExchange),
              events::CardOutOfStove{row.record.CardId, name, stove,
                                     safe ? BoxKind::kSafe : BoxKind::kExchange},
              MoneyAfter(tables.player));
