@@ -22,6 +22,7 @@
 #include "core/session/AccountsFile.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
+#include "core/session/HostFailure.h"
 #include "core/settings/DataFolder.h"
 #include "core/settings/HostSettings.h"
 #include "core/settings/SettingsFiles.h"
@@ -77,10 +78,12 @@ int ThemesCommand(const CliOptions& options) {
   try {
     HttpClient catalogue;
     PrepareRequest(catalogue, "", s.channel, compressor);
-    ReadCardCatalogue(catalogue.Get(game::CardCatalogueUrl(s.channel.hosts)).body, tables);
+    ReadCardCatalogue(
+        GetFromHost(catalogue, "staticCatalogueHost", game::CardCatalogueUrl(s.channel.hosts)).body,
+        tables);
     if (options.gifts) {
       HttpClient plain;
-      ReadGifts(plain.Get(game::GiftsUrl(s.channel.hosts)).body, tables);
+      ReadGifts(GetFromHost(plain, "makerApiHost", game::GiftsUrl(s.channel.hosts)).body, tables);
     }
   } catch (const std::exception& e) {
     std::cerr << "vandri-cli: the catalogues could not be read: " << e.what() << "\n";
