@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       "vandri-sim: the practice server of Vandri, every host role of the game on one "
       "loopback port. It prints its demo accounts and their passwords.",
       "vandri-sim");
+  app.set_version_flag("--version", std::string("vandri-sim ") + VANDRI_SIM_VERSION,
+                       "show the program's version");
   app.add_option("--port", options.port, "listen on 127.0.0.1:N (default 8780)")
       ->option_text("N")
       ->check(CLI::Range(0, 65535));

@@ -5,6 +5,7 @@
 #include "core/engine/CatalogueCache.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
+#include "core/session/HostFailure.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::cli {
@@ -14,10 +15,12 @@ std::shared_ptr<const GameTables> ReadCatalogues(const ChannelOptions& channel, 
   Compressor compressor;
   HttpClient catalogue;
   PrepareFileRequest(catalogue, "", channel, compressor);
-  ReadCardCatalogue(catalogue.Get(game::CardCatalogueUrl(channel.hosts)).body, *tables);
+  ReadCardCatalogue(
+      GetFromHost(catalogue, "staticCatalogueHost", game::CardCatalogueUrl(channel.hosts)).body,
+      *tables);
   if (!gifts) return tables;
   HttpClient plain;
-  ReadGifts(plain.Get(game::GiftsUrl(channel.hosts)).body, *tables);
+  ReadGifts(GetFromHost(plain, "makerApiHost", game::GiftsUrl(channel.hosts)).body, *tables);
   return tables;
 }
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   try {
     return Run(vandri::cli::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const vandri::cli::UsageError& e) {
-    std::cerr << "vandri-cli: " << e.what() << "\n" << vandri::cli::UsageText();
+    // The mistake itself stays in sight: the whole help would push it off the screen.
+    std::cerr << "vandri-cli: " << e.what() << "; see --help\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "vandri-cli: " << e.what() << "\n";

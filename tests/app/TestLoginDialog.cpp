@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +135,23 @@ TEST_F(LoginDialogTest, TheThreeValidationsShowTheirMessagesAndPutTheFocusBack) 
         << (has ? has->objectName().toStdString() : "none");
   }
   EXPECT_EQ(Count("/login"), 0);
+}
+
+// The dialog keeps its box about the missing code; the window's log and status bar say which
+// address did not answer, and why.
+TEST_F(LoginDialogTest, ALoginServiceThatRefusesTheConnectionIsNamedInTheLogAndTheStatusBar) {
+  context.hosts.loginHost = "http://127.0.0.1:1";
+  Check("10001");
+  EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->text(), "登录服务器无应答：127.0.0.1:1");
+  const QString log = Part<QPlainTextEdit>("LogView")->toPlainText();
+  EXPECT_TRUE(
+      log.contains("[系统]登录服务器http://127.0.0.1:1/check没有应答（hosts.json的loginHost）"
+                   "：HTTP transfer failed: "))
+      << log.toStdString();
+  Dialog().PasswordEdit()->setText("secret1");
+  Dialog().OnLoginClicked();
+  ASSERT_NE(Message("QQVandri提醒您:随机码错误。"), nullptr);
+  SaveScreenshot(*window, "login_service_unanswered");
 }
 
 TEST_F(LoginDialogTest, ANumberWithLettersAroundFiveDigitsIsRefused) {

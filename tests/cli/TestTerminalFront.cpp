@@ -8,6 +8,7 @@
 #include "cli/SignIn.h"
 #include "core/session/QQDigest.h"
 #include "support/EngineHarness.h"
+#include "support/ProgramRun.h"
 
 namespace vandri::test {
 namespace {
@@ -89,6 +90,27 @@ TEST(CliOptions, ReadTheCommandLine) {
                                              {"settings", "--set", "novalue"}}) {
     EXPECT_THROW(cli::ParseCliOptions(bad), cli::UsageError) << bad[0];
   }
+}
+
+// A mistake on the command line is said in one line that stays in sight, not under the help.
+TEST(TerminalProgram, ABadOptionIsOneLineThatPointsToTheHelp) {
+  const std::tuple<const char*, const char*> cases[] = {
+      {"--what", "--what"},
+      {"run --cycles 0", "--cycles"},
+      {"run --all 10001", "run needs the QQ numbers or --all"},
+  };
+  for (const auto& [arguments, named] : cases) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun run = RunProgram(std::string(VANDRI_CLI_PATH) + " " + arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.output.starts_with("vandri-cli: ")) << run.output;
+    EXPECT_TRUE(run.output.ends_with("; see --help\n")) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+  }
+  const ProgramRun help = RunProgram(std::string(VANDRI_CLI_PATH) + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--password-stdin"), std::string::npos);
 }
 
 }  // namespace

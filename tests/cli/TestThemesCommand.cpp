@@ -15,12 +15,16 @@
 namespace vandri::cli {
 namespace {
 
-// What the command wrote to the standard output.
-std::string Output(const CliOptions& options, int& status) {
+// What the command wrote to the standard output, and to the standard error.
+std::string Output(const CliOptions& options, int& status, std::string* errors = nullptr) {
   std::ostringstream out;
+  std::ostringstream err;
   std::streambuf* const before = std::cout.rdbuf(out.rdbuf());
+  std::streambuf* const beforeErr = std::cerr.rdbuf(err.rdbuf());
   status = ThemesCommand(options);
   std::cout.rdbuf(before);
+  std::cerr.rdbuf(beforeErr);
+  if (errors != nullptr) *errors = err.str();
   return out.str();
 }
 
@@ -66,6 +70,32 @@ TEST_F(ThemesCommandTest, EachCollectedSetWithTheGiftsTheListHasForIt) {
     }
   }
   EXPECT_EQ(shown, expected);
+}
+
+// A host that refuses the connection is named by the address tried and its key in hosts.json.
+TEST_F(ThemesCommandTest, AHostThatDoesNotAnswerIsNamedByTheAddressAndItsKey) {
+  const std::tuple<std::string HostAddresses::*, const char*, const char*> cases[] = {
+      {&HostAddresses::staticCatalogueHost, "staticCatalogueHost", "/card/mk/card_info.xml"},
+      {&HostAddresses::makerApiHost, "makerApiHost", "/card/gift.xml"},
+  };
+  for (const auto& [host, key, path] : cases) {
+    SCOPED_TRACE(key);
+    HostAddresses hosts = Channel().hosts;
+    hosts.*host = "http://127.0.0.1:1";
+    WriteFileAtomically(HostSettingsPath(folder.path()), HostSettingsJson(hosts));
+    CliOptions options;
+    options.command = "themes";
+    options.home = folder.path().string();
+    options.gifts = true;
+    int status = -1;
+    std::string errors;
+    EXPECT_EQ(Output(options, status, &errors), "");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(errors.starts_with(std::string("vandri-cli: the catalogues could not be read: "
+                                               "http://127.0.0.1:1") +
+                                   path + " (hosts.json \"" + key + "\"): "))
+        << errors;
+  }
 }
 
 }  // namespace

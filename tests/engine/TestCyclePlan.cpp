@@ -98,7 +98,7 @@ EngineState StateOf(const Situation& s) {
     *on = true;
   EngineValues values;
   values.LastOwnStove = 1;
-  values.PhaseTime = static_cast<std::int32_t>(kMidnight + 86400);  // no chance grows today
+  values.PhaseTime = kMidnight + 86400;  // no chance grows today
   if (s.adjust) s.adjust(t, sets, values);
   for (const int set : {1, 2}) {
     BuildProgress(t, set, sets);

@@ -158,22 +158,43 @@ TEST(Decisions, ASaleNamesTheRuleThatChoseItsCard) {
 }
 
 TEST(Decisions, ChancesGrowByOneAPassedHalfHourUpToSixteen) {
+  // The last half hour of 32-bit times, and one of 2099.
+  constexpr std::int64_t k2038 = 2'147'483'000;
+  constexpr std::int64_t k2099 = 4'102'444'700;
   const struct {
-    std::int32_t phase;
+    std::int64_t phase;
+    std::int64_t now;
     int chances;
     std::optional<int> grown;
-  } cases[] = {{999, 3, 4}, {999, 16, 16}, {1000, 3, std::nullopt}, {1001, 3, std::nullopt}};
-  for (const auto& [phase, chances, grown] : cases) {
+  } cases[] = {{999, 1000, 3, 4},
+               {999, 1000, 16, 16},
+               {1000, 1000, 3, std::nullopt},
+               {1001, 1000, 3, std::nullopt},
+               {k2038 - 200, k2038, 3, 4},
+               {k2099 - 1, k2099, 3, 4},
+               {k2099 + 1, k2099, 3, std::nullopt}};
+  for (const auto& [phase, now, chances, grown] : cases) {
     PlayerValues player;
     player.UserRandChance = chances;
     EngineValues values;
     values.PhaseTime = phase;
-    const auto growth = GrowChances(player, values, 1000);
+    const auto growth = GrowChances(player, values, now);
     ASSERT_EQ(growth.has_value(), grown.has_value()) << phase;
     if (growth) {
       EXPECT_EQ(growth->chances, *grown);
       EXPECT_EQ(growth->nextPhase, phase + 1800);
     }
+  }
+}
+
+TEST(Decisions, AReadSetsTheGrowthPointByTheRegistrationsPlaceInItsHalfHour) {
+  const std::tuple<std::int64_t, std::int64_t, std::int64_t> cases[] = {
+      {1000, 1800 * 5 + 100, 1800 * 5 + 1000},
+      {1800 * 7, 2'147'483'000, 2'147'482'800},
+      {1799, 4'133'980'799, 4'133'980'799},  // the last second a server may give
+  };
+  for (const auto& [registration, now, phase] : cases) {
+    EXPECT_EQ(PhaseAfterRead(registration, now), phase) << now;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
+#include "core/engine/Decisions.h"
 #include "core/session/Clock.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -14,8 +15,17 @@ VANDRI_FUZZ_TARGET(mainpage) {
     const std::int64_t serverTime = ReadServerTime(doc);
     if (!clock.SetServerTime(serverTime)) fuzz::Broken("a server time was read but refused");
     if (clock.UnixNow() != serverTime) fuzz::Broken("the clock does not follow the server");
-    FillPlayer(doc, tables);
+    const PlayerFacts player = FillPlayer(doc, tables);
     FormatStamp(clock.BeijingNow());
+    // The chances' growth point as the engine sets it from this read, and its next one.
+    const std::int64_t now = clock.UnixNow();
+    EngineValues values;
+    values.PhaseTime = PhaseAfterRead(player.regTime, now);
+    if (values.PhaseTime <= now - 3600 || values.PhaseTime >= now + 1800) {
+      fuzz::Broken("a growth point outside the half hour of the read");
+    }
+    const auto growth = GrowChances(tables.player, values, now);
+    if (growth && growth->nextPhase <= values.PhaseTime) fuzz::Broken("the growth point went back");
     FillBox(doc, "changebox", tables.changebox, tables);
     FillBox(doc, "storebox", tables.storebox, tables);
     if (tables.changebox.Size() > static_cast<std::size_t>(kMaxBoxSlots)) {

@@ -8,6 +8,7 @@
 #include "core/data/GameReaders.h"
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
+#include "core/engine/Decisions.h"
 #include "core/remote/RemoteSettings.h"
 #include "core/session/AtomicFile.h"
 #include "core/session/Clock.h"
@@ -80,6 +81,34 @@ TEST(Reproducers, MainPagesWithImpossibleCountsOrTimesFailAndChangeNothingTheyCa
     state.clock.SetServerTime(1'700'000'100);
     EXPECT_TRUE(MainPageReadFails(Reproducer("mainpage", file), state.tables, state.clock));
     check(state);
+  }
+}
+
+TEST(Reproducers, MainPagesOfLaterYearsSetAGrowthPointInTheHalfHourOfTheRead) {
+  const struct {
+    const char* file;
+    std::int64_t phase;
+    bool grows;
+  } cases[] = {
+      {"mainpage_phase_2038_last_half_hour.xml", 2'147'482'800, true},
+      {"mainpage_phase_2040.xml", 2'208'990'599, false},
+  };
+  for (const auto& [file, phase, grows] : cases) {
+    SCOPED_TRACE(file);
+    pugi::xml_document doc;
+    LoadAnswer(doc, Reproducer("mainpage", file));
+    VirtualClock clock{1'700'000'000'000};
+    ASSERT_TRUE(clock.SetServerTime(ReadServerTime(doc)));
+    GameTables tables;
+    EngineValues values;
+    values.PhaseTime = PhaseAfterRead(FillPlayer(doc, tables).regTime, clock.UnixNow());
+    EXPECT_EQ(values.PhaseTime, phase);
+    const auto growth = GrowChances(tables.player, values, clock.UnixNow());
+    ASSERT_EQ(growth.has_value(), grows);
+    if (!growth) continue;
+    values.PhaseTime = growth->nextPhase;
+    EXPECT_EQ(values.PhaseTime, phase + 1800);
+    EXPECT_FALSE(GrowChances(tables.player, values, clock.UnixNow()));
   }
 }
 

@@ -53,6 +53,32 @@ TEST_F(SignInExchange, RefusalsCarryTheTextToShow) {
   }
 }
 
+// The terminal says which address did not answer and which key of hosts.json sets it, and
+// never the query, which carries the password's digest.
+TEST_F(SignInExchange, AServiceThatDoesNotAnswerIsNamedByTheAddressAndItsKey) {
+  const std::string base = server->BaseUrl();
+  const std::tuple<std::string, const char*, std::string> cases[] = {
+      {"http://127.0.0.1:1", nullptr, "http://127.0.0.1:1/check"},
+      {base, "/login", base + "/login"},
+  };
+  for (const auto& [loginHost, dropped, named] : cases) {
+    SCOPED_TRACE(named);
+    if (dropped != nullptr) server->AddFault(dropped, sim::Fault{sim::FaultKind::kDrop});
+    ChannelOptions channel = Channel();
+    channel.hosts.loginHost = loginHost;
+    try {
+      SignInFlow(folder.path(), channel, clock).Exchange("10001", "vandri01", nullptr);
+      ADD_FAILURE() << "signed in";
+    } catch (const SignInError& e) {
+      const std::string message = e.what();
+      EXPECT_TRUE(message.starts_with("the login service did not answer: " + named +
+                                      " (hosts.json \"loginHost\"): HTTP transfer failed: "))
+          << message;
+      EXPECT_EQ(message.find('?'), std::string::npos) << message;
+    }
+  }
+}
+
 TEST_F(SignInExchange, ARememberedDigestSignsInAgain) {
   const SignInFlow flow = Flow();
   EXPECT_FALSE(flow.RememberedField("10001", nullptr));

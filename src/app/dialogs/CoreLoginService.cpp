@@ -22,7 +22,12 @@ void CoreLoginService::SaveAccount(const std::string& qq, bool rememberUser, boo
 LoginService::CheckOutcome CoreLoginService::Check(const std::string& qq) {
   std::lock_guard lock(exchange_);
   CheckOutcome outcome;
-  outcome.check = login_.Check(qq);
+  try {
+    outcome.check = login_.Check(qq);
+  } catch (const HostFailure& e) {
+    outcome.unanswered = e;
+    return outcome;
+  }
   if (outcome.check && outcome.check->needsCaptcha) {
     try {
       outcome.jpeg = login_.FetchCaptcha(qq, outcome.check->captchaType);

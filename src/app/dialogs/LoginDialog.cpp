@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/dialogs/MessageBoxes.h"
@@ -182,6 +183,7 @@ void LoginDialog::QQUserExit() {
       [this, serial](const std::optional<LoginService::CheckOutcome>& outcome) {
         if (serial != checkSerial_) return;  // a later check has replaced this one
         checking_ = false;
+        if (outcome) ReportUnanswered(outcome->unanswered);
         if (outcome && outcome->check) {
           if (!outcome->check->needsCaptcha) {
             codeEdit_->setText(QString::fromStdString(outcome->check->code));
@@ -226,6 +228,16 @@ void LoginDialog::OnLoginClicked() {
   Login(qq, password, code);
 }
 
+void LoginDialog::ReportUnanswered(const std::optional<HostFailure>& failure) {
+  if (!failure) return;
+  const QString where = QString::fromStdString(failure->where);
+  // The status bar's panel has room for the host alone.
+  emit ServiceUnanswered(
+      QString("[系统]登录服务器%1没有应答（hosts.json的%2）：%3。")
+          .arg(where, QString::fromStdString(failure->key), QString::fromStdString(failure->cause)),
+      QString("登录服务器无应答：%1").arg(QUrl(where).authority()));
+}
+
 void LoginDialog::Refuse(const QString& text, QWidget* focus) {
   QMessageBox* box = OpenMessage(this, kCaptionNotice, text);
   connect(box, &QMessageBox::finished, focus, [focus] { focus->setFocus(); });
@@ -251,6 +263,7 @@ void LoginDialog::Login(const std::string& qq, const std::string& password,
 void LoginDialog::OnLoginAnswer(const std::string& qq, const std::string& password,
                                 const LoginService::LoginOutcome& outcome) {
   if (!outcome.result.ok) {
+    ReportUnanswered(outcome.result.unanswered);
     if (!outcome.result.message.empty())
       OpenMessage(this, kCaptionNotice, QString::fromStdString(outcome.result.message));
     emit LoginFailed();

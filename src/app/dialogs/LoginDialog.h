@@ -48,10 +48,14 @@ class LoginDialog : public QDialog {
   // An exchange has answered and its result is shown (for tests and the stall probe).
   void CheckDone();
   void LoginFailed();
+  // The login service gave no answer: the window's log line and status text, naming the
+  // address and the cause (the dialog's own box only says what is missing).
+  void ServiceUnanswered(const QString& logLine, const QString& status);
 
  private:
   void OnFocusChanged(QWidget* old, QWidget* now);
   void Refuse(const QString& text, QWidget* focus);
+  void ReportUnanswered(const std::optional<HostFailure>& failure);
   void Login(const std::string& qq, const std::string& password, const std::string& code);
   void OnLoginAnswer(const std::string& qq, const std::string& password,
                      const LoginService::LoginOutcome& outcome);

@@ -23,10 +23,12 @@ class LoginService {
   virtual void SaveAccount(const std::string& qq, bool rememberUser, bool rememberPassword,
                            const std::string& passwordField) = 0;
 
-  // The check and, when it asks for one, the captcha picture. TransportError on a failure.
+  // The check and, when it asks for one, the captcha picture. TransportError on a failure
+  // other than a service that does not answer.
   struct CheckOutcome {
     std::optional<QQLogin::CheckResult> check;
-    std::string jpeg;  // the picture when the check asked for a captcha
+    std::string jpeg;                       // the picture when the check asked for a captcha
+    std::optional<HostFailure> unanswered;  // the login service gave no answer
   };
   virtual CheckOutcome Check(const std::string& qq) = 0;
   // The login; the cookie string it leaves is the session's after a good one.

@@ -456,6 +456,11 @@ void MainWindow::OpenLoginDialog(LoginPurpose purpose) {
   login_->setAttribute(Qt::WA_DeleteOnClose);
   connect(login_, &QDialog::accepted, this, [this] { OnLoginConfirmed(*login_, loginPurpose_); });
   connect(login_, &QObject::destroyed, this, [this] { login_ = nullptr; });
+  connect(login_, &LoginDialog::ServiceUnanswered, this,
+          [this](const QString& logLine, const QString& status) {
+            AddSystemLog(logLine);
+            ShowStatus(status);
+          });
   login_->open();
 }
 

@@ -63,6 +63,11 @@ std::string CardName(std::int32_t cardId, const CatalogueTables& tables) {
   return std::string(NamesOf(cardId, tables).card);
 }
 
+std::string CardMark(std::int32_t cardId, const CatalogueTables& tables) {
+  const std::string_view name = NamesOf(cardId, tables).card;
+  return "【" + (name.empty() ? std::to_string(cardId) : std::string(name)) + "】";
+}
+
 CardNames StoveNames(const TStoveSlot& stove, const CatalogueTables& tables) {
   return stove.CardId > 0 ? NamesOf(stove.NamedCard, tables) : CardNames{};
 }

@@ -35,8 +35,11 @@ CardNames StoveNames(const TStoveSlot& stove, const CatalogueTables& tables);
 // The finish time a stove row shows: the Beijing time of BTime + LockTime; empty for an empty
 // position.
 std::string StoveFinishText(const TStoveSlot& stove);
-// The name of a card as the catalogue has it, for a log line; empty for a card it lacks.
+// The name of a card as the catalogue has it; empty for a card it lacks.
 std::string CardName(std::int32_t cardId, const CatalogueTables& tables);
+// A card as a log line or a plan names it between 【】: by the catalogue's name, or by its id
+// when the catalogue lacks it (not read, or older than the game), so the line still says which.
+std::string CardMark(std::int32_t cardId, const CatalogueTables& tables);
 
 // A market offer: the card's name and the offer's own theme's name, when the catalogue has the
 // card.

@@ -6,8 +6,8 @@
 #include "core/data/AttributeSet.h"
 #include "core/data/CardViews.h"
 #include "core/data/XmlValues.h"
-#include "core/session/Charset.h"
 #include "core/session/BeijingTime.h"
+#include "core/session/Charset.h"
 #include "core/session/Entities.h"
 #include "core/session/GameFacts.h"
 
@@ -71,7 +71,7 @@ using StoveValues = AttributeSet<kStoveAttrs>;
 // The seven values every stove child carries.
 void ReadStoveValues(const StoveValues& values, TStoveSlot& slot) {
   slot.Stove = IntValue(values[kStoveStove]);
-  slot.BTime = IntValue(values[kStoveBTime]);
+  slot.BTime = StampValue(values[kStoveBTime]);
   slot.LockTime = IntValue(values[kStoveLockTime]);
   slot.CardId = IntValue(values[kStoveId]);
   slot.Type = IntValue(values[kStoveType]);
@@ -126,7 +126,7 @@ PlayerFacts FillPlayer(const pugi::xml_document& page, GameTables& tables) {
   p.UserRedVip = redvip;
   p.UserMana = IntValue(values[kMana]);
   p.UserYearVip = IntValue(values[kYearVip]);
-  return PlayerFacts{redvip == 1, static_cast<std::int32_t>(Int64Value(values[kRegTi]))};
+  return PlayerFacts{redvip == 1, Int64Value(values[kRegTi])};
 }
 
 void FillBox(const pugi::xml_document& page, const char* box, Table<TBoxSlot>& table,

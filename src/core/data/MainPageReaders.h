@@ -18,7 +18,7 @@ namespace vandri {
 std::int64_t ReadServerTime(const pugi::xml_document& page);
 struct PlayerFacts {
   bool redVip = false;
-  std::int32_t regTime = 0;
+  std::int64_t regTime = 0;
 };
 PlayerFacts FillPlayer(const pugi::xml_document& page, GameTables& tables);
 // `box` is "changebox" or "storebox"; `table` the matching table. A `cur` outside 0 to

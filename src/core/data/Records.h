@@ -79,7 +79,7 @@ struct TBoxSlot {
 struct TStoveSlot {
   std::int32_t Slot = 0;
   std::int32_t Stove = 0;
-  std::int32_t BTime = 0;
+  std::int64_t BTime = 0;  // Unix seconds, of the years 1970-2100
   std::int32_t LockTime = 0;
   std::int32_t CardId = 0;
   std::int32_t ThemeId = 0;
@@ -90,7 +90,7 @@ struct TStoveSlot {
   std::string OpUin;  // at most 11 characters
   // The card whose names the row shows: a card the catalogue lacks leaves the names before it.
   std::int32_t NamedCard = 0;
-  std::int64_t Finish() const { return static_cast<std::int64_t>(BTime) + LockTime; }
+  std::int64_t Finish() const { return BTime + LockTime; }
 };
 
 struct TMarketCard {

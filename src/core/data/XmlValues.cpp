@@ -65,6 +65,15 @@ std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name) {
   return TimeValue(node.attribute(name), name);
 }
 
+std::int64_t StampValue(const pugi::xml_attribute& attribute) {
+  const std::int64_t seconds = Int64Value(attribute);
+  return IsServerTime(seconds) ? seconds : 0;
+}
+
+std::int64_t StampAttribute(const pugi::xml_node& node, const char* name) {
+  return StampValue(node.attribute(name));
+}
+
 double FloatAttribute(const pugi::xml_node& node, const char* name) {
   return FloatValue(node.attribute(name).value());
 }

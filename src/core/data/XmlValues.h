@@ -25,10 +25,15 @@ inline double FloatValue(const std::string& text) {
 // A server time in Unix seconds: missing reads 0; a text that is no number, or a number outside
 // the years 1970-2100, is an AnswerError.
 std::int64_t TimeAttribute(const pugi::xml_node& node, const char* name);
+// A moment the game stamps on a thing (a stove's start) in Unix seconds. A number outside the
+// years 1970-2100 reads 0 like one that is no number: the thing is not refused for it, and no
+// later sum of times can overflow.
+std::int64_t StampAttribute(const pugi::xml_node& node, const char* name);
 // The same rules for an attribute already found (a null attribute: missing).
 std::int32_t IntValue(const pugi::xml_attribute& attribute);
 std::int64_t Int64Value(const pugi::xml_attribute& attribute);
 std::int64_t TimeValue(const pugi::xml_attribute& attribute, std::string_view name);
+std::int64_t StampValue(const pugi::xml_attribute& attribute);
 
 // The first child element named `name` without regard to case.
 pugi::xml_node ChildNoCase(const pugi::xml_node& node, std::string_view name);

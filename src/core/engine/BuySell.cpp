@@ -53,8 +53,8 @@ void BuySell::Sell(std::int32_t slot) {
 void BuySell::OnSellAnswer(const pugi::xml_document& answer, std::int32_t slot) {
   auto& row = ctx_.tables.changebox.At(static_cast<std::size_t>(slot));
   const std::string name = ctx_.report.CardName(row.record.CardId);
-  const std::string text =
-      "[魔卡]卖出卡片【" + name + "】成功，增加金币:" + std::to_string(row.record.Price) + "。";
+  const std::string text = "[魔卡]卖出卡片" + ctx_.report.CardMark(row.record.CardId) +
+                           "成功，增加金币:" + std::to_string(row.record.Price) + "。";
   const events::Sale sale{row.record.CardId, name, row.record.Price};
   ctx_.tables.player.UserMoney = answer.document_element().attribute("money").value();
   row.record.CardId = 0;
@@ -89,7 +89,7 @@ void BuySell::OnBuyAnswer(const pugi::xml_document& answer, std::int32_t cardId)
     // The tables keep the money of the main page; a purchase's answer that tells the money after
     // it tells the ledger.
     const pugi::xml_attribute money = answer.document_element().attribute("money");
-    ctx_.report.Log("[魔卡]购买卡片【" + name + "】成功。",
+    ctx_.report.Log("[魔卡]购买卡片" + ctx_.report.CardMark(row.record.CardId) + "成功。",
                     events::Purchase{cardId, name, card ? card->Price : 0},
                     {money ? std::optional(Int64Value(money)) : std::nullopt, std::nullopt});
     progress_.CountBoth();

@@ -101,8 +101,8 @@ void Collection::OnMoveAnswer(bool fromSafe, std::int32_t exchangeSlot, std::int
   MoveBoxCard(fromSafe ? safe : exchange, to, tables);
   const std::string name = ctx_.report.CardName(to.record.CardId);
   ctx_.report.Log(
-      "[魔卡]【" + name +
-          (fromSafe ? "】从保险箱移动到换卡箱成功。" : "】从换卡箱移动到保险箱成功。"),
+      "[魔卡]" + ctx_.report.CardMark(to.record.CardId) +
+          (fromSafe ? "从保险箱移动到换卡箱成功。" : "从换卡箱移动到保险箱成功。"),
       events::StorageMove{to.record.CardId, name, fromSafe ? BoxKind::kExchange : BoxKind::kSafe});
   ctx_.Publish();
 }

@@ -115,7 +115,7 @@ class Rehearsal {
     if (actions.back().waitsForAnswer) throw AnswerAwaited{};
   }
 
-  std::string Named(std::int32_t cardId) const { return "【" + CardName(cardId, t_) + "】"; }
+  std::string Named(std::int32_t cardId) const { return CardMark(cardId, t_); }
   // The list a card of the chosen sets is counted in.
   int SetOf(std::int32_t cardId) const { return t_.Card_1.Find(cardId) != nullptr ? 1 : 2; }
 

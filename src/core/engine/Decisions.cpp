@@ -393,13 +393,20 @@ int DrawsFor(int chances, const TCardNum& numbers, int hour) {
   }
 }
 
+namespace {
+constexpr std::int64_t kChanceGrowthStep = 1800;
+}  // namespace
+
 std::optional<ChanceGrowth> GrowChances(const PlayerValues& player, const EngineValues& values,
                                         std::int64_t now) {
   constexpr int kMaxChances = 16;
-  constexpr std::int32_t kGrowthStep = 1800;
-  if (static_cast<std::int64_t>(values.PhaseTime) >= now) return std::nullopt;
+  if (values.PhaseTime >= now) return std::nullopt;
   return ChanceGrowth{std::min(RandomChances(player) + 1, kMaxChances),
-                      values.PhaseTime + kGrowthStep};
+                      values.PhaseTime + kChanceGrowthStep};
+}
+
+std::int64_t PhaseAfterRead(std::int64_t registration, std::int64_t now) {
+  return (now / kChanceGrowthStep) * kChanceGrowthStep + registration % kChanceGrowthStep;
 }
 
 bool SetComplete(const Table<TCardProgress>& list) {

@@ -168,10 +168,13 @@ int DrawsFor(int chances, const TCardNum& numbers, int hour);
 // last one was. Nothing while no point has passed.
 struct ChanceGrowth {
   int chances = 0;
-  std::int32_t nextPhase = 0;
+  std::int64_t nextPhase = 0;
 };
 std::optional<ChanceGrowth> GrowChances(const PlayerValues& player, const EngineValues& values,
                                         std::int64_t now);
+// The growth point a main page read sets: the half hour of `now` (Unix seconds) shifted by the
+// registration time's place in its own half hour.
+std::int64_t PhaseAfterRead(std::int64_t registration, std::int64_t now);
 
 // ---- Collection ----
 

@@ -15,8 +15,9 @@ struct EngineValues {
   bool RedVip = false;
   std::int32_t Interval = 0;
   std::int32_t LastOwnStove = 0;
-  std::int32_t RegTime = 0;
-  std::int32_t PhaseTime = 0;
+  // Unix seconds, as wide as every other time: the growth point passes 2038 like any other.
+  std::int64_t RegTime = 0;
+  std::int64_t PhaseTime = 0;
   // A game request failed without a readable outcome, or the main page could not be read: the
   // tables are not to be trusted. No purchase, refine, sale or exchange goes out, and the next
   // cycle reads the main page first.

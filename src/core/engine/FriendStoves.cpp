@@ -65,7 +65,7 @@ void FriendStoves::OnStealAnswer(const pugi::xml_document& answer, const std::st
   row.record.OpUin = CutToCharacters(friendUin, kOpUinChars);
   PutOnStove(tables, answer, row, sources);
   const std::string name = ctx_.report.CardName(row.record.CardId);
-  ctx_.report.Log("[魔卡]【" + name + "】卡片进入好友炼卡炉。",
+  ctx_.report.Log("[魔卡]" + ctx_.report.CardMark(row.record.CardId) + "卡片进入好友炼卡炉。",
                   events::CardIntoStove{row.record.CardId, name, StoveKind::kFriend, friendUin});
   progress_.CountBoth();
   ctx_.Publish();
@@ -99,8 +99,8 @@ void FriendStoves::Collect(std::int32_t slot) {
 void FriendStoves::OnCollectAnswer(const pugi::xml_document& answer, std::int32_t slot) {
   GameTables& tables = ctx_.tables;
   DeliverOffStove(tables, ctx_.report, answer, StoveKind::kFriend,
-                  "】从好友家炼卡炉成功取下，保存在保险箱内。",
-                  "】从好友家炼卡炉成功取下，保存在换卡箱内。");
+                  "从好友家炼卡炉成功取下，保存在保险箱内。",
+                  "从好友家炼卡炉成功取下，保存在换卡箱内。");
   auto& stove = tables.stovebox.At(static_cast<std::size_t>(slot));
   stove.record.CardId = 0;
   stove.record.OpUin.clear();
@@ -128,8 +128,8 @@ void FriendStoves::Pin() {
 void FriendStoves::OnPinAnswer(const pugi::xml_document& answer) {
   GameTables& tables = ctx_.tables;
   DeliverOffStove(tables, ctx_.report, answer, StoveKind::kGuest,
-                  "】从主人家炼卡炉扣卡成功，保存在保险箱内。",
-                  "】从主人家炼卡炉扣卡成功，保存在换卡箱内。");
+                  "从主人家炼卡炉扣卡成功，保存在保险箱内。",
+                  "从主人家炼卡炉扣卡成功，保存在换卡箱内。");
   auto& guest = tables.stovebox.At(game::kGuestStoveSlot);
   guest.record.CardId = 0;
   RefreshStoveRow(guest, tables);

@@ -6,6 +6,7 @@
 #include "core/data/MainPageReaders.h"
 #include "core/data/XmlValues.h"
 #include "core/engine/CatalogueCache.h"
+#include "core/engine/Decisions.h"
 #include "core/engine/FamilyContext.h"
 #include "core/engine/ProgressLists.h"
 #include "core/session/GameFacts.h"
@@ -146,8 +147,7 @@ void GameData::FillFromMainPage(const pugi::xml_document& answer) {
   ctx_.values.RedVip = facts.redVip;
   ctx_.values.RegTime = facts.regTime;
   const std::int64_t now = BeijingToUnix(ctx_.clock.BeijingNow());
-  ctx_.values.PhaseTime =
-      static_cast<std::int32_t>((now / 1800) * 1800 + ctx_.values.RegTime % 1800);
+  ctx_.values.PhaseTime = PhaseAfterRead(ctx_.values.RegTime, now);
   ctx_.report.Log("[魔卡]用户信息获取成功。", events::PlayerRead{},
                   {MoneyAfter(ctx_.tables.player).money, ctx_.tables.player.UserMana});
 

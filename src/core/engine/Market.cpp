@@ -168,11 +168,10 @@ void Market::OnExchangeAnswer(std::int32_t target, const std::vector<BoxSlotRef>
     row.record.CardId = target;
     RefreshBoxRow(row, tables);
   }
-  const auto* card = tables.card.Find(target);
-  const std::string name = card ? std::string(card->Name) : std::string();
   const auto count = static_cast<std::int32_t>(sources.size());
-  ctx_.report.Log("[魔卡]和商店换卡【" + name + "】成功" + std::to_string(count) + "张。",
-                  events::MarketExchange{target, name, count, std::move(cardsOut)});
+  ctx_.report.Log(
+      "[魔卡]和商店换卡" + ctx_.report.CardMark(target) + "成功" + std::to_string(count) + "张。",
+      events::MarketExchange{target, ctx_.report.CardName(target), count, std::move(cardsOut)});
   progress_.CountBoth();
   ctx_.Publish();
 }

@@ -41,7 +41,7 @@ void OwnStove::OnRefineAnswer(const pugi::xml_document& answer,
   row.record.Slot = slot;
   PutOnStove(tables, answer, row, sources);
   const std::string name = ctx_.report.CardName(row.record.CardId);
-  ctx_.report.Log("[魔卡]【" + name + "】卡片进入炼卡炉。",
+  ctx_.report.Log("[魔卡]" + ctx_.report.CardMark(row.record.CardId) + "卡片进入炼卡炉。",
                   events::CardIntoStove{row.record.CardId, name, StoveKind::kOwn, {}});
   progress_.CountBoth();
   ctx_.Publish();
@@ -65,8 +65,7 @@ void OwnStove::OnTakeDownAnswer(const pugi::xml_document& answer, std::int32_t s
   GameTables& tables = ctx_.tables;
   if (!tables.stovebox.Has(slot)) throw AnswerError("no stove to take down");
   DeliverOffStove(tables, ctx_.report, answer, StoveKind::kOwn,
-                  "】从主人家炼卡炉取下，保存在保险箱内。",
-                  "】从主人家炼卡炉取下，保存在换卡箱内。");
+                  "从主人家炼卡炉取下，保存在保险箱内。", "从主人家炼卡炉取下，保存在换卡箱内。");
   auto& stove = tables.stovebox.At(static_cast<std::size_t>(slot));
   stove.record.CardId = 0;
   RefreshStoveRow(stove, tables);

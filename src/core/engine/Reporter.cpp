@@ -66,4 +66,8 @@ std::string Reporter::CardName(std::int32_t cardId) const {
   return vandri::CardName(cardId, tables_);
 }
 
+std::string Reporter::CardMark(std::int32_t cardId) const {
+  return vandri::CardMark(cardId, tables_);
+}
+
 }  // namespace vandri

@@ -38,8 +38,10 @@ class Reporter {
   void Publish();
   // The catalogue tables were read (again): the next snapshot carries a new copy.
   void CatalogueChanged() { snapshots_.CatalogueChanged(); }
-  // A card's name for a log line, from the catalogue (empty for a card it lacks).
+  // A card's name for an event, from the catalogue (empty for a card it lacks).
   std::string CardName(std::int32_t cardId) const;
+  // The card as a log line names it, with its brackets (CardMark).
+  std::string CardMark(std::int32_t cardId) const;
 
   EngineHost& Host() { return host_; }
   // Any thread: the log entries after `id` that the engine still keeps.

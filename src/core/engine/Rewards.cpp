@@ -100,7 +100,7 @@ void Rewards::OnRandomCardAnswer(const pugi::xml_document& answer) {
   row.record.CardId = IntAttribute(card, "id");
   RefreshBoxRow(row, tables);
   const std::string name = ctx_.report.CardName(row.record.CardId);
-  ctx_.report.Log("[魔卡]获取随机卡片【" + name + "】成功。",
+  ctx_.report.Log("[魔卡]获取随机卡片" + ctx_.report.CardMark(row.record.CardId) + "成功。",
                   events::RandomCard{row.record.CardId, name});
   tables.player.UserRandChance = RandomChances(tables.player) - 1;
   tables.player.UserLastRandti = UnixToBeijing(TimeAttribute(root, "lastrandti"));

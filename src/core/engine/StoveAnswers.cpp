@@ -30,7 +30,7 @@ void PutOnStove(GameTables& tables, const pugi::xml_document& answer, TableRow<T
                 const std::vector<BoxSlotRef>& sources) {
   const pugi::xml_node card = answer.document_element().first_child();
   stove.record.CardId = IntAttribute(card, "id");
-  stove.record.BTime = IntAttribute(card, "btime");
+  stove.record.BTime = StampAttribute(card, "btime");
   stove.record.LockTime = IntAttribute(card, "times");
   RefreshStoveRow(stove, tables);
   EmptySourceSlots(tables, sources);
@@ -65,7 +65,7 @@ const TableRow<TBoxSlot>& DeliverOffStove(GameTables& tables, Reporter& report,
   const auto& row = PlaceDeliveredCard(tables, answer);
   TakePlayerTotals(tables, answer);
   const std::string name = report.CardName(row.record.CardId);
-  report.Log("[魔卡]【" + name + (safe ? intoSafe : intoExchange),
+  report.Log("[魔卡]" + report.CardMark(row.record.CardId) + (safe ? intoSafe : intoExchange),
              events::CardOutOfStove{row.record.CardId, name, stove,
                                     safe ? BoxKind::kSafe : BoxKind::kExchange},
              MoneyAfter(tables.player));

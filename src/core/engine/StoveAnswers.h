@@ -32,7 +32,7 @@ bool DeliveredToSafe(const pugi::xml_document& answer);
 // The player's money, experience and level from an answer's root.
 void TakePlayerTotals(GameTables& tables, const pugi::xml_document& answer);
 // A card off a stove: into the box the answer names, with the player's totals, and its line
-// ("[魔卡]【" + name + one of the two endings) with its event. Answers the row it went to.
+// ("[魔卡]" + the card's mark + one of the two endings) with its event. Answers the row it went to.
 const TableRow<TBoxSlot>& DeliverOffStove(GameTables& tables, Reporter& report,
                                           const pugi::xml_document& answer, StoveKind stove,
                                           const char* intoSafe, const char* intoExchange);

@@ -8,6 +8,7 @@
 #include "core/session/Clock.h"
 #include "core/session/Compressor.h"
 #include "core/session/GameRequest.h"
+#include "core/session/HostFailure.h"
 #include "core/session/HttpClient.h"
 
 namespace vandri {
@@ -31,19 +32,23 @@ class QQLogin {
     std::string code;         // the verification code itself when no captcha is needed
     std::string captchaType;  // otherwise: what to ask the captcha host for
   };
-  // GET "/check"; nothing when the answer does not match. Throws TransportError. A `qq` that
-  // fails IsValidNumber never goes into a URL: nothing is sent, here or in the two calls below.
+  // GET "/check"; nothing when the answer does not match. Throws HostFailure (loginHost) when
+  // the service does not answer. A `qq` that fails IsValidNumber never goes into a URL: nothing
+  // is sent, here or in the two calls below.
   std::optional<CheckResult> Check(const std::string& qq);
-  // The captcha picture (JPEG bytes), with the client of the check. Throws TransportError.
+  // The captcha picture (JPEG bytes), with the client of the check. Throws TransportError,
+  // HostFailure (captchaHost) when the service does not answer.
   std::string FetchCaptcha(const std::string& qq, const std::string& captchaType);
 
   struct LoginResult {
     bool ok = false;
     std::string message;  // the service's text on a refusal, "QQVandri提醒您:" first
+    std::optional<HostFailure> unanswered;  // the service gave no answer at all
   };
   // The login itself. `passwordField` is a password, or a digest when it is 32 hex digits.
-  // A transport failure or an answer that does not match is a failure without a message; a
-  // password that GBK cannot hold fails with the password-format message and sends nothing.
+  // No answer (`unanswered` says why) or one that does not match is a failure without a
+  // message; a password that GBK cannot hold fails with the password-format message and sends
+  // nothing.
   LoginResult Login(const std::string& qq, const std::string& passwordField,
                     const std::string& code);
 

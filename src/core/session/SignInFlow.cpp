@@ -54,8 +54,13 @@ SignedIn SignInFlow::Exchange(const std::string& qq, const std::string& field,
   const QQLogin::LoginResult result = login.Login(qq, field, code);
   // Without a message the service did not answer, or not in a way the login understands.
   if (!result.ok) {
-    throw SignInError(result.message.empty() ? "the login failed" : result.message,
-                      result.message.empty() || check->needsCaptcha);
+    std::string why = result.message;
+    if (why.empty()) {
+      why = result.unanswered
+                ? std::string("the login service did not answer: ") + result.unanswered->what()
+                : "the login failed";
+    }
+    throw SignInError(why, result.message.empty() || check->needsCaptcha);
   }
   return SignedIn{login.CookieString(), PasswordDigest(field)};
 }
