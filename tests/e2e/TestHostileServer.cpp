@@ -57,6 +57,25 @@ TEST_F(HostileServer, EachReadFailsWithinItsTimeOutOrArrivesAndTheEngineGoesOn) 
   engine.Quit();
 }
 
+// A server that drips the catalogue and the main page a byte at a time, never pausing as long as
+// the read time-out: each read ends at the rate floor with its failure line, long before the
+// answer could have arrived whole, and the engine goes on.
+TEST_F(HostileServer, ADrippingServerHoldsEachReadOnlyUntilTheRateFloorEndsIt) {
+  server->AddFault(kCatalogue, Fault{FaultKind::kDrip, 0, "", 20});
+  server->AddFault(kMainPage, Fault{FaultKind::kDrip, 0, "", 20});
+  ChannelOptions channel = ShortTimeOuts();
+  channel.rateFloor = {1024, 1s};
+  Engine engine({host, clock, settings, channel}, "10001", cookie);
+  host.Attach(engine);
+  engine.Launch();
+  host.WaitForLog("[魔卡]获取用户信息失败。");
+  EXPECT_TRUE(Logged("[魔卡]读取摩卡信息失败。"));
+
+  engine.Post(commands::Refresh{});
+  host.WaitForStatus("获取主人信息成功。");
+  engine.Quit();
+}
+
 TEST_F(HostileServer, AQuitEndsATransferUnderWayAtOnce) {
   server->AddFault(kCatalogue, Fault{FaultKind::kTrickle, 0, "", 1000});
   Engine engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
