@@ -32,6 +32,8 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
                    [this](std::shared_ptr<const EngineSnapshot> s) {
                      window_.ShowSnapshot(*this, std::move(s));
                    });
+  // Connected before the window hears of it, so that the window reads the engine's word.
+  QObject::connect(host, &QtHost::PauseChanged, host, [this] { askedPaused_.reset(); });
   QObject::connect(host, &QtHost::PauseChanged, &window, [this] { window_.ShowAccountStates(); });
   QObject::connect(host, &QtHost::SoundAsked, &window, &MainWindow::PlaySound);
   QObject::connect(host, &QtHost::VerificationAsked, &window,
@@ -137,13 +139,17 @@ CardEngine::~CardEngine() {
 }
 
 void CardEngine::Start() {
+  askedPaused_ = false;
   engine_->Post(commands::Start{});
 }
 void CardEngine::Stop() {
+  askedPaused_ = true;
   engine_->Post(commands::Pause{});
 }
+// A command that changes nothing brings no word from the engine; then what it asked is what the
+// engine is.
 bool CardEngine::IsPaused() const {
-  return engine_->IsPaused();
+  return askedPaused_.value_or(engine_->IsPaused());
 }
 
 void CardEngine::Post(EngineCommand command) {

@@ -150,6 +150,8 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   logMenu_->setObjectName("LogMenu");
   connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearShownLog);
   connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
+  connect(tray_, &TrayIcon::StartStopRequested, this, [this] { OnStartClicked(Shown()); });
+  connect(tray_, &TrayIcon::QuitRequested, this, &QWidget::close);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     tray_->SetShown(true);
     showNormal();
@@ -273,6 +275,9 @@ void MainWindow::ShowAccountStates() {
   int current = 0;
   QString tip = windowTitle();
   for (const auto& panel : panels_) {
+    const bool running = panel->engine && !panel->engine->IsPaused();
+    panel->page->Stove().ShowRunning(running);
+    if (panel.get() == shown_) tray_->ShowRunning(running, loggedIn_ && panel->engine);
     if (panel->qq.empty()) continue;
     if (panel.get() == shown_) current = static_cast<int>(entries.size());
     AccountBar::Entry entry;
@@ -460,12 +465,16 @@ void MainWindow::OpenLoginDialog(LoginPurpose purpose) {
   login_->open();
 }
 
-// The account of a login gets the page it has when it is signed in already; else a new page
+// An account signed in already is shown, not signed in again; else the login gets a new page
 // when one is added, or the page shown.
 void MainWindow::OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpose) {
   loggedIn_ = true;
   const std::string qq = dialog.Qq();
   AccountPanel* panel = PanelOf(qq);
+  if (panel != nullptr && (panel->engine || panel->pendingLogin)) {
+    ShowSignedIn(*panel, dialog.Cookie());
+    return;
+  }
   if (panel == nullptr) {
     panel = purpose == LoginPurpose::kAddAccount && !Shown().qq.empty() ? &AddPanel() : &Shown();
   }
@@ -488,6 +497,20 @@ void MainWindow::OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpos
   }
   panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
   ReplaceEngine(*panel, qq, dialog.Cookie());
+}
+
+// The account plays on, or stays paused, as it was; its engine takes the new cookie, so that a
+// sign-in after a lost session lets it go on at the next "开始".
+void MainWindow::ShowSignedIn(AccountPanel& panel, const std::string& cookie) {
+  if (panel.engine) {
+    panel.engine->Post(commands::NewCookie{cookie});
+  } else {
+    panel.pendingLogin->second = cookie;
+  }
+  ShowPanel(panel);
+  gameTabs_->setCurrentIndex(0);
+  ShowStatus(QString("帐号%1已经登录，无需重复登录。").arg(QString::fromStdString(panel.qq)));
+  emit LoginHandedOver();
 }
 
 // At most one engine per page: the old one is asked to quit, and the new one is made only once
@@ -542,7 +565,6 @@ void MainWindow::SignOutShown() {
     panel.qq.clear();
     panel.status.clear();
     panel.page->Player().ShowQq({});
-    panel.page->Stove().ShowRunning(false);
     panel.views->Clear();
     panel.nextCycle->Clear();
     panel.snapshot.reset();
@@ -577,13 +599,10 @@ void MainWindow::OnStartClicked(AccountPanel& panel) {
     connect(notice, &QMessageBox::finished, this, [this, qq] { ContinueStart(qq); });
     return;
   }
-  StoveGroup& stove = panel.page->Stove();
-  if (stove.ShowsRunning()) {
-    if (!panel.engine->IsPaused()) panel.engine->Stop();
-    stove.ShowRunning(false);
-  } else {
-    stove.ShowRunning(true);
+  if (panel.engine->IsPaused()) {
     panel.engine->Start();
+  } else {
+    panel.engine->Stop();
   }
   panel.nextCycle->Tick();
   ShowAccountStates();
@@ -596,9 +615,7 @@ void MainWindow::ContinueStart(const std::string& qq) {
   if (panel == nullptr || !panel->engine) return;
   const MissingSettings missing = MissingCardSettings(files_, qq);
   if (!missing.Any()) {
-    StoveGroup& stove = panel->page->Stove();
-    if (!stove.ShowsRunning()) {
-      stove.ShowRunning(true);
+    if (panel->engine->IsPaused()) {
       panel->engine->Start();
       ShowAccountStates();
     }

@@ -77,7 +77,8 @@ class MainWindow : public QMainWindow {
   void ShowStatus(const QString& text);
   void ShowTrayTip(const QString& title, const QString& text);
   void ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot);
-  // An engine paused or started: the account bar and the tray's tool tip say so.
+  // An engine paused or started: every start button, the account bar, the tray's tool tip and
+  // its menu say so, as the engines themselves tell.
   void ShowAccountStates();
 
   // The verification prompts of every account, one at a time (see PromptTurns); the account
@@ -165,6 +166,7 @@ class MainWindow : public QMainWindow {
   void ReportUnreadableManifest(const std::string& error);
   void ShowFirstTime();
   void OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpose);
+  void ShowSignedIn(AccountPanel& panel, const std::string& cookie);
   void ReplaceEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
   void CreateEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
   void LoadConfig(AccountPanel& panel);
