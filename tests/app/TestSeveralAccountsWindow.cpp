@@ -18,6 +18,7 @@
 #include "app/dialogs/VerificationPrompt.h"
 #include "app/main/AccountBar.h"
 #include "app/main/CardPage.h"
+#include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"
 #include "core/ledger/AccountRecords.h"
 #include "core/settings/SettingsFiles.h"
@@ -77,6 +78,23 @@ class SeveralAccountsWindow : public WindowFixture {
   static int Count(const QString& text, const QString& part) {
     return static_cast<int>(text.count(part));
   }
+  // Both accounts have read their state.
+  void BothRead() {
+    for (int account : {0, 1}) {
+      Choose(account);
+      QPlainTextEdit* log = InShown<QPlainTextEdit>("LogView");
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return log->toPlainText().contains("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
+    }
+  }
+  // The balloon last shown; the offscreen desktop has neither a tray nor notifications.
+  std::pair<QString, QString> WaitForBalloon(const QString& text) const {
+    InWindowNotice* notice = Only<InWindowNotice>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return notice->isVisible() && notice->Text().contains(text); }, kWaitMs))
+        << text.toStdString();
+    return {notice->Title(), notice->Text()};
+  }
 };
 
 // "用户登录" or "添加帐号" with the number of an account signed in already shows that account as
@@ -118,6 +136,41 @@ TEST_F(SeveralAccountsWindow, SigningInAnAccountAgainShowsItAsItIs) {
   Choose(1);
   EXPECT_EQ(InShown<QPushButton>("StartButton")->text(), "开始");
   EXPECT_EQ(Bar()->tabText(1), "10002（已暂停）");
+}
+
+// Real engines. The question of the account not shown brings its page up behind the prompt, and
+// the engine's balloons and the prompt's reminder name the account they are about.
+TEST_F(SeveralAccountsWindow, APromptShowsItsAccountsPageAndTheBalloonsNameTheirAccount) {
+  realEngine = true;
+  TConfig balloons;
+  balloons.trayBalloons = true;
+  SettingsFiles(data.path()).SaveConfig("10001", balloons);
+  ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
+  ASSERT_NO_FATAL_FAILURE(BothRead());
+  Choose(0);
+  EngineSession* first = LiveEngine();
+  Choose(1);
+  EngineSession* second = LiveEngine();
+
+  server->AskForCode("10001");
+  first->Post(commands::Refresh{});
+  VerificationPrompt* prompt = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = OpenPrompt()) != nullptr; }, kWaitMs));
+  EXPECT_EQ(prompt->windowTitle(), "验证码处理（10001）");
+  EXPECT_EQ(Bar()->currentIndex(), 0);
+  EXPECT_EQ(InShown<QLabel>("UserQQ")->text(), "10001");
+  EXPECT_EQ(WaitForBalloon("需要输入验证码").first, "魔法Vandri提示（10001）");
+  prompt->SysTimerTimer();  // a minute without an answer
+  EXPECT_EQ(WaitForBalloon("请输入验证码。"),
+            (std::pair<QString, QString>{"QQ魔法Vandri提示（10001）", "请输入验证码。"}));
+  prompt->CodeEdit()->setText(QString::fromStdString(server->LastCaptchaCode()));
+  QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPrompt() == nullptr; }, kWaitMs));
+
+  server->EndSessionsOf("10002");
+  second->Post(commands::Refresh{});
+  EXPECT_EQ(WaitForBalloon("需要重新打开软件重新登录。").first, "魔法Vandri提示（10002）");
+  EXPECT_EQ(Bar()->currentIndex(), 0) << "a balloon leaves the page shown";
 }
 
 TEST_F(SeveralAccountsWindow, AddAccountSignsASecondOneInAndEachKeepsItsPageAndSelection) {

@@ -25,7 +25,10 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
                    [this](const QString& line) { window_.AddLog(*this, line); });
   QObject::connect(host, &QtHost::StatusShown, &window,
                    [this](const QString& text) { window_.ShowStatus(*this, text); });
-  QObject::connect(host, &QtHost::TrayTipShown, &window, &MainWindow::ShowTrayTip);
+  QObject::connect(host, &QtHost::TrayTipShown, &window,
+                   [this](const QString& title, const QString& text) {
+                     window_.ShowTrayTip(*this, title, text);
+                   });
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
   QObject::connect(host, &QtHost::SnapshotArrived, &window,
@@ -106,12 +109,15 @@ void CardEngine::OpenPrompt() {
   QtHost* host = host_.get();
   VerificationPrompt::Surroundings surroundings;
   surroundings.post = [this](EngineCommand command) { Post(std::move(command)); };
-  surroundings.balloon = [this] { window_.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
+  surroundings.balloon = [this] {
+    window_.ShowTrayTip(*this, "QQ魔法Vandri提示", "请输入验证码。");
+  };
   surroundings.sound = [this, host] {
     emit host->SoundAsked(QString::fromStdString(settings_.CardNum().alertSound));
   };
   surroundings.power = &promptPower_;
   RemoteRelay* remote = relay_.get();
+  window_.ShowAccount(*this);  // the page the question is about, behind its prompt
   prompt_ = new VerificationPrompt(&window_, request, settings_.Config(), std::move(surroundings));
   if (window_.AccountCount() > 1) prompt_->NameAccount(QString::fromStdString(settings_.Qq()));
   prompt_->WaitWhile(

@@ -672,6 +672,19 @@ void MainWindow::ShowTrayTip(const QString& title, const QString& text) {
   tray_->ShowBalloon(title, text);
 }
 
+void MainWindow::ShowTrayTip(const EngineSession& from, const QString& title, const QString& text) {
+  const AccountPanel* panel = PanelOf(from);
+  if (panel == nullptr) return;
+  const bool several = AccountCount() > 1;
+  tray_->ShowBalloon(several ? title + "（" + QString::fromStdString(panel->qq) + "）" : title,
+                     text);
+}
+
+void MainWindow::ShowAccount(const EngineSession& engine) {
+  AccountPanel* panel = PanelOf(engine);
+  if (panel != nullptr && panel != shown_ && panel->engine.get() == &engine) ShowPanel(*panel);
+}
+
 void MainWindow::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {
   if (!snapshot) return;
   AccountPanel& panel = Shown();

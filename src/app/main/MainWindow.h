@@ -68,6 +68,10 @@ class MainWindow : public QMainWindow {
   void AddLog(const EngineSession& from, const QString& line);
   void ShowStatus(const EngineSession& from, const QString& text);
   void ShowSnapshot(const EngineSession& from, std::shared_ptr<const EngineSnapshot> snapshot);
+  // A balloon for the account of `from`: with several accounts its title names the account.
+  void ShowTrayTip(const EngineSession& from, const QString& title, const QString& text);
+  // The page of the account of `engine` comes to the front (its prompt opens).
+  void ShowAccount(const EngineSession& engine);
   // A line of account `qq`'s own records (its ledger and log file) for its log pane, and an
   // event its ledger has kept, for its statistics; nothing once the account has gone.
   void AddLog(const std::string& qq, const QString& line);
