@@ -162,12 +162,12 @@ bool RealDesktop::WaitUntilNoPopup(int ms) const {
   return QTest::qWaitFor([&] { return Popups().empty(); }, ms);
 }
 
-void RealDesktop::Click(QPoint at, int times) const {
+void RealDesktop::Click(QPoint at, int times, int button) const {
   // xdotool's --sync waits for the pointer to move, forever when it is there already (a second
   // click on a button that changed its caption): step off to the corner first, without waiting.
   Xdotool({"mousemove", "0", "0", "mousemove", "--sync", QString::number(at.x()),
            QString::number(at.y()), "click", "--repeat", QString::number(times), "--delay", "80",
-           "1"});
+           QString::number(button)});
 }
 
 void RealDesktop::Keys(const QStringList& keys) const {

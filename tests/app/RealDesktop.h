@@ -39,7 +39,8 @@ class RealDesktop {
   // The program's icon in the tray host's panel.
   std::optional<XWindow> TrayIcon() const;
 
-  void Click(QPoint at, int times = 1) const;
+  // `button` as X numbers them: 1 the left, 3 the right.
+  void Click(QPoint at, int times = 1, int button = 1) const;
   void Keys(const QStringList& keys) const;
   void Type(const QString& text) const;
   // What a title bar's minimise button asks of the window manager.

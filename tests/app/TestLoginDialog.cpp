@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <variant>
 
 #include "WindowFixture.h"
 #include "app/dialogs/LoginDialog.h"
@@ -230,7 +231,12 @@ TEST_F(LoginDialogTest, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesT
   EXPECT_TRUE(again->RememberPasswordCheck()->isChecked());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !again->IsChecking(); }, kWaitMs));
   QTest::mouseClick(again->LoginButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 2; }, kWaitMs));
+  // The account signed in already plays on; its engine takes the new session.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !engines[0]->posted.empty(); }, kWaitMs));
+  const auto* session = std::get_if<commands::NewCookie>(&engines[0]->posted.back());
+  ASSERT_NE(session, nullptr);
+  EXPECT_NE(session->cookie.find("skey="), std::string::npos);
+  EXPECT_EQ(handedOver.size(), 1u);
 }
 
 TEST_F(LoginDialogTest, AClickThatLeavesTheNumberWaitsForItsCheck) {
@@ -253,6 +259,7 @@ TEST_F(LoginDialogTest, NumberTabPasswordAndEnterOrAClickSignInWhileTheCheckIsUn
     SCOPED_TRACE(finish);
     handedOver.clear();
     if (dialog != nullptr) {  // the second time: the dialog of the menu's "用户登录"
+      Action("SignOutAction")->trigger();  // so that the number signs in anew
       window->OpenLogin();
       dialog = window->findChild<LoginDialog*>();
       ASSERT_NE(dialog, nullptr);

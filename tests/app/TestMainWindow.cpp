@@ -241,19 +241,21 @@ TEST_F(FirstStart, OneNoticeThenBothDialogsThenTheEngineRuns) {
   EXPECT_FALSE(Part<QPlainTextEdit>("LogView")->toPlainText().contains(kStillPaused));
 }
 
-TEST_F(MainWindowTest, StopAfterTheEnginePausedItselfOnlyTurnsTheCaption) {
+TEST_F(MainWindowTest, AnEngineThatPausedItselfShowsStartAndOneClickStartsItAgain) {
   SignedIn(true, true);
   RecordingEngine& engine = *engines.back();
   Press();
   EXPECT_EQ(Start()->text(), "停止");
   EXPECT_EQ(engine.starts, 1);
-  engine.paused = true;  // the session was lost
-  Press();
+  engine.paused = true;  // the session was lost, and the engine says so
+  window->ShowAccountStates();
   EXPECT_EQ(Start()->text(), "开始");
-  EXPECT_EQ(engine.stops, 0);
+  EXPECT_EQ(Action("TrayStartAction")->text(), "开始");
   Press();
   EXPECT_EQ(engine.starts, 2);
+  EXPECT_EQ(engine.stops, 0);
   EXPECT_FALSE(engine.IsPaused());
+  EXPECT_EQ(Start()->text(), "停止");
 }
 
 TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog) {
@@ -272,12 +274,14 @@ TEST_F(MainWindowTest, ASecondLoginReplacesTheEngineWithAPausedOneAndKeepsTheLog
       Part<QPlainTextEdit>("LogView")->toPlainText().contains("a line of the first session"));
 
   RecordingEngine& second = *engines.back();
-  EXPECT_EQ(Start()->text(), "停止");  // the caption is kept
+  EXPECT_EQ(Start()->text(), "开始");  // as the new engine is
+  EXPECT_EQ(Action("TrayStartAction")->text(), "开始");
   Press();
+  EXPECT_EQ(second.starts, 1) << "the first click only turned the caption";
+  EXPECT_EQ(Start()->text(), "停止");
+  Press();
+  EXPECT_EQ(second.stops, 1);
   EXPECT_EQ(Start()->text(), "开始");
-  EXPECT_EQ(second.starts, 0);
-  Press();
-  EXPECT_EQ(second.starts, 1);
 }
 
 TEST_F(MainWindowTest, BeforeALoginTheStartButtonAndTheCardSettingsDoNothing) {

@@ -118,9 +118,10 @@ TEST_F(NextCycleWindow, TheStatusBarCountsDownToTheNextCycle) {
   OpenLogin();
   const auto read = SignInAndRead();
   ASSERT_NE(read, nullptr);
-  // The same account again with an engine that only records: the window's own clock and an
-  // engine started by "开始" are all the countdown needs.
+  // The same account signed out and in again with an engine that only records: the window's
+  // own clock and an engine started by "开始" are all the countdown needs.
   realEngine = false;
+  Action("SignOutAction")->trigger();
   SignIn("10001", "vandri01");
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return !engines.empty() && LiveEngine() == engines.back(); }, kWaitMs));

@@ -478,6 +478,22 @@ TEST_F(RealInputTwoAccounts, AddingAnAccountFromTheMenuAndSwitchingWithTheAccoun
   Shot("first-account-chosen");
   desktop->Click(secondEntry.center());
   EXPECT_TRUE(desktop->WaitForCaption(second, page));
+
+  // The tray's menu with the right button: the account shown is paused, and "退出" ends the
+  // program.
+  const auto icon = desktop->TrayIcon();
+  ASSERT_TRUE(icon) << "no tray icon";
+  desktop->Click(icon->rect.center(), 1, 3);
+  const auto menu = desktop->WaitForPopup();
+  ASSERT_TRUE(menu) << "no menu on the tray icon";
+  for (const QString& entry : {"显示主窗口", "开始", "退出"}) {
+    EXPECT_TRUE(desktop->WaitForCaption(entry, menu->rect)) << entry.toStdString();
+  }
+  Shot("tray-menu");
+  ASSERT_NO_FATAL_FAILURE(ClickCaption("退出", menu->rect));
+  EXPECT_TRUE(program.waitForFinished(kWaitMs)) << "still running after 退出";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/dialogs/VerificationPrompt.h"
 #include "app/main/AccountBar.h"
 #include "app/main/CardPage.h"
+#include "app/platform/InWindowNotice.h"
 #include "app/platform/TrayIcon.h"
 #include "core/ledger/AccountRecords.h"
 #include "core/settings/SettingsFiles.h"
@@ -27,6 +28,8 @@ namespace {
 
 class SeveralAccountsWindow : public WindowFixture {
  protected:
+  // Two more demo accounts, 10003 and 10004, to sign in on the pages of the first two.
+  SeveralAccountsWindow() : WindowFixture([](sim::SimOptions& options) { options.accounts = 4; }) {}
   void TwoSignedIn() {
     OpenLogin();
     SignIn("10001", "vandri01");
@@ -75,7 +78,100 @@ class SeveralAccountsWindow : public WindowFixture {
   static int Count(const QString& text, const QString& part) {
     return static_cast<int>(text.count(part));
   }
+  // Both accounts have read their state.
+  void BothRead() {
+    for (int account : {0, 1}) {
+      Choose(account);
+      QPlainTextEdit* log = InShown<QPlainTextEdit>("LogView");
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return log->toPlainText().contains("[魔卡]获取主人炼卡信息成功。"); }, kWaitMs));
+    }
+  }
+  // The balloon last shown; the offscreen desktop has neither a tray nor notifications.
+  std::pair<QString, QString> WaitForBalloon(const QString& text) const {
+    InWindowNotice* notice = Only<InWindowNotice>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return notice->isVisible() && notice->Text().contains(text); }, kWaitMs))
+        << text.toStdString();
+    return {notice->Title(), notice->Text()};
+  }
 };
+
+// "用户登录" or "添加帐号" with the number of an account signed in already shows that account as
+// it is, playing or paused, and the status bar says so; its engine takes the new session.
+TEST_F(SeveralAccountsWindow, SigningInAnAccountAgainShowsItAsItIs) {
+  const SettingsFiles files(data.path());
+  files.SaveCardSet("10001", TCardSet{});
+  files.SaveCardNum("10001", TCardNum{});
+  ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
+  Choose(0);
+  QTest::mouseClick(InShown<QPushButton>("StartButton"), Qt::LeftButton);
+  ASSERT_EQ(engines[0]->starts, 1);
+  const std::vector<RecordingEngine*> signedIn = engines;
+  for (const auto& [entry, from, qq, password, index] :
+       {std::tuple{"LoginAction", 1, "10001", "vandri01", 0},
+        {"AddAccountAction", 1, "10001", "vandri01", 0},
+        {"LoginAction", 0, "10002", "vandri02", 1},
+        {"AddAccountAction", 0, "10002", "vandri02", 1}}) {
+    SCOPED_TRACE(std::string(entry) + " " + qq);
+    Choose(from);
+    Action(entry)->trigger();
+    ASSERT_NO_FATAL_FAILURE(SignIn(qq, password));
+    EXPECT_EQ(engines, signedIn) << "signed in again";
+    EXPECT_EQ(Bar()->count(), 2);
+    EXPECT_EQ(Bar()->currentIndex(), index);
+    EXPECT_EQ(InShown<QLabel>("UserQQ")->text(), qq);
+    EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->text(),
+              QString("帐号%1已经登录，无需重复登录。").arg(qq));
+    const auto& posted = signedIn[index]->posted;
+    ASSERT_FALSE(posted.empty());
+    ASSERT_TRUE(std::holds_alternative<commands::NewCookie>(posted.back()));
+    EXPECT_FALSE(std::get<commands::NewCookie>(posted.back()).cookie.empty());
+  }
+  for (RecordingEngine* engine : signedIn) EXPECT_EQ(engine->quits, 0);
+  EXPECT_EQ(engines[0]->stops, 0) << "the account that played was paused";
+  Choose(0);
+  EXPECT_EQ(InShown<QPushButton>("StartButton")->text(), "停止");
+  EXPECT_EQ(Bar()->tabText(0), "10001");
+  Choose(1);
+  EXPECT_EQ(InShown<QPushButton>("StartButton")->text(), "开始");
+  EXPECT_EQ(Bar()->tabText(1), "10002（已暂停）");
+}
+
+// Real engines. The question of the account not shown brings its page up behind the prompt, and
+// the engine's balloons and the prompt's reminder name the account they are about.
+TEST_F(SeveralAccountsWindow, APromptShowsItsAccountsPageAndTheBalloonsNameTheirAccount) {
+  realEngine = true;
+  TConfig balloons;
+  balloons.trayBalloons = true;
+  SettingsFiles(data.path()).SaveConfig("10001", balloons);
+  ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
+  ASSERT_NO_FATAL_FAILURE(BothRead());
+  Choose(0);
+  EngineSession* first = LiveEngine();
+  Choose(1);
+  EngineSession* second = LiveEngine();
+
+  server->AskForCode("10001");
+  first->Post(commands::Refresh{});
+  VerificationPrompt* prompt = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = OpenPrompt()) != nullptr; }, kWaitMs));
+  EXPECT_EQ(prompt->windowTitle(), "验证码处理（10001）");
+  EXPECT_EQ(Bar()->currentIndex(), 0);
+  EXPECT_EQ(InShown<QLabel>("UserQQ")->text(), "10001");
+  EXPECT_EQ(WaitForBalloon("需要输入验证码").first, "魔法Vandri提示（10001）");
+  prompt->SysTimerTimer();  // a minute without an answer
+  EXPECT_EQ(WaitForBalloon("请输入验证码。"),
+            (std::pair<QString, QString>{"QQ魔法Vandri提示（10001）", "请输入验证码。"}));
+  prompt->CodeEdit()->setText(QString::fromStdString(server->LastCaptchaCode()));
+  QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPrompt() == nullptr; }, kWaitMs));
+
+  server->EndSessionsOf("10002");
+  second->Post(commands::Refresh{});
+  EXPECT_EQ(WaitForBalloon("需要重新打开软件重新登录。").first, "魔法Vandri提示（10002）");
+  EXPECT_EQ(Bar()->currentIndex(), 0) << "a balloon leaves the page shown";
+}
 
 TEST_F(SeveralAccountsWindow, AddAccountSignsASecondOneInAndEachKeepsItsPageAndSelection) {
   ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
@@ -146,14 +242,15 @@ TEST_F(SeveralAccountsWindow, SignOutEndsTheShownAccountWithoutTheWindowWaiting)
   EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
 }
 
-// "用户登录" again on the shown account waits for its old engine to end before the new one is
-// made; signing the account out meanwhile calls that sign-in off, for the last account too.
+// "用户登录" with another number on the shown account's page waits for its old engine to end
+// before the new one is made; signing out meanwhile calls that sign-in off, for the last account
+// too.
 TEST_F(SeveralAccountsWindow, SigningOutWhileASignInWaitsForTheOldEngineCallsItOff) {
   ASSERT_NO_FATAL_FAILURE(TwoSignedIn());
   // The engines in the order the accounts signed in; each is gone once it has stopped.
   const std::vector<RecordingEngine*> signedIn = engines;
   for (const auto& [qq, password, index] :
-       {std::tuple{"10002", "vandri02", 1}, {"10001", "vandri01", 0}}) {
+       {std::tuple{"10003", "vandri03", 1}, {"10004", "vandri04", 0}}) {
     RecordingEngine& old = *signedIn[index];
     old.holdQuit = true;
     window->OpenLogin();

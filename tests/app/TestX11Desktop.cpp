@@ -3,13 +3,16 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include "WindowFixture.h"
 #include "app/platform/BossKey.h"
 #include "app/platform/TrayIcon.h"
+#include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
 namespace {
@@ -25,6 +28,29 @@ class X11Desktop : public WindowFixture {
     xdotool.start("xdotool", {"key", "--clearmodifiers", keys});
     ASSERT_TRUE(xdotool.waitForFinished(5000));
     ASSERT_EQ(xdotool.exitCode(), 0);
+  }
+  // A click of `button` through the X server's pointer.
+  static void Click(QPoint at, int button) {
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                              "click", QString::number(button)});
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ASSERT_EQ(xdotool.exitCode(), 0);
+  }
+  QPoint IconCentre() const {
+    const QRect icon = Only<TrayIcon>()->Icon()->geometry();
+    EXPECT_FALSE(icon.isEmpty());
+    return icon.center();
+  }
+  // The tray's menu opened by a right click on the icon, and `entry` clicked in it.
+  void ChooseInTrayMenu(const char* entry, const QString& screenshot = {}) {
+    QMenu* menu = Part<QMenu>("TrayMenu");
+    ASSERT_NO_FATAL_FAILURE(Click(IconCentre(), 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs)) << "no menu";
+    if (!screenshot.isEmpty()) SaveScreenshot(*menu, screenshot);
+    const QRect at = menu->actionGeometry(Action(entry));
+    ASSERT_NO_FATAL_FAILURE(Click(menu->mapToGlobal(at.center()), 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, kWaitMs));
   }
   QWidget* Balloon() const {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -56,6 +82,35 @@ TEST_F(X11Desktop, TheTrayTakesTheMinimisedWindowWithABalloonAndADoubleClickBrin
   ASSERT_EQ(xdotool.exitCode(), 0);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return window->isVisible() && !window->isMinimized(); }, kWaitMs));
+}
+
+// Real clicks on the icon: the left button alone brings the window back, the right one opens the
+// menu, whose "开始" and "停止" act on the account shown and whose "退出" ends the program.
+TEST_F(X11Desktop, OneClickOnTheIconShowsTheWindowAndItsMenuStartsStopsAndQuits) {
+  const SettingsFiles files(data.path());
+  files.SaveCardSet("10001", TCardSet{});
+  files.SaveCardNum("10001", TCardNum{});
+  OpenLogin();
+  ASSERT_NO_FATAL_FAILURE(SignIn("10001", "vandri01"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Only<TrayIcon>()->InTray(); }, kWaitMs));
+  window->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kWaitMs));
+  // Gone as after its ten seconds: a click on the icon while it shows counts as one on it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Balloon() != nullptr; }, kWaitMs));
+  Balloon()->hide();
+  ASSERT_NO_FATAL_FAILURE(Click(IconCentre(), 1));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->isVisible() && !window->isMinimized(); }, kWaitMs));
+
+  QPushButton* start = Part<QPushButton>("StartButton");
+  ASSERT_NO_FATAL_FAILURE(ChooseInTrayMenu("TrayStartAction", "tray-menu"));
+  EXPECT_EQ(engines[0]->starts, 1);
+  EXPECT_EQ(start->text(), "停止");
+  ASSERT_NO_FATAL_FAILURE(ChooseInTrayMenu("TrayStartAction", "tray-menu-running"));
+  EXPECT_EQ(engines[0]->stops, 1);
+  EXPECT_EQ(start->text(), "开始");
+  ASSERT_NO_FATAL_FAILURE(ChooseInTrayMenu("TrayQuitAction"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
 }
 
 TEST_F(X11Desktop, TheBossKeyHidesWindowAndTrayAndOnlyItsExactKeyBringsThemBack) {

@@ -26,13 +26,18 @@ CardEngine::CardEngine(MainWindow& window, const std::filesystem::path& dataFold
                    [this](const QString& line) { window_.AddLog(*this, line); });
   QObject::connect(host, &QtHost::StatusShown, &window,
                    [this](const QString& text) { window_.ShowStatus(*this, text); });
-  QObject::connect(host, &QtHost::TrayTipShown, &window, &MainWindow::ShowTrayTip);
+  QObject::connect(host, &QtHost::TrayTipShown, &window,
+                   [this](const QString& title, const QString& text) {
+                     window_.ShowTrayTip(*this, title, text);
+                   });
   QObject::connect(host, &QtHost::SnapshotArrived, host,
                    [this](std::shared_ptr<const EngineSnapshot> s) { snapshot_ = std::move(s); });
   QObject::connect(host, &QtHost::SnapshotArrived, &window,
                    [this](std::shared_ptr<const EngineSnapshot> s) {
                      window_.ShowSnapshot(*this, std::move(s));
                    });
+  // Connected before the window hears of it, so that the window reads the engine's word.
+  QObject::connect(host, &QtHost::PauseChanged, host, [this] { askedPaused_.reset(); });
   QObject::connect(host, &QtHost::PauseChanged, &window, [this] { window_.ShowAccountStates(); });
   QObject::connect(host, &QtHost::SoundAsked, &window, &MainWindow::PlaySound);
   QObject::connect(host, &QtHost::VerificationAsked, &window,
@@ -105,12 +110,15 @@ void CardEngine::OpenPrompt() {
   QtHost* host = host_.get();
   VerificationPrompt::Surroundings surroundings;
   surroundings.post = [this](EngineCommand command) { Post(std::move(command)); };
-  surroundings.balloon = [this] { window_.ShowTrayTip("QQ魔法Vandri提示", "请输入验证码。"); };
+  surroundings.balloon = [this] {
+    window_.ShowTrayTip(*this, "QQ魔法Vandri提示", "请输入验证码。");
+  };
   surroundings.sound = [this, host] {
     emit host->SoundAsked(QString::fromStdString(settings_.CardNum().alertSound));
   };
   surroundings.power = &promptPower_;
   RemoteRelay* remote = relay_.get();
+  window_.ShowAccount(*this);  // the page the question is about, behind its prompt
   prompt_ = new VerificationPrompt(&window_, request, settings_.Config(), std::move(surroundings));
   if (window_.AccountCount() > 1) prompt_->NameAccount(QString::fromStdString(settings_.Qq()));
   prompt_->WaitWhile(
@@ -138,13 +146,17 @@ CardEngine::~CardEngine() {
 }
 
 void CardEngine::Start() {
+  askedPaused_ = false;
   engine_->Post(commands::Start{});
 }
 void CardEngine::Stop() {
+  askedPaused_ = true;
   engine_->Post(commands::Pause{});
 }
+// A command that changes nothing brings no word from the engine; then what it asked is what the
+// engine is.
 bool CardEngine::IsPaused() const {
-  return engine_->IsPaused();
+  return askedPaused_.value_or(engine_->IsPaused());
 }
 
 void CardEngine::Post(EngineCommand command) {

@@ -17,6 +17,9 @@ class EngineSession {
   virtual ~EngineSession() = default;
   virtual void Start() = 0;
   virtual void Stop() = 0;
+  // The engine's own state: paused as it last said, or as the last Start or Stop asks until the
+  // engine has run it. The start button, the account bar and the tray show this, whatever they
+  // showed before.
   virtual bool IsPaused() const = 0;
   // Any command the engine runs at its next waiting point; returns at once.
   virtual void Post(EngineCommand command) = 0;

@@ -149,6 +149,8 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   logMenu_->setObjectName("LogMenu");
   connect(logMenu_->addAction("清理日志"), &QAction::triggered, this, &MainWindow::ClearShownLog);
   connect(tray_, &TrayIcon::RestoreRequested, this, &MainWindow::RestoreFromTray);
+  connect(tray_, &TrayIcon::StartStopRequested, this, [this] { OnStartClicked(Shown()); });
+  connect(tray_, &TrayIcon::QuitRequested, this, &QWidget::close);
   connect(bossKey_, &BossKey::Pressed, this, [this] {
     tray_->SetShown(true);
     showNormal();
@@ -272,6 +274,9 @@ void MainWindow::ShowAccountStates() {
   int current = 0;
   QString tip = windowTitle();
   for (const auto& panel : panels_) {
+    const bool running = panel->engine && !panel->engine->IsPaused();
+    panel->page->Stove().ShowRunning(running);
+    if (panel.get() == shown_) tray_->ShowRunning(running, loggedIn_ && panel->engine);
     if (panel->qq.empty()) continue;
     if (panel.get() == shown_) current = static_cast<int>(entries.size());
     AccountBar::Entry entry;
@@ -464,12 +469,16 @@ void MainWindow::OpenLoginDialog(LoginPurpose purpose) {
   login_->open();
 }
 
-// The account of a login gets the page it has when it is signed in already; else a new page
+// An account signed in already is shown, not signed in again; else the login gets a new page
 // when one is added, or the page shown.
 void MainWindow::OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpose) {
   loggedIn_ = true;
   const std::string qq = dialog.Qq();
   AccountPanel* panel = PanelOf(qq);
+  if (panel != nullptr && (panel->engine || panel->pendingLogin)) {
+    ShowSignedIn(*panel, dialog.Cookie());
+    return;
+  }
   if (panel == nullptr) {
     panel = purpose == LoginPurpose::kAddAccount && !Shown().qq.empty() ? &AddPanel() : &Shown();
   }
@@ -492,6 +501,20 @@ void MainWindow::OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpos
   }
   panel->nextCycle->UseSettings(panel->cardSet, panel->cardNum);
   ReplaceEngine(*panel, qq, dialog.Cookie());
+}
+
+// The account plays on, or stays paused, as it was; its engine takes the new cookie, so that a
+// sign-in after a lost session lets it go on at the next "开始".
+void MainWindow::ShowSignedIn(AccountPanel& panel, const std::string& cookie) {
+  if (panel.engine) {
+    panel.engine->Post(commands::NewCookie{cookie});
+  } else {
+    panel.pendingLogin->second = cookie;
+  }
+  ShowPanel(panel);
+  gameTabs_->setCurrentIndex(0);
+  ShowStatus(QString("帐号%1已经登录，无需重复登录。").arg(QString::fromStdString(panel.qq)));
+  emit LoginHandedOver();
 }
 
 // At most one engine per page: the old one is asked to quit, and the new one is made only once
@@ -546,7 +569,6 @@ void MainWindow::SignOutShown() {
     panel.qq.clear();
     panel.status.clear();
     panel.page->Player().ShowQq({});
-    panel.page->Stove().ShowRunning(false);
     panel.views->Clear();
     panel.nextCycle->Clear();
     panel.snapshot.reset();
@@ -581,13 +603,10 @@ void MainWindow::OnStartClicked(AccountPanel& panel) {
     connect(notice, &QMessageBox::finished, this, [this, qq] { ContinueStart(qq); });
     return;
   }
-  StoveGroup& stove = panel.page->Stove();
-  if (stove.ShowsRunning()) {
-    if (!panel.engine->IsPaused()) panel.engine->Stop();
-    stove.ShowRunning(false);
-  } else {
-    stove.ShowRunning(true);
+  if (panel.engine->IsPaused()) {
     panel.engine->Start();
+  } else {
+    panel.engine->Stop();
   }
   panel.nextCycle->Tick();
   ShowAccountStates();
@@ -600,9 +619,7 @@ void MainWindow::ContinueStart(const std::string& qq) {
   if (panel == nullptr || !panel->engine) return;
   const MissingSettings missing = MissingCardSettings(files_, qq);
   if (!missing.Any()) {
-    StoveGroup& stove = panel->page->Stove();
-    if (!stove.ShowsRunning()) {
-      stove.ShowRunning(true);
+    if (panel->engine->IsPaused()) {
       panel->engine->Start();
       ShowAccountStates();
     }
@@ -657,6 +674,19 @@ void MainWindow::ShowStatus(const EngineSession& from, const QString& text) {
 
 void MainWindow::ShowTrayTip(const QString& title, const QString& text) {
   tray_->ShowBalloon(title, text);
+}
+
+void MainWindow::ShowTrayTip(const EngineSession& from, const QString& title, const QString& text) {
+  const AccountPanel* panel = PanelOf(from);
+  if (panel == nullptr) return;
+  const bool several = AccountCount() > 1;
+  tray_->ShowBalloon(several ? title + "（" + QString::fromStdString(panel->qq) + "）" : title,
+                     text);
+}
+
+void MainWindow::ShowAccount(const EngineSession& engine) {
+  AccountPanel* panel = PanelOf(engine);
+  if (panel != nullptr && panel != shown_ && panel->engine.get() == &engine) ShowPanel(*panel);
 }
 
 void MainWindow::ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot) {

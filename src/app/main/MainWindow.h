@@ -68,6 +68,10 @@ class MainWindow : public QMainWindow {
   void AddLog(const EngineSession& from, const QString& line);
   void ShowStatus(const EngineSession& from, const QString& text);
   void ShowSnapshot(const EngineSession& from, std::shared_ptr<const EngineSnapshot> snapshot);
+  // A balloon for the account of `from`: with several accounts its title names the account.
+  void ShowTrayTip(const EngineSession& from, const QString& title, const QString& text);
+  // The page of the account of `engine` comes to the front (its prompt opens).
+  void ShowAccount(const EngineSession& engine);
   // A line of account `qq`'s own records (its ledger and log file) for its log pane, and an
   // event its ledger has kept, for its statistics; nothing once the account has gone.
   void AddLog(const std::string& qq, const QString& line);
@@ -77,7 +81,8 @@ class MainWindow : public QMainWindow {
   void ShowStatus(const QString& text);
   void ShowTrayTip(const QString& title, const QString& text);
   void ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot);
-  // An engine paused or started: the account bar and the tray's tool tip say so.
+  // An engine paused or started: every start button, the account bar, the tray's tool tip and
+  // its menu say so, as the engines themselves tell.
   void ShowAccountStates();
 
   // The verification prompts of every account, one at a time (see PromptTurns); the account
@@ -165,6 +170,7 @@ class MainWindow : public QMainWindow {
   void ReportUnreadableManifest(const std::string& error);
   void ShowFirstTime();
   void OnLoginConfirmed(const LoginDialog& dialog, LoginPurpose purpose);
+  void ShowSignedIn(AccountPanel& panel, const std::string& cookie);
   void ReplaceEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
   void CreateEngine(AccountPanel& panel, const std::string& qq, const std::string& cookie);
   void LoadConfig(AccountPanel& panel);

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -17,13 +18,38 @@ constexpr int kBalloonMs = 10000;
 }  // namespace
 
 TrayIcon::TrayIcon(QWidget* window, InWindowNotice* notice)
-    : QObject(window), window_(window), notice_(notice), icon_(new QSystemTrayIcon(this)) {
+    : QObject(window),
+      window_(window),
+      notice_(notice),
+      icon_(new QSystemTrayIcon(this)),
+      menu_(new QMenu(window)) {
   icon_->setIcon(window->windowIcon());
   icon_->setToolTip(window->windowTitle());
+  menu_->setObjectName("TrayMenu");
+  QAction* show = menu_->addAction("显示主窗口");
+  show->setObjectName("TrayShowAction");
+  startStop_ = menu_->addAction(QString());
+  startStop_->setObjectName("TrayStartAction");
+  menu_->addSeparator();
+  QAction* quit = menu_->addAction("退出");
+  quit->setObjectName("TrayQuitAction");
+  ShowRunning(false, false);
+  icon_->setContextMenu(menu_);
+  connect(show, &QAction::triggered, this, &TrayIcon::RestoreRequested);
+  connect(startStop_, &QAction::triggered, this, &TrayIcon::StartStopRequested);
+  connect(quit, &QAction::triggered, this, &TrayIcon::QuitRequested);
+  // One click, as Linux desktops have it; the double click of old does the same.
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-    if (why == QSystemTrayIcon::DoubleClick) emit RestoreRequested();
+    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+      emit RestoreRequested();
+    }
   });
   connect(icon_, &QSystemTrayIcon::messageClicked, this, &TrayIcon::RestoreRequested);
+}
+
+void TrayIcon::ShowRunning(bool running, bool enabled) {
+  startStop_->setText(running ? "停止" : "开始");
+  startStop_->setEnabled(enabled);
 }
 
 bool TrayIcon::InTray() const {

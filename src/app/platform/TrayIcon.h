@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QAction;
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -10,9 +12,10 @@ namespace vandri::app {
 
 class InWindowNotice;
 
-// The window's tray icon `SysTray` and every balloon of the program. Where the desktop has no
-// tray, balloons go to the desktop's notification service over D-Bus, and where that fails too
-// they show inside the window, so that no message and no window is ever lost.
+// The window's tray icon `SysTray` with its menu `TrayMenu` ("显示主窗口", "开始" or "停止",
+// "退出"), and every balloon of the program. Where the desktop has no tray, balloons go to the
+// desktop's notification service over D-Bus, and where that fails too they show inside the
+// window, so that no message and no window is ever lost.
 class TrayIcon : public QObject {
   Q_OBJECT
  public:
@@ -33,9 +36,17 @@ class TrayIcon : public QObject {
 
   QSystemTrayIcon* Icon() const { return icon_; }
 
+  // The menu's second entry: "停止" while the account shown plays, else "开始"; greyed while no
+  // engine plays for it.
+  void ShowRunning(bool running, bool enabled);
+
  signals:
-  // A left double click on the icon, or a click on its balloon.
+  // A left click or double click on the icon, "显示主窗口", or a click on its balloon.
   void RestoreRequested();
+  // The menu's "开始" or "停止".
+  void StartStopRequested();
+  // The menu's "退出".
+  void QuitRequested();
 
  private:
   void ShowOnDesktop(const QString& title, const QString& text);
@@ -43,6 +54,8 @@ class TrayIcon : public QObject {
   QWidget* window_;
   InWindowNotice* notice_;
   QSystemTrayIcon* icon_;
+  QMenu* menu_;
+  QAction* startStop_;
   bool shown_ = false;
   Route lastRoute_ = Route::kTray;
 };
