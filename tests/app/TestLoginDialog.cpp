@@ -239,6 +239,36 @@ TEST_F(LoginDialogTest, ASuccessfulLoginHandsNumberAndCookieToTheWindowAndSavesT
   EXPECT_EQ(handedOver.size(), 1u);
 }
 
+// The file lists 10002, then 10001, then an account not to be listed: the dialog opens on 10001
+// with its password in and its check done, so that "登录" alone signs it in.
+TEST_F(LoginDialogTest, TheDialogOpensOnTheAccountRememberedLast) {
+  AccountsFile accounts(data.path());
+  accounts.Save("10002", true, true, "vandri02");
+  accounts.Save("10001", true, true, "vandri01");
+  accounts.Save("10005", false, false, "");
+  LoginDialog& login = Dialog();
+  ASSERT_EQ(login.QqBox()->count(), 2);
+  EXPECT_EQ(login.QqBox()->currentText(), "10001");
+  EXPECT_EQ(login.PasswordEdit()->text().toStdString(), QQPassDigest("vandri01"));
+  EXPECT_TRUE(login.RememberQqCheck()->isChecked());
+  EXPECT_TRUE(login.RememberPasswordCheck()->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !login.IsChecking(); }, kWaitMs));
+  EXPECT_FALSE(login.CodeEdit()->text().isEmpty());
+  QTest::mouseClick(login.LoginButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 1; }, kWaitMs));
+  EXPECT_EQ(handedOver[0].first, "10001");
+}
+
+// A number typed into the dialog as it opens replaces the one it opened on.
+TEST_F(LoginDialogTest, ANumberTypedOverTheRememberedOneReplacesIt) {
+  AccountsFile(data.path()).Save("10001", true, false, "");
+  Activate(Dialog());
+  ASSERT_TRUE(QApplication::focusWidget() == Dialog().QqBox() ||
+              QApplication::focusWidget() == Dialog().QqBox()->lineEdit());
+  QTest::keyClicks(QApplication::focusWidget(), "10002");
+  EXPECT_EQ(Dialog().QqBox()->currentText(), "10002");
+}
+
 TEST_F(LoginDialogTest, AClickThatLeavesTheNumberWaitsForItsCheck) {
   Dialog().QqBox()->setEditText("10001");
   Dialog().QQUserExit();

@@ -8,8 +8,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -79,8 +79,8 @@ int WritePast(const std::filesystem::path& file) {
   return rows;
 }
 
-QBarSeries* Bars(QChartView* view) {
-  return qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+QAbstractBarSeries* Bars(QChartView* view) {
+  return qobject_cast<QAbstractBarSeries*>(view->chart()->series().value(0));
 }
 
 QLineSeries* Line(QChartView* view, const QString& name) {
@@ -133,7 +133,7 @@ TEST_F(Statistics, TheChartsShowTheLedgersDaysAndFollowWhatTheEngineDoes) {
 
   // A bar per kind and day, the last 14 days, the rows of each day where the ledger has them.
   QChartView* daily = Part<QChartView>("DailyChart");
-  QBarSeries* bars = Bars(daily);
+  QAbstractBarSeries* bars = Bars(daily);
   ASSERT_NE(bars, nullptr);
   const QList<QBarSet*> sets = bars->barSets();
   ASSERT_EQ(sets.size(), 5);
@@ -215,6 +215,80 @@ TEST_F(Statistics, APictureOfTheChartsAboveTheLog) {
   EXPECT_GT(splitter->sizes()[0], splitter->sizes()[1]);
   SaveScreenshot(*window, "statistics");
   SaveScreenshot(*Part<QWidget>("TabLog"), "statistics-page");
+}
+
+// Where in the chart's picture the pixels of (nearly) `colour` lie, inside the plot area only (the
+// legend shows every colour too).
+QRect PixelsOf(QChartView* view, const QImage& picture, const QColor& colour) {
+  const QRect plot = view->mapFromScene(view->chart()->plotArea()).boundingRect();
+  QRect found;
+  for (int y = std::max(0, plot.top()); y <= std::min(picture.height() - 1, plot.bottom()); ++y) {
+    for (int x = std::max(0, plot.left()); x <= std::min(picture.width() - 1, plot.right()); ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      // Smoothed edges and markers come close to the colour, not always onto it.
+      const int distance = std::abs(pixel.red() - colour.red()) +
+                           std::abs(pixel.green() - colour.green()) +
+                           std::abs(pixel.blue() - colour.blue());
+      if (distance < 24) found |= QRect(x, y, 1, 1);
+    }
+  }
+  return found;
+}
+
+// A player's first day: the ledger holds today alone, with cards refined and one reading of
+// money and mana.
+TEST(StatisticsOfTheFirstDay, TheDaysBarsStandOnTheirDayAndALonePointIsDrawn) {
+  TempFolder folder;
+  const auto file = folder.path() / "ledger.sqlite";
+  {
+    Ledger ledger(file);
+    std::int64_t t = kToday + kHourMs;
+    ledger.Insert(RowOf(Event(t += 60'000, events::PlayerRead{}, 4000, 50)));
+    for (int i = 0; i < 3; ++i) {
+      ledger.Insert(
+          RowOf(Event(t += 60'000, events::CardIntoStove{1304, "天秤座", StoveKind::kOwn, {}})));
+    }
+    ledger.Insert(RowOf(Event(t += 60'000, events::Sale{1202, "金牛", 10})));
+  }
+  StatisticsPanel panel;
+  panel.resize(540, 180);  // as the page has it at the window's size
+  panel.show();
+  panel.ShowLedger(file, "10001", BeijingTime{kToday + 6 * kHourMs});
+  auto* daily = panel.findChild<QChartView*>("DailyChart");
+  auto* values = panel.findChild<QChartView*>("ValuesChart");
+  ASSERT_TRUE(daily && values);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return panel.Loaded() && daily->chart()->plotArea().width() > 50; }, kWaitMs));
+  const QImage bars = daily->grab().toImage();
+  const QList<QBarSet*> sets = Bars(daily)->barSets();
+  ASSERT_EQ(sets[0]->at(StatisticsPanel::kDays - 1), 3);
+  const int today = daily
+                        ->mapFromScene(daily->chart()->mapToPosition(
+                            QPointF(StatisticsPanel::kDays - 1, 0), Bars(daily)))
+                        .x();
+  for (const int s : {0, 2}) {  // refined and sold
+    SCOPED_TRACE(sets[s]->label().toStdString());
+    const QRect bar = PixelsOf(daily, bars, sets[s]->color());
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_NEAR((bar.left() + bar.right()) / 2.0, today, 1.5);
+  }
+  SaveScreenshot(panel, "statistics-first-day");
+
+  // The money and the mana: one point each, drawn where it stands. Each alone, since a lone
+  // value stands in the middle of its axis and both are there.
+  for (const auto& [name, other] : {std::pair{"金币", "魔力"}, std::pair{"魔力", "金币"}}) {
+    SCOPED_TRACE(name);
+    QLineSeries* line = Line(values, name);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->count(), 1);
+    Line(values, other)->setVisible(false);
+    line->setVisible(true);
+    const QImage lines = values->grab().toImage();
+    const QPoint at = values->mapFromScene(values->chart()->mapToPosition(line->at(0), line));
+    const QRect drawn = PixelsOf(values, lines, line->color());
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_TRUE(drawn.adjusted(-2, -2, 2, 2).contains(at)) << at.x() << "," << at.y();
+  }
 }
 
 TEST_F(Statistics, ExportWritesTheDaysAskedForAsCsv) {

@@ -140,7 +140,7 @@ TEST_F(ViewHints, ThePropsListOpensAsWideAsItsLongestEntryAndTellsItsWholeText) 
   option.initFrom(box);
   const QRect field =
       box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-  EXPECT_LT(field.width(), longest) << "the box itself is narrow; nothing else would need this";
+  EXPECT_GE(field.width(), longest) << "the box shows its longest entry whole";
   EXPECT_EQ(box->toolTip(), "加速魔符[1.5]");
   for (int i = 0; i < box->count(); ++i) {
     EXPECT_EQ(box->itemData(i, Qt::ToolTipRole).toString(), box->itemText(i));

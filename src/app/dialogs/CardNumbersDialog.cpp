@@ -96,6 +96,8 @@ CardNumbersDialog::CardNumbersDialog(QWidget* parent, const TCardNum& record, Co
   cardMusic_->setReadOnly(true);
   chooseSoundButton_->setObjectName("ChooseSoundButton");
   playSoundButton_->setObjectName("PlaySoundButton");
+  chooseSoundButton_->setToolTip("选择魔卡声音文件");
+  playSoundButton_->setToolTip("试听魔卡声音");
   for (QPushButton* button : {chooseSoundButton_, playSoundButton_}) {
     button->setFixedWidth(28);
     button->setAutoDefault(false);

@@ -75,6 +75,7 @@ GeneralSettingsDialog::GeneralSettingsDialog(QWidget* parent, const TConfig& rec
   if (auto* keyText = hotKey_->findChild<QLineEdit*>()) keyText->setPlaceholderText("请按热键");
   hideButton_->setObjectName("ButtonHide");
   hideButton_->setFixedWidth(28);
+  hideButton_->setToolTip("用左边的老板键隐藏窗口和托盘图标，再按一次老板键恢复");
   hideButton_->setAutoDefault(false);
   closeTime_->setObjectName("CloseTime");
   closeTime_->setDisplayFormat("HH:mm:ss");

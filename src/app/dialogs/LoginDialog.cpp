@@ -112,9 +112,10 @@ LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
   // that sees the field being left.
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &LoginDialog::OnFocusChanged);
 
+  std::vector<std::string> remembered;
   try {
-    for (const std::string& qq : service_->ListedAccounts())
-      qqBox_->addItem(QString::fromStdString(qq));
+    remembered = service_->ListedAccounts();
+    for (const std::string& qq : remembered) qqBox_->addItem(QString::fromStdString(qq));
   } catch (const std::exception& e) {
     OpenMessage(this, kCaptionNotice, QString::fromUtf8(e.what()), QMessageBox::Warning);
   }
@@ -124,6 +125,13 @@ LoginDialog::LoginDialog(std::shared_ptr<LoginService> service,
   }
   qqBox_->setCurrentIndex(-1);
   qqBox_->clearEditText();
+  // The account remembered last is the one most likely wanted again: it stands ready, its saved
+  // values loaded and its check under way, and a number typed over it replaces it.
+  if (!remembered.empty()) {
+    qqBox_->setCurrentIndex(qqBox_->findText(QString::fromStdString(remembered.back())));
+    qqBox_->lineEdit()->selectAll();
+    QQUserExit();
+  }
 }
 
 // The controls go before the QObject part of the dialog would drop the connection, and their

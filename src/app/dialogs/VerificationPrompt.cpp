@@ -42,6 +42,7 @@ VerificationPrompt::VerificationPrompt(QWidget* parent, const VerificationReques
   codeImage_->setAlignment(Qt::AlignCenter);
   newPictureButton_->setObjectName("ButtonReNew");
   newPictureButton_->setFlat(true);
+  newPictureButton_->setToolTip("换一张验证码图片");
   newPictureButton_->setAutoDefault(false);
   codeEdit_->setObjectName("RandomCode");
   cancelButton_->setObjectName("ButtonCancel");

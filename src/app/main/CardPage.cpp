@@ -16,6 +16,7 @@
 #include "app/main/PlayerLabels.h"
 #include "app/main/StatisticsPanel.h"
 #include "app/main/StoveGroup.h"
+#include "app/widgets/CardTableView.h"
 #include "app/widgets/WebPane.h"
 #include "core/data/CardViews.h"
 
@@ -100,8 +101,10 @@ QWidget* FriendBoxesPage() {
   friends->setObjectName("FriendBoxesFriend");
   auto* choose = new QPushButton("选");
   choose->setObjectName("FriendBoxesChoose");
+  choose->setToolTip("查看所选好友的保险箱和换卡箱（以后完善）");
   auto* swap = new QPushButton("换");
   swap->setObjectName("FriendBoxesSwap");
+  swap->setToolTip("与所选好友换卡（以后完善）");
   auto* top = new QHBoxLayout;
   top->addWidget(friends, 1);
   top->addWidget(choose);
@@ -152,6 +155,8 @@ QWidget* CardPage::Boxes() {
   store->setObjectName("StoreButton");
   auto* take = new QPushButton("取");
   take->setObjectName("TakeButton");
+  store->setToolTip("把换卡箱里打勾的卡放进保险箱");
+  take->setToolTip("把保险箱里打勾的卡取到换卡箱");
   for (QPushButton* small : {store, take}) small->setFixedWidth(28);
   connect(store, &QPushButton::clicked, this, &CardPage::StoreClicked);
   connect(take, &QPushButton::clicked, this, &CardPage::TakeClicked);
@@ -172,6 +177,7 @@ QWidget* CardPage::Boxes() {
 QWidget* CardPage::StovePage() {
   auto* page = new QWidget;
   lists_.stovebox = View("stovebox");
+  ShowEveryRow(lists_.stovebox);
   stove_ = new StoveGroup;
   auto* sprite = new QGroupBox("我的精灵");
   sprite->setObjectName("GroupSprite");

@@ -43,6 +43,7 @@ PlayerLabels::PlayerLabels(QWidget* parent) : QWidget(parent) {
   chances_ = AddLabel(grid, "UserRandChance", "随机取卡：");
   drawButton_ = new QPushButton("取");
   drawButton_->setObjectName("DrawButton");
+  drawButton_->setToolTip("用一次随机取卡机会取一张卡");
   drawButton_->setFixedSize(28, chances_->sizeHint().height() + 4);
   drawButton_->setEnabled(false);  // until a snapshot brings chances
   grid->addWidget(drawButton_, grid->rowCount() - 1, 2);

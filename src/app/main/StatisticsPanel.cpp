@@ -9,13 +9,13 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <sstream>
@@ -118,7 +118,10 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent) {
   connect(export_, &QPushButton::clicked, this, &StatisticsPanel::OpenExport);
 
   auto* daily = new QChart;
-  auto* bars = new QBarSeries;
+  // One column a day, its kinds stacked: a day of one kind alone stands on its day, not beside
+  // the empty places of the other four.
+  auto* bars = new QStackedBarSeries;
+  bars->setBarWidth(0.6);
   for (const Bar& bar : kBars) {
     auto* set = new QBarSet(QString::fromUtf8(bar.caption));
     sets_.push_back(set);
@@ -188,6 +191,7 @@ void StatisticsPanel::Clear() {
   moneyBefore_ = firstMoneyToday_ = lastMoneyToday_ = lastMoney_ = std::nullopt;
   money_->clear();
   mana_->clear();
+  ShowLonePoints();
   moneyRange_ = manaRange_ = std::nullopt;
   moneyAxis_->setRange(0, 1);
   manaAxis_->setRange(0, 1);
@@ -250,12 +254,9 @@ void StatisticsPanel::OnLoaded(std::uint64_t generation, const LedgerStatistics&
     AddPoint(point.time, point.money, point.mana);
   }
   lastId_ = statistics.lastId;
-  int highest = 0;
-  for (QBarSet* set : sets_) {
-    for (int i = 0; i < set->count(); ++i)
-      highest = std::max(highest, static_cast<int>(set->at(i)));
-  }
-  countAxis_->setRange(0, std::max(4, highest + 1));
+  qreal highest = 0;
+  for (int i = 0; i < kDays; ++i) highest = std::max(highest, DayHeight(i));
+  countAxis_->setRange(0, std::max<qreal>(4, highest + 1));
   // What the ledger committed while it was being read, and the reading did not hold.
   std::vector<LedgerRow> waiting;
   waiting.swap(waiting_);
@@ -286,9 +287,10 @@ void StatisticsPanel::ApplyRow(const LedgerRow& row) {
   const auto at = std::find(days_.begin(), days_.end(), day);
   if (set >= 0 && at != days_.end()) {
     const auto index = static_cast<int>(at - days_.begin());
-    const qreal value = sets_[static_cast<std::size_t>(set)]->at(index) + 1;
-    sets_[static_cast<std::size_t>(set)]->replace(index, value);
-    if (value >= countAxis_->max()) countAxis_->setRange(0, value + 1);
+    QBarSet* bars = sets_[static_cast<std::size_t>(set)];
+    bars->replace(index, bars->at(index) + 1);
+    const qreal height = DayHeight(index);
+    if (height >= countAxis_->max()) countAxis_->setRange(0, height + 1);
   }
   if (row.money && day == days_.back()) {
     if (!firstMoneyToday_) firstMoneyToday_ = row.money;
@@ -330,6 +332,12 @@ void StatisticsPanel::SetDays(const std::string& last) {
       QDateTime::fromMSecsSinceEpoch(ChartTime(BeijingTime{end.unixMs + kDayMs - 1})));
 }
 
+qreal StatisticsPanel::DayHeight(int index) const {
+  qreal height = 0;
+  for (const QBarSet* set : sets_) height += set->at(index);
+  return height;
+}
+
 void StatisticsPanel::AddPoint(BeijingTime time, std::optional<std::int64_t> money,
                                std::optional<std::int64_t> mana) {
   if (DayOf(time) < days_.front()) return;
@@ -343,6 +351,12 @@ void StatisticsPanel::AddPoint(BeijingTime time, std::optional<std::int64_t> mon
     mana_->append(x, static_cast<qreal>(*mana));
     Widen(manaAxis_, manaRange_, static_cast<double>(*mana));
   }
+  ShowLonePoints();
+}
+
+// A line needs two points to be drawn: until a series has them, its one point is marked.
+void StatisticsPanel::ShowLonePoints() {
+  for (QLineSeries* line : {money_, mana_}) line->setPointsVisible(line->count() == 1);
 }
 
 void StatisticsPanel::OpenExport() {

@@ -26,11 +26,11 @@ struct LedgerStatistics;
 namespace vandri::app {
 
 // The statistics above the log on "统计&日志": per day of the last 14 days the cards refined,
-// bought and sold, the sets handed in and the codes asked, as bars; the money and mana over the
-// same days as lines; and the line for today. They are read from the account's ledger on a
-// worker, then follow each row the ledger commits: a row changes one bar and adds one point,
-// and only a new day moves the days along. "导出CSV…" writes the ledger, or some days of it, into
-// a file. GUI thread.
+// bought and sold, the sets handed in and the codes asked, as one column of stacked bars; the money
+// and mana over the same days as lines; and the line for today. They are read from the account's
+// ledger on a worker, then follow each row the ledger commits: a row changes one bar and adds one
+// point, and only a new day moves the days along. "导出CSV…" writes the ledger, or some days of it,
+// into a file. GUI thread.
 class StatisticsPanel : public QWidget {
   Q_OBJECT
  public:
@@ -68,6 +68,9 @@ class StatisticsPanel : public QWidget {
   void AddPoint(BeijingTime time, std::optional<std::int64_t> money,
                 std::optional<std::int64_t> mana);
   void ShowToday();
+  void ShowLonePoints();
+  // What the bars of the day at `index` add up to.
+  qreal DayHeight(int index) const;
 
   QLabel* today_;
   QPushButton* export_;

@@ -1,5 +1,6 @@
 #include "app/main/StoveGroup.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +28,14 @@ QPushButton* Button(const char* objectName, const char* caption) {
 
 }  // namespace
 
-// "魔符使用：" and "到期时间：" on the first row, the boxes' openers and "升级炼炉" on the second,
-// and the four buttons of the engine in a block at the right end.
+// "魔符使用：" on the first row, "到期时间：" on the second, the boxes' openers and "升级炼炉" on
+// the third, and the four buttons of the engine in a block at the right end. The page is narrow:
+// one row has no room for a whole prop name beside the stamp.
 StoveGroup::StoveGroup(QWidget* parent) : QGroupBox("炼卡炉状态", parent) {
   setObjectName("GroupStove");
   props_ = new ChoiceBox("UserProps");
-  props_->setMinimumContentsLength(4);
+  // The whole name of every prop: the list is as wide as its longest entry.
+  props_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   expiry_ = new QLabel;
   expiry_->setObjectName("propsexpire");
   // Room for a whole stamp, so that the expiry is never cut.
@@ -51,11 +54,14 @@ StoveGroup::StoveGroup(QWidget* parent) : QGroupBox("炼卡炉状态", parent) {
   auto* first = new QHBoxLayout;
   first->setSpacing(2);
   first->addWidget(new QLabel("魔符使用："));
-  first->addWidget(props_, 1);
+  first->addWidget(props_);
   first->addWidget(useProp);
-  first->addSpacing(4);
-  first->addWidget(new QLabel("到期时间："));
-  first->addWidget(expiry_);
+  first->addStretch();
+  auto* expiry = new QHBoxLayout;
+  expiry->setSpacing(2);
+  expiry->addWidget(new QLabel("到期时间："));
+  expiry->addWidget(expiry_);
+  expiry->addStretch();
   auto* second = new QHBoxLayout;
   second->setSpacing(2);
   second->addWidget(new QLabel("开换卡箱"));
@@ -71,6 +77,7 @@ StoveGroup::StoveGroup(QWidget* parent) : QGroupBox("炼卡炉状态", parent) {
   auto* rows = new QVBoxLayout;
   rows->setSpacing(2);
   rows->addLayout(first);
+  rows->addLayout(expiry);
   rows->addLayout(second);
 
   auto* engine = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "app/views/GameViews.h"
 
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QTableView>
 #include <type_traits>
@@ -39,6 +40,10 @@ GameViews::GameViews(const CardPage& page, CommandPoster post, const Clock* cloc
   ShowCardModel(lists.ShopCard2, &ShopCard2_, ShopCard2_.Columns());
   ShowCardModel(lists.Card_1, &Card_1_, Card_1_.Columns());
   ShowCardModel(lists.Card_2, &Card_2_, Card_2_.Columns());
+  for (QTableView* named : {lists.changebox, lists.storebox, lists.stovebox, lists.ShopCard1,
+                            lists.ShopCard2, lists.Card_1, lists.Card_2}) {
+    ShowWholeNames(named, 1);
+  }
   ShowCardModel(lists.card, &card_, card_.Columns());
   ShowCardModel(lists.theme, &theme_, theme_.Columns());
   ShowCardModel(lists.Comb, &Comb_, Comb_.Columns());

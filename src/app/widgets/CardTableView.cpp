@@ -28,4 +28,28 @@ void ShowCardModel(QTableView* view, QAbstractItemModel* model,
   }
 }
 
+void ShowWholeNames(QTableView* view, int names) {
+  QHeaderView* header = view->horizontalHeader();
+  for (int i = 0; i < header->count(); ++i) {
+    header->setSectionResizeMode(i,
+                                 i == names ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+  }
+  view->setWordWrap(true);
+  QHeaderView* rows = view->verticalHeader();
+  rows->setMinimumSectionSize(rows->defaultSectionSize());
+  rows->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void ShowEveryRow(QTableView* view) {
+  const auto fit = [view] {
+    int height = view->horizontalHeader()->sizeHint().height() + 2 * view->frameWidth();
+    const QHeaderView* rows = view->verticalHeader();
+    for (int row = 0; row < rows->count(); ++row) height += rows->sectionSize(row);
+    view->setMinimumHeight(height);
+  };
+  QObject::connect(view->verticalHeader(), &QHeaderView::sectionCountChanged, view, fit);
+  QObject::connect(view->verticalHeader(), &QHeaderView::sectionResized, view, fit);
+  fit();
+}
+
 }  // namespace vandri::app
