@@ -1,6 +1,7 @@
 #include <httplib.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include "app/dialogs/VerificationPrompt.h"
 #include "app/main/CardEngine.h"
 #include "core/remote/RemoteSettings.h"
+#include "core/session/AtomicFile.h"
 #include "remote/FakeServices.h"
 #include "support/Strangers.h"
 
@@ -56,6 +58,18 @@ class RemoteWindow : public WindowFixture {
     if (got.size() < count) return {};
     auto click = got[count - 1].headers.find("Click");
     return click == got[count - 1].headers.end() ? std::string() : click->second;
+  }
+  // The dialog of 软件设置 → 远程提醒, open; null when it does not show.
+  RemoteDialog* OpenRemoteDialog() {
+    Action("RemoteAction")->trigger();
+    RemoteDialog* dialog = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          dialog = window->findChild<RemoteDialog*>();
+          return dialog != nullptr && dialog->isVisible();
+        },
+        kWaitMs));
+    return dialog;
   }
   std::string PathOf(const std::string& link) const { return link.substr(link.find("/q/")); }
 
@@ -120,14 +134,8 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   auto* settingsMenu = Action("RemoteAction")->associatedObjects().value(0);
   ASSERT_NE(qobject_cast<QMenu*>(settingsMenu), nullptr);
   EXPECT_EQ(qobject_cast<QMenu*>(settingsMenu)->title(), "软件设置");
-  Action("RemoteAction")->trigger();
-  RemoteDialog* dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        dialog = window->findChild<RemoteDialog*>();
-        return dialog != nullptr && dialog->isVisible();
-      },
-      kWaitMs));
+  RemoteDialog* dialog = OpenRemoteDialog();
+  ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->NtfyUrl()->text().toStdString(), push.Url("/topic"));
   dialog->PageEnabled()->setChecked(false);
   QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
@@ -140,6 +148,33 @@ TEST_F(RemoteWindow, TheDialogUnderTheSettingsMenuReloadsTheRemoteSideWithoutARe
   auto refused = phone.Get("/");
   EXPECT_TRUE(!refused || refused->status == 403);
   EXPECT_FALSE(RemoteSettingsFile(data.path()).Load().pageEnabled);
+}
+
+// A remote.json that does not load is said where the user looks, with the place of its fault:
+// in the status bar while the account plays, and in the remote dialog; once the dialog has
+// saved a good one the status bar is clear.
+TEST_F(RemoteWindow, ARemoteFileThatDoesNotLoadIsShownWithItsPlaceUntilMended) {
+  WriteFileAtomically(data.path() / "remote.json", "{\"page\": {\"enabled\": true,}}");
+  OpenLogin();
+  SignIn("10001", "vandri01");
+  auto* problem = window->findChild<QLabel*>("SysStatusPanel3");
+  ASSERT_NE(problem, nullptr);
+  const QString expected = "remote.json: not valid JSON at line 1, column 27";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !problem->text().isEmpty(); }, kWaitMs));
+  EXPECT_EQ(problem->toolTip(), expected);  // whole; the panel shows what it has room for
+  EXPECT_TRUE(problem->text().startsWith("remote.json") && problem->text().endsWith("column 27"))
+      << problem->text().toStdString();
+  SaveScreenshot(*window, "remote-file-fault");
+
+  RemoteDialog* dialog = OpenRemoteDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->Outcome()->text().contains("not valid JSON at line 1, column 27"))
+      << dialog->Outcome()->text().toStdString();
+  dialog->PageEnabled()->setChecked(true);
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return problem->text().isEmpty(); }, kWaitMs));
+  EXPECT_EQ(problem->toolTip(), "");
+  EXPECT_NE(Engine().Remote().PagePort(), 0);
 }
 
 // A stranger trickling a request into the page holds neither the engine's end nor the window's.

@@ -46,6 +46,7 @@ namespace vandri::app {
 namespace {
 
 constexpr int kStatusWidths[5] = {200, 200, 200, 200, 50};
+constexpr int kRemotePanel = 3;
 constexpr int kLoginDelayMs = 500;
 
 const QString kStillPaused = QStringLiteral("设置未完成，助手保持暂停。");
@@ -670,6 +671,14 @@ void MainWindow::ShowStatus(const EngineSession& from, const QString& text) {
   if (panel == nullptr) return;
   panel->status = text;
   if (panel == shown_) status_[1]->setText(text);
+}
+
+void MainWindow::ShowRemoteProblem(const QString& problem) {
+  // A panel the engine's status never covers; the cut in the middle keeps the fault's place.
+  QLabel* panel = status_[kRemotePanel];
+  const int room = kStatusWidths[kRemotePanel] - 2 * panel->frameWidth() - panel->margin() * 2;
+  panel->setText(panel->fontMetrics().elidedText(problem, Qt::ElideMiddle, room));
+  panel->setToolTip(problem);
 }
 
 void MainWindow::ShowTrayTip(const QString& title, const QString& text) {

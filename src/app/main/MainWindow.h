@@ -81,6 +81,9 @@ class MainWindow : public QMainWindow {
   void ShowStatus(const QString& text);
   void ShowTrayTip(const QString& title, const QString& text);
   void ShowSnapshot(std::shared_ptr<const EngineSnapshot> snapshot);
+  // Why remote.json gives no remote side, in the status bar until it does (an empty text): cut
+  // to the panel, whole in its tool tip.
+  void ShowRemoteProblem(const QString& problem);
   // An engine paused or started: every start button, the account bar, the tray's tool tip and
   // its menu say so, as the engines themselves tell.
   void ShowAccountStates();
