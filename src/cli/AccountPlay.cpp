@@ -102,7 +102,7 @@ int AccountPlay::Play(std::ostream& messages, Outcome& outcome) {
   RemoteFront remote(shared_.folder, shared_.clock, host, qq_, std::cerr, &shared_.answerPage);
   // Without a terminal, a page that cannot listen (its port taken, say) leaves every code
   // unanswered; the next start may find it free.
-  if (!shared_.signIn.HasTerminal() && !remote.HasPage()) {
+  if (!shared_.signIn.HasTerminal() && !remote.HasPage() && !shared_.withoutPage) {
     messages << "vandri-cli: " << prefix_
              << "stops: there is no terminal, and the answer page is not listening\n";
     outcome.worthRetrying = true;

@@ -38,6 +38,8 @@ struct PlayShared {
   // left unanswered, a lost session that could not be signed in again) starts again after a
   // pause, kFirstPause doubling up to kLongestPause, at most kMostRestarts times in a row.
   bool restart = false;
+  // Without a terminal and without the answer page, play on all the same (every code cancelled).
+  bool withoutPage = false;
 };
 
 inline constexpr std::chrono::seconds kFirstPause{30};

@@ -55,6 +55,9 @@ void Declare(CLI::App& app, CliOptions& options) {
   run->add_option("--cycles", options.cycles, "stop after the N-th cycle")
       ->option_text("N")
       ->check(CLI::PositiveNumber);
+  run->add_flag("--without-page", options.withoutPage,
+                "without a terminal, play even when the answer page is not on: every code the "
+                "game or the login asks is then cancelled (without this option no account starts)");
   run->add_flag("--json", options.json,
                 "instead of the plain lines, one JSON object per log entry and per event (id, "
                 "time, kind, account and fields), for scripts");

@@ -21,6 +21,7 @@ struct CliOptions {
   bool passwordStdin = false;
   bool rememberPassword = false;
   std::optional<int> cycles;
+  bool withoutPage = false;       // run: without a terminal, play on with every code cancelled
   std::vector<std::string> sets;  // KEY=VALUE
   bool save = false;
   bool reset = false;  // settings: a damaged file starts again from the defaults

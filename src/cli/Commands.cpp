@@ -122,13 +122,15 @@ int RunCommand(const CliOptions& options) {
   Terminal terminal;
   // Without a terminal the codes are answered on the answer page or not at all, and an account
   // whose every code is cancelled gets nowhere.
-  if (!terminal.Available()) {
+  if (!terminal.Available() && !options.withoutPage) {
     if (const std::string why = WhyThePageIsMissing(s.folder); !why.empty()) {
-      std::cerr << "vandri-cli: no account is started: without a terminal the game's codes are "
-                   "answered on the answer page, and "
-                << why
-                << ".\n  Switch the page on in remote.json (\"page\": {\"enabled\": "
-                   "true}, or 远程提醒 in the window), or run on a terminal.\n";
+      std::cerr
+          << "vandri-cli: no account is started: without a terminal the game's codes are "
+             "answered on the answer page, and "
+          << why
+          << ".\n  Switch the page on in remote.json (\"page\": {\"enabled\": "
+             "true}, or 远程提醒 in the window), or run on a terminal;\n  --without-page plays on "
+             "and cancels every code.\n";
       return 1;
     }
   }
@@ -156,9 +158,9 @@ int RunCommand(const CliOptions& options) {
   ShareCatalogues(catalogues, s.channel, checked);
   // As a service (every remembered account), an account that stops on a failure that may pass
   // starts again by itself, as systemd would start a program of one account.
-  const PlayShared shared{s.folder,     s.channel,   clock,      signIn,
-                          catalogues,   answerPage,  outputTurn, options.cycles,
-                          options.json, interrupted, options.all};
+  const PlayShared shared{s.folder,     s.channel,   clock,       signIn,
+                          catalogues,   answerPage,  outputTurn,  options.cycles,
+                          options.json, interrupted, options.all, options.withoutPage};
 
   // The passwords in the order the accounts are named; then every account signs in and plays on
   // a thread of its own. An account that cannot start is said so and left out; the others play.

@@ -486,7 +486,7 @@ TEST_F(RealInputTwoAccounts, AddingAnAccountFromTheMenuAndSwitchingWithTheAccoun
   desktop->Click(icon->rect.center(), 1, 3);
   const auto menu = desktop->WaitForPopup();
   ASSERT_TRUE(menu) << "no menu on the tray icon";
-  for (const QString& entry : {"显示主窗口", "开始", "退出"}) {
+  for (const QString entry : {"显示主窗口", "开始", "退出"}) {
     EXPECT_TRUE(desktop->WaitForCaption(entry, menu->rect)) << entry.toStdString();
   }
   Shot("tray-menu");

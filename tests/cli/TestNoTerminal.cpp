@@ -19,9 +19,11 @@ class NoTerminal : public EngineHarness {
     PrepareAccount(folder.path(), *server);
     server->SetVerifyPolicy(sim::VerifyPolicy{1});
   }
-  std::unique_ptr<ServiceChild> Run() {
-    auto child = std::make_unique<ServiceChild>(std::vector<std::string>{
-        VANDRI_CLI_PATH, "--home", folder.path().string(), "run", "10001", "--password-stdin"});
+  std::unique_ptr<ServiceChild> Run(std::vector<std::string> more = {}) {
+    std::vector<std::string> args{VANDRI_CLI_PATH, "--home", folder.path().string(),
+                                  "run",           "10001",  "--password-stdin"};
+    args.insert(args.end(), more.begin(), more.end());
+    auto child = std::make_unique<ServiceChild>(args);
     EXPECT_TRUE(child->Started());
     child->Write("vandri01\n");
     child->CloseInput();
@@ -85,6 +87,27 @@ TEST_F(NoTerminal, WithoutAPageNoAccountStartsAndWhyIsSaid) {
         << child->Seen();
   }
   EXPECT_TRUE(server->Journal().empty());  // not even a sign-in
+}
+
+// Asked for in so many words, it plays on without a page: each question is cancelled, and the
+// reason is given once.
+TEST_F(NoTerminal, WithoutPageItPlaysOnAndEachQuestionIsCancelled) {
+  auto child = Run({"--without-page"});
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const std::string prompt = "需要输入验证码。";
+  child->ReadUntil([&](const std::string& seen) { return count(seen, prompt) >= 2; },
+                   std::chrono::seconds(20));
+  ASSERT_GE(count(child->Seen(), prompt), 2u) << child->Seen();
+  child->Signal(SIGINT);
+  ASSERT_TRUE(child->Wait(std::chrono::seconds(2)));
+  child->ReadRest();
+  EXPECT_EQ(count(child->Seen(), "there is no terminal to ask them on"), 1u) << child->Seen();
 }
 
 // A page that cannot listen, its port taken, leaves the codes nowhere as well: the account

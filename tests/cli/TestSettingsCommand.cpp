@@ -22,6 +22,7 @@ class SettingsCommand : public ::testing::Test {
     server = std::make_unique<sim::SimServer>(sim::SimOptions{});
     server->Start();
     PrepareAccount(folder.path(), *server, "10001");
+    WritePageSettings(folder.path());  // without a terminal no account starts without the page
   }
 
   Outcome Run(std::vector<std::string> args, const std::string& input = "") {

@@ -40,9 +40,15 @@ TEST_F(HostileServer, EachReadFailsWithinItsTimeOutOrArrivesAndTheEngineGoesOn) 
                                     "<changebox cur=\"2147483647\"/></QQHOME>"});
   Engine engine({host, clock, settings, ShortTimeOuts()}, "10001", cookie);
   const auto start = std::chrono::steady_clock::now();
+  ::testing::internal::CaptureStderr();
   host.Attach(engine);
   engine.Launch();
   host.WaitForLog("[魔卡]获取用户信息失败。");
+  // The user's log keeps its line; the developer's trace says what ended the transfer.
+  const std::string trace = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(trace.find("[10001] [魔卡]读取魔卡礼物信息失败。 HTTP transfer failed"),
+            std::string::npos)
+      << trace;
   // The catalogue came slowly and whole, the stalled gift list gave up after its time-out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms + 800ms);
   EXPECT_FALSE(Logged("[魔卡]读取摩卡信息失败。"));

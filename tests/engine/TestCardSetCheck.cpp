@@ -55,7 +55,9 @@ TEST(CardSetCheck, TheFirstKeyThatCannotBePlayedWithItsReason) {
     // Without a catalogue only what needs none is refused.
     const auto blind = CheckCardSet(record, nullptr);
     ASSERT_EQ(blind.has_value(), c.keyWithoutCatalogue != nullptr);
-    if (blind) EXPECT_EQ(blind->key, c.keyWithoutCatalogue);
+    if (blind) {
+      EXPECT_EQ(blind->key, c.keyWithoutCatalogue);
+    }
   }
 }
 

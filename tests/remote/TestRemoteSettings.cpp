@@ -104,7 +104,7 @@ TEST(RemoteSettingsFile, AnUnusableFileIsAnErrorThatQuotesNothingFromIt) {
 // "line L, column C" where the JSON library itself puts the first fault of `text`.
 std::string LibraryPlace(const std::string& text) {
   try {
-    static_cast<void>(nlohmann::json::parse(text));
+    [[maybe_unused]] const auto parsed = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& error) {
     const std::string what = error.what();
     const std::size_t at = what.find("line ");

@@ -104,9 +104,10 @@ bool ActionRunner::SendAndRead(const ActionTexts& texts, const Send& send, const
       verdict = read(send(code));
     } catch (const EngineQuit&) {
       throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       ThrowIfQuitting();
       report_.Log(texts.failure);
+      report_.Trace(texts.failure, e);
       // The game may have carried the request out all the same (a time-out, a cut answer, one
       // the engine could not apply): the tables are not to be trusted until read again.
       if (failure == FailureMeans::kTablesInDoubt) tablesInDoubt_ = true;
@@ -163,10 +164,11 @@ std::optional<commands::AnswerCode> ActionRunner::AskForCode(const ActionTexts& 
   const auto fetch = [this] { return FetchCaptcha(cookie_, channel_, compressor_); };
   try {
     request.image = fetch();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // No picture, no prompt: the action fails as a transport failure would.
     ThrowIfQuitting();
     report_.Log(texts.failure);
+    report_.Trace(texts.failure, e);
     return std::nullopt;
   }
   // Asked once the picture is there to be shown: every question asked is then answered or

@@ -73,9 +73,10 @@ void GameData::ReadFile(CatalogueFile file, const std::string& url, ActionRunner
         cache->Keep(url, shared);
         turn.cache = nullptr;
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       ctx_.runner.ThrowIfQuitting();
       ctx_.report.Log(failure);
+      ctx_.report.Trace(failure, e);
     }
   }
   // The fronts take the catalogue of this read; every snapshot after it shares it with the engine.

@@ -3,6 +3,7 @@
 #include "core/data/CardViews.h"
 #include "core/session/Charset.h"
 #include "core/session/Clock.h"
+#include "core/session/DeveloperTrace.h"
 #include "core/session/TextUtil.h"
 #include "core/settings/SettingsStore.h"
 
@@ -43,6 +44,10 @@ void Reporter::Event(EventPayload what, const LogEntry* line, After after) {
 
 void Reporter::Status(const std::string& text) {
   host_.ShowStatus(text);
+}
+
+void Reporter::Trace(const std::string& line, const std::exception& cause) const {
+  DeveloperTrace("[" + account_ + "] " + line + " " + cause.what());
 }
 
 void Reporter::TrayTip(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ class Reporter {
   // An event without a line of its own, or one beside `line` logged earlier.
   void Event(EventPayload what, const LogEntry* line = nullptr, After after = {});
   void Status(const std::string& text);
+  // The cause of a failure that the user's line leaves out, to the developer's trace, naming
+  // the account.
+  void Trace(const std::string& line, const std::exception& cause) const;
   void TrayTip(const std::string& text);
   void PlaySound(const std::string& path);
   // The tables and values as they are now.

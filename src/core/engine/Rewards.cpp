@@ -29,9 +29,10 @@ void Rewards::MoneyDraw() {
                       OnMoneyDrawAnswer(answer);
                     } catch (const EngineQuit&) {
                       throw;
-                    } catch (const std::exception&) {
+                    } catch (const std::exception& e) {
                       ctx_.runner.ThrowIfQuitting();
                       ctx_.report.Log("[魔卡]领取每日奖励失败。");
+                      ctx_.report.Trace("[魔卡]领取每日奖励失败。", e);
                       ctx_.tablesInDoubt = true;
                     }
                   });
