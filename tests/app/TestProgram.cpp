@@ -272,6 +272,7 @@ TEST(PracticeMode, ThePracticeCodesOptionBringsTheVerificationPrompt) {
   const auto shown = admin.Get("/__sim/captcha");
   ASSERT_TRUE(shown);
   const std::string& body = shown->body;  // {"code":"ABCD"}
+  ASSERT_NE(body.find(":\""), std::string::npos) << body;
   const std::size_t open = body.find(":\"") + 2;
   QTest::keyClicks(prompt->CodeEdit(), QString::fromStdString(body.substr(open, 4)));
   QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);

@@ -89,7 +89,7 @@ void CardEngine::RemoteSettingsChanged() {
     host_->AddLog(LogEntry{0, clock_.BeijingNow(), "[系统]远程提醒未能启用：" + problem});
   }
   // The file by its name alone: the status bar has little room.
-  const std::string file = (dataFolder_ / "remote.json").string();
+  const std::string file = RemoteSettingsFile(dataFolder_).Path().string();
   if (problem.starts_with(file)) problem.replace(0, file.size(), "remote.json");
   window_.ShowRemoteProblem(QString::fromStdString(problem));
 }

@@ -121,10 +121,6 @@ void StoveGroup::ShowProps(const DropDown& props, const std::string& expiry) {
   props_->setCurrentIndex(props.selected < props_->count() ? props.selected : -1);
 }
 
-bool StoveGroup::ShowsRunning() const {
-  return startButton_->text() != kStart;
-}
-
 void StoveGroup::ShowRunning(bool running) {
   startButton_->setText(running ? kStop : kStart);
 }

@@ -21,7 +21,6 @@ class StoveGroup : public QGroupBox {
 
   void ShowProps(const DropDown& props, const std::string& expiry);
   // "停止" while the engine runs, "开始" while it is paused.
-  bool ShowsRunning() const;
   void ShowRunning(bool running);
 
  signals:

@@ -106,8 +106,7 @@ bool ActionRunner::SendAndRead(const ActionTexts& texts, const Send& send, const
       throw;
     } catch (const std::exception& e) {
       ThrowIfQuitting();
-      report_.Log(texts.failure);
-      report_.Trace(texts.failure, e);
+      report_.Failure(texts.failure, e);
       // The game may have carried the request out all the same (a time-out, a cut answer, one
       // the engine could not apply): the tables are not to be trusted until read again.
       if (failure == FailureMeans::kTablesInDoubt) tablesInDoubt_ = true;
@@ -167,8 +166,7 @@ std::optional<commands::AnswerCode> ActionRunner::AskForCode(const ActionTexts& 
   } catch (const std::exception& e) {
     // No picture, no prompt: the action fails as a transport failure would.
     ThrowIfQuitting();
-    report_.Log(texts.failure);
-    report_.Trace(texts.failure, e);
+    report_.Failure(texts.failure, e);
     return std::nullopt;
   }
   // Asked once the picture is there to be shown: every question asked is then answered or

@@ -75,8 +75,7 @@ void GameData::ReadFile(CatalogueFile file, const std::string& url, ActionRunner
       }
     } catch (const std::exception& e) {
       ctx_.runner.ThrowIfQuitting();
-      ctx_.report.Log(failure);
-      ctx_.report.Trace(failure, e);
+      ctx_.report.Failure(failure, e);
     }
   }
   // The fronts take the catalogue of this read; every snapshot after it shares it with the engine.

@@ -46,7 +46,8 @@ void Reporter::Status(const std::string& text) {
   host_.ShowStatus(text);
 }
 
-void Reporter::Trace(const std::string& line, const std::exception& cause) const {
+void Reporter::Failure(const std::string& line, const std::exception& cause) {
+  Log(line);
   DeveloperTrace("[" + account_ + "] " + line + " " + cause.what());
 }
 

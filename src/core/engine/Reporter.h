@@ -33,9 +33,9 @@ class Reporter {
   // An event without a line of its own, or one beside `line` logged earlier.
   void Event(EventPayload what, const LogEntry* line = nullptr, After after = {});
   void Status(const std::string& text);
-  // The cause of a failure that the user's line leaves out, to the developer's trace, naming
-  // the account.
-  void Trace(const std::string& line, const std::exception& cause) const;
+  // A failure's line in the user's log; its cause, which the line leaves out, goes to the
+  // developer's trace, naming the account.
+  void Failure(const std::string& line, const std::exception& cause);
   void TrayTip(const std::string& text);
   void PlaySound(const std::string& path);
   // The tables and values as they are now.

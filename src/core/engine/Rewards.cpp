@@ -31,8 +31,7 @@ void Rewards::MoneyDraw() {
                       throw;
                     } catch (const std::exception& e) {
                       ctx_.runner.ThrowIfQuitting();
-                      ctx_.report.Log("[魔卡]领取每日奖励失败。");
-                      ctx_.report.Trace("[魔卡]领取每日奖励失败。", e);
+                      ctx_.report.Failure("[魔卡]领取每日奖励失败。", e);
                       ctx_.tablesInDoubt = true;
                     }
                   });
