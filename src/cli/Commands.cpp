@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/AccountPlay.h"
+#include "cli/AccountsSupervisor.h"
 #include "cli/CardSettings.h"
 #include "cli/CliHost.h"
 #include "cli/RemoteFront.h"
@@ -162,8 +163,9 @@ int RunCommand(const CliOptions& options) {
                           catalogues,   answerPage,  outputTurn,  options.cycles,
                           options.json, interrupted, options.all, options.withoutPage};
 
-  // The passwords in the order the accounts are named; then every account signs in and plays on
-  // a thread of its own. An account that cannot start is said so and left out; the others play.
+  // The passwords in the order the accounts are named; then every account signs in and plays,
+  // driven by one supervisor. An account that cannot start is said so and left out; the others
+  // play.
   int status = 0;
   std::vector<std::unique_ptr<AccountPlay>> plays;
   for (const std::string& qq : accounts) {
@@ -187,8 +189,10 @@ int RunCommand(const CliOptions& options) {
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  for (const auto& play : plays) play->Start();
-  for (const auto& play : plays) status = std::max(status, play->Wait());
+  std::vector<AccountPlay*> driven;
+  for (const auto& play : plays) driven.push_back(play.get());
+  AccountsSupervisor supervisor(shared, std::move(driven));
+  for (const int played : supervisor.Run()) status = std::max(status, played);
   return interrupted ? 130 : status;
 }
 
@@ -277,12 +281,32 @@ int RemoteCommand(const CliOptions& options) {
   return RemoteTest(ResolveDataFolder(options.home), clock, std::cout, std::cerr);
 }
 
-int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
-                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
-                const std::string& prefix, bool* worthRetrying) {
+void LaunchEngine(Engine& engine, CliHost& host) {
   host.SetEngine(&engine);
   engine.Launch();
   engine.Post(commands::Start{});
+}
+
+bool SignInAfterLoss(Engine& engine, SignIn& signIn, const std::string& qq, SignedIn& session,
+                     std::ostream& messages, const std::string& prefix, bool* worthRetrying) {
+  try {
+    session = signIn.Again(qq, session.passwordField, prefix);
+  } catch (const SignInError& e) {
+    messages << "vandri-cli: " << prefix
+             << "the session was lost and signing in again failed: " << e.what() << "\n";
+    if (worthRetrying != nullptr) *worthRetrying = e.worthRetrying;
+    engine.Quit();
+    return false;
+  }
+  engine.Post(commands::NewCookie{session.cookie});
+  engine.Post(commands::Start{});
+  return true;
+}
+
+int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
+                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
+                const std::string& prefix, bool* worthRetrying) {
+  LaunchEngine(engine, host);
   for (;;) {
     if (interrupted) {
       engine.Quit();
@@ -295,17 +319,9 @@ int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string
         engine.Quit();
         return 0;
       case CliHost::Event::kSessionLost:
-        try {
-          session = signIn.Again(qq, session.passwordField, prefix);
-        } catch (const SignInError& e) {
-          messages << "vandri-cli: " << prefix
-                   << "the session was lost and signing in again failed: " << e.what() << "\n";
-          if (worthRetrying != nullptr) *worthRetrying = e.worthRetrying;
-          engine.Quit();
+        if (!SignInAfterLoss(engine, signIn, qq, session, messages, prefix, worthRetrying)) {
           return 2;
         }
-        engine.Post(commands::NewCookie{session.cookie});
-        engine.Post(commands::Start{});
         break;
     }
   }
