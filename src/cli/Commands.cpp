@@ -22,6 +22,7 @@
 #include "core/remote/AnswerPageHub.h"
 #include "core/remote/AwayLoginQuestion.h"
 #include "core/session/AccountsFile.h"
+#include "core/session/FileLimit.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
@@ -48,6 +49,26 @@ struct Surroundings {
   std::filesystem::path folder;
   ChannelOptions channel;
 };
+
+// What the accounts of `run` want open at once, besides what the program holds for itself (the
+// standard streams, the answer page, the writers of the records, a catalogue being read): each
+// account a socket during a request. Its log file and ledger are open only while the writers'
+// few threads write them, and its settings files while they are read.
+constexpr std::uint64_t kFilesForTheProgram = 64;
+constexpr std::uint64_t kFilesPerAccount = 1;
+
+// Empty when the limit on open files holds `accounts`, else why not and what to do.
+std::string FileLimitTooLow(std::size_t accounts) {
+  const FileLimit limit = RaiseFileLimit();
+  const std::uint64_t wanted = kFilesForTheProgram + kFilesPerAccount * accounts;
+  if (limit.soft == 0 || limit.soft >= wanted) return {};
+  return "vandri-cli: no account is started: " + std::to_string(accounts) +
+         " accounts want about " + std::to_string(wanted) +
+         " open files, and the limit on open files is " + std::to_string(limit.soft) +
+         " (its hard limit " + std::to_string(limit.hard) +
+         ").\n  Raise it (ulimit -n in the shell that starts vandri-cli, LimitNOFILE= in the "
+         "service's unit) or play fewer accounts.\n";
+}
 
 Surroundings Prepare(const CliOptions& options) {
   Surroundings s;
@@ -117,6 +138,10 @@ int RunCommand(const CliOptions& options) {
   if (accounts.empty()) {
     std::cerr << "vandri-cli: no account is remembered yet; sign one in with\n"
               << "  vandri-cli login QQ --remember-password\n";
+    return 1;
+  }
+  if (const std::string why = FileLimitTooLow(accounts.size()); !why.empty()) {
+    std::cerr << why;
     return 1;
   }
   SystemClock clock;
