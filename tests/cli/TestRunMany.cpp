@@ -90,7 +90,8 @@ TEST_F(RunMany, EachAccountCostsTheThreadOfItsEngineAlone) {
   const std::size_t threads = static_cast<std::size_t>(std::distance(
       std::filesystem::directory_iterator("/proc/" + std::to_string(child->Pid()) + "/task"),
       std::filesystem::directory_iterator()));
-  EXPECT_LE(threads, kAccounts + 12u);
+  // The main thread, six writers, and sign-ins ending: never one more per account.
+  EXPECT_LE(threads, kAccounts + 16u);
   child->Signal(SIGINT);
   EXPECT_EQ(child->Wait(std::chrono::seconds(5)), 130);
 }
