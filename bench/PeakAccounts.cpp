@@ -1,11 +1,17 @@
-// What each account after the first costs a program that plays several: 1, 10 and 50 headless
-// accounts of one program over a catalogue of N cards (default 100 000), each in a process of
-// its own, against one practice server in another (so that only the engines' memory counts).
-// For each: the memory resident once every account has played its cycles (VmRSS, the engines
-// still there) and its peak (VmHWM), and the CPU of one cycle per account (each engine thread's
-// own: the median of the cycles after the first). It prints the MiB each account after the first
+// What each account after the first costs a program that plays several, over a catalogue of N
+// cards (default 100 000), against one practice server in a process of its own.
+// First the engines alone: 1, 10 and 50 headless accounts of one program, each count in a
+// process of its own: the memory resident once every account has played its cycles (VmRSS, the
+// engines still there) and its peak (VmHWM), and the CPU of one cycle per account (each engine
+// thread's own: the median of the cycles after the first); the MiB each account after the first
 // adds and the CPU per account per cycle of 50 accounts over that of one, the "ratio".
-//   vandri_accounts_rss [cards]
+// Then the real `vandri-cli run` (ledger, log file, supervisor and all) with 1, 50 and 500
+// accounts, measured once every account has played its first cycle and the program rests:
+// run_mib_per_account (each account after the first; at most 1), run_threads_per_account (at
+// most 1.1) and run_descriptors_per_account (each account after the first, at rest), the
+// medians of three interleaved rounds.
+//   vandri_accounts_rss [cards [vandri-cli]]
+// Given a vandri-cli (another build's, to compare), it measures that one's run alone.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +26,7 @@
 #include "BenchWorld.h"
 #include "ChildServer.h"
 #include "HeadlessEngine.h"
+#include "RunAccounts.h"
 #include "sim/SimServer.h"
 
 namespace {
@@ -27,18 +34,22 @@ namespace {
 constexpr int kCycles = 41;
 constexpr int kRounds = 5;
 constexpr int kMostAccounts = 50;
+constexpr int kMostRunAccounts = 500;
+constexpr int kRunRounds = 3;
+constexpr double kMostRunMiBPerAccount = 1.0;
+constexpr double kMostRunThreadsPerAccount = 1.1;
 constexpr double kMiB = 1048576.0;
 constexpr double kMostMiBPerAccount = 3.0;
 constexpr double kMostRatio = 1.2;
 
 // The practice accounts the runs play: 10001 and then 10003 on, all plain players (10002 is a
-// red diamond member with a stove more).
-std::vector<std::string> Numbers() {
-  std::vector<std::string> numbers = {"10001"};
-  for (int n = 3; static_cast<int>(numbers.size()) < kMostAccounts; ++n) {
-    numbers.push_back(sim::DemoAccountNumber(n));
+// red diamond member with a stove more); with their passwords.
+std::vector<std::pair<std::string, std::string>> Players(int count) {
+  std::vector<std::pair<std::string, std::string>> players = {{"10001", sim::DemoPassword(1)}};
+  for (int n = 3; static_cast<int>(players.size()) < count; ++n) {
+    players.emplace_back(sim::DemoAccountNumber(n), sim::DemoPassword(n));
   }
-  return numbers;
+  return players;
 }
 
 struct Measure {
@@ -93,22 +104,77 @@ Measure Run(const std::string& baseUrl, const std::vector<vandri::bench::Account
   return measure;
 }
 
+double MedianOf(const std::vector<vandri::bench::RunFigures>& runs,
+                double vandri::bench::RunFigures::*figure) {
+  std::vector<double> values;
+  for (const auto& run : runs) values.push_back(run.*figure);
+  return vandri::bench::Median(values);
+}
+
+// The real `vandri-cli run` at 1, 50 and 500 accounts; whether it meets its goals.
+bool MeasureRuns(const std::string& baseUrl, const std::string& cli) {
+  const int counts[] = {1, kMostAccounts, kMostRunAccounts};
+  std::vector<std::vector<vandri::bench::RunFigures>> runs(std::size(counts));
+  for (int round = 0; round < kRunRounds; ++round) {
+    for (std::size_t i = 0; i < std::size(counts); ++i) {
+      runs[i].push_back(vandri::bench::MeasureRun(cli, baseUrl, Players(counts[i])));
+    }
+  }
+  bool good = true;
+  std::vector<vandri::bench::RunFigures> medians;
+  for (std::size_t i = 0; i < std::size(counts); ++i) {
+    vandri::bench::RunFigures m = runs[i].front();
+    m.residentMiB = MedianOf(runs[i], &vandri::bench::RunFigures::residentMiB);
+    m.peakMiB = MedianOf(runs[i], &vandri::bench::RunFigures::peakMiB);
+    for (const auto& run : runs[i]) {
+      m.threads = std::max(m.threads, run.threads);
+      m.descriptors = std::max(m.descriptors, run.descriptors);
+      good = good && run.everyAccountPlayed;
+      if (!run.everyAccountPlayed) {
+        std::printf("run with %d accounts: not every account played its cycle\n", counts[i]);
+      }
+    }
+    std::printf("run accounts=%d VmRSS=%.1f MiB VmHWM=%.1f MiB threads=%zu descriptors=%zu\n",
+                counts[i], m.residentMiB, m.peakMiB, m.threads, m.descriptors);
+    medians.push_back(m);
+  }
+  const auto& one = medians.front();
+  for (std::size_t i = 1; i < medians.size(); ++i) {
+    const auto& m = medians[i];
+    const double others = static_cast<double>(m.accounts - 1);
+    const double mib = (m.residentMiB - one.residentMiB) / others;
+    const double threads = static_cast<double>(m.threads) / static_cast<double>(m.accounts);
+    const double descriptors =
+        (static_cast<double>(m.descriptors) - static_cast<double>(one.descriptors)) / others;
+    std::printf(
+        "accounts=%zu run_mib_per_account=%.3f (at most %.1f) run_threads_per_account=%.3f (at "
+        "most %.1f) run_descriptors_per_account=%.3f\n",
+        m.accounts, mib, kMostRunMiBPerAccount, threads, kMostRunThreadsPerAccount, descriptors);
+    good = good && mib <= kMostRunMiBPerAccount;
+    good = good && (m.accounts < kMostRunAccounts || threads <= kMostRunThreadsPerAccount);
+  }
+  return good;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int cards = argc > 1 ? std::atoi(argv[1]) : 100000;
   vandri::bench::ChildServer server(
       [cards] {
         sim::SimOptions options;
         options.seed = 7;
-        options.accounts = kMostAccounts + 1;
+        options.accounts = kMostRunAccounts + 1;
         options.catalogueXml =
             vandri::bench::GrownCatalogueXml(cards, vandri::bench::Growth::kGameLike);
         return options;
       },
       [](sim::SimServer& served) {
         std::string hello = served.BaseUrl() + "\n";
-        for (const std::string& qq : Numbers()) hello += qq + " " + served.OpenSession(qq) + "\n";
+        for (const auto& [qq, password] : Players(kMostAccounts)) {
+          hello += qq + " " + served.OpenSession(qq) + "\n";
+        }
         return hello;
       });
   std::istringstream hello(server.Hello());
@@ -123,6 +189,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vandri_accounts_rss: the practice server did not start\n");
     return 1;
   }
+
+  if (argc > 2) return MeasureRuns(baseUrl, argv[2]) ? 0 : 2;
 
   // Every count a few times, interleaved, so that the other work of a busy machine falls on
   // all of them alike; the memory of the first round, the median CPU of all rounds.
@@ -158,5 +226,5 @@ int main(int argc, char** argv) {
   std::printf("ratio=%.3f (CPU per account per cycle, %d accounts over 1; at most %.1f)\n", ratio,
               kMostAccounts, kMostRatio);
   good = good && ratio <= kMostRatio;
-  return good ? 0 : 2;
+  return MeasureRuns(baseUrl, VANDRI_CLI_PATH) && good ? 0 : 2;
 }

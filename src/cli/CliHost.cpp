@@ -153,6 +153,7 @@ void CliHost::SessionLost() {
   std::lock_guard lock(mutex_);
   sessionLost_ = true;
   changed_.notify_all();
+  if (told_) told_();
 }
 
 void CliHost::CycleDone(int cycle) {
@@ -163,6 +164,7 @@ void CliHost::CycleDone(int cycle) {
     if (engine_ != nullptr) engine_->RequestQuit();
     done_ = true;
     changed_.notify_all();
+    if (told_) told_();
   }
 }
 
@@ -171,6 +173,7 @@ void CliHost::Stopped() {
   remoteAnswers_ = nullptr;  // the page goes with the engine
   done_ = true;
   changed_.notify_all();
+  if (told_) told_();
 }
 
 CliHost::Event CliHost::WaitForEvent(std::chrono::milliseconds timeout) {

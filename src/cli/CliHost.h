@@ -75,6 +75,8 @@ class CliHost : public EngineHost {
   enum class Event { kNone, kSessionLost, kDone };
   // Waits up to `timeout` for the next event and takes it.
   Event WaitForEvent(std::chrono::milliseconds timeout);
+  // Called, from the engine's thread, as each event comes; set before the engine starts.
+  void OnEvent(std::function<void()> told) { told_ = std::move(told); }
 
  private:
   void AskQuestions();
@@ -99,6 +101,7 @@ class CliHost : public EngineHost {
   Engine* engine_ = nullptr;
   AccountRecords* records_ = nullptr;
   std::function<bool(int question)> remoteAnswers_;
+  std::function<void()> told_;
   bool toldNoWayToAnswer_ = false;
   mutable std::mutex mutex_;
   std::condition_variable changed_;

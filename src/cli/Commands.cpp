@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/AccountPlay.h"
+#include "cli/AccountsSupervisor.h"
 #include "cli/CardSettings.h"
 #include "cli/CliHost.h"
 #include "cli/RemoteFront.h"
@@ -21,6 +22,7 @@
 #include "core/remote/AnswerPageHub.h"
 #include "core/remote/AwayLoginQuestion.h"
 #include "core/session/AccountsFile.h"
+#include "core/session/FileLimit.h"
 #include "core/session/GameFacts.h"
 #include "core/session/GameRequest.h"
 #include "core/settings/DataFolder.h"
@@ -47,6 +49,26 @@ struct Surroundings {
   std::filesystem::path folder;
   ChannelOptions channel;
 };
+
+// What the accounts of `run` want open at once, besides what the program holds for itself (the
+// standard streams, the answer page, the writers of the records, a catalogue being read): each
+// account a socket during a request. Its log file and ledger are open only while the writers'
+// few threads write them, and its settings files while they are read.
+constexpr std::uint64_t kFilesForTheProgram = 64;
+constexpr std::uint64_t kFilesPerAccount = 1;
+
+// Empty when the limit on open files holds `accounts`, else why not and what to do.
+std::string FileLimitTooLow(std::size_t accounts) {
+  const FileLimit limit = RaiseFileLimit();
+  const std::uint64_t wanted = kFilesForTheProgram + kFilesPerAccount * accounts;
+  if (limit.soft == 0 || limit.soft >= wanted) return {};
+  return "vandri-cli: no account is started: " + std::to_string(accounts) +
+         " accounts want about " + std::to_string(wanted) +
+         " open files, and the limit on open files is " + std::to_string(limit.soft) +
+         " (its hard limit " + std::to_string(limit.hard) +
+         ").\n  Raise it (ulimit -n in the shell that starts vandri-cli, LimitNOFILE= in the "
+         "service's unit) or play fewer accounts.\n";
+}
 
 Surroundings Prepare(const CliOptions& options) {
   Surroundings s;
@@ -118,6 +140,10 @@ int RunCommand(const CliOptions& options) {
               << "  vandri-cli login QQ --remember-password\n";
     return 1;
   }
+  if (const std::string why = FileLimitTooLow(accounts.size()); !why.empty()) {
+    std::cerr << why;
+    return 1;
+  }
   SystemClock clock;
   Terminal terminal;
   // Without a terminal the codes are answered on the answer page or not at all, and an account
@@ -162,8 +188,9 @@ int RunCommand(const CliOptions& options) {
                           catalogues,   answerPage,  outputTurn,  options.cycles,
                           options.json, interrupted, options.all, options.withoutPage};
 
-  // The passwords in the order the accounts are named; then every account signs in and plays on
-  // a thread of its own. An account that cannot start is said so and left out; the others play.
+  // The passwords in the order the accounts are named; then every account signs in and plays,
+  // driven by one supervisor. An account that cannot start is said so and left out; the others
+  // play.
   int status = 0;
   std::vector<std::unique_ptr<AccountPlay>> plays;
   for (const std::string& qq : accounts) {
@@ -187,8 +214,10 @@ int RunCommand(const CliOptions& options) {
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  for (const auto& play : plays) play->Start();
-  for (const auto& play : plays) status = std::max(status, play->Wait());
+  std::vector<AccountPlay*> driven;
+  for (const auto& play : plays) driven.push_back(play.get());
+  AccountsSupervisor supervisor(shared, std::move(driven));
+  for (const int played : supervisor.Run()) status = std::max(status, played);
   return interrupted ? 130 : status;
 }
 
@@ -277,12 +306,32 @@ int RemoteCommand(const CliOptions& options) {
   return RemoteTest(ResolveDataFolder(options.home), clock, std::cout, std::cerr);
 }
 
-int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
-                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
-                const std::string& prefix, bool* worthRetrying) {
+void LaunchEngine(Engine& engine, CliHost& host) {
   host.SetEngine(&engine);
   engine.Launch();
   engine.Post(commands::Start{});
+}
+
+bool SignInAfterLoss(Engine& engine, SignIn& signIn, const std::string& qq, SignedIn& session,
+                     std::ostream& messages, const std::string& prefix, bool* worthRetrying) {
+  try {
+    session = signIn.Again(qq, session.passwordField, prefix);
+  } catch (const SignInError& e) {
+    messages << "vandri-cli: " << prefix
+             << "the session was lost and signing in again failed: " << e.what() << "\n";
+    if (worthRetrying != nullptr) *worthRetrying = e.worthRetrying;
+    engine.Quit();
+    return false;
+  }
+  engine.Post(commands::NewCookie{session.cookie});
+  engine.Post(commands::Start{});
+  return true;
+}
+
+int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string& qq,
+                SignedIn session, const std::atomic<bool>& interrupted, std::ostream& messages,
+                const std::string& prefix, bool* worthRetrying) {
+  LaunchEngine(engine, host);
   for (;;) {
     if (interrupted) {
       engine.Quit();
@@ -295,17 +344,9 @@ int DriveEngine(Engine& engine, CliHost& host, SignIn& signIn, const std::string
         engine.Quit();
         return 0;
       case CliHost::Event::kSessionLost:
-        try {
-          session = signIn.Again(qq, session.passwordField, prefix);
-        } catch (const SignInError& e) {
-          messages << "vandri-cli: " << prefix
-                   << "the session was lost and signing in again failed: " << e.what() << "\n";
-          if (worthRetrying != nullptr) *worthRetrying = e.worthRetrying;
-          engine.Quit();
+        if (!SignInAfterLoss(engine, signIn, qq, session, messages, prefix, worthRetrying)) {
           return 2;
         }
-        engine.Post(commands::NewCookie{session.cookie});
-        engine.Post(commands::Start{});
         break;
     }
   }

@@ -51,6 +51,14 @@ std::unique_ptr<AccountRecords> OpenRecords(const std::filesystem::path& folder,
                                             const std::string& qq, CliHost& host,
                                             const Clock& clock);
 
+// Starts `engine`, which tells `host` its events, and has it play.
+void LaunchEngine(Engine& engine, CliHost& host);
+// After a lost session: signs in again and hands the engine the new cookie, true; or says why
+// it failed on `messages` (`worthRetrying`, when given, then says whether that sign-in may pass
+// later), quits the engine and answers false.
+bool SignInAfterLoss(Engine& engine, SignIn& signIn, const std::string& qq, SignedIn& session,
+                     std::ostream& messages, const std::string& prefix, bool* worthRetrying);
+
 // Starts `engine` and runs it until its host reports the last cycle (status 0), `interrupted`
 // turns true (130), or signing in again after a lost session fails (2; `worthRetrying`, when
 // given, then says whether that sign-in may pass later). `prefix` names the account in the

@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "core/session/FileLimit.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int Run(const vandri::cli::CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vandri::RaiseFileLimit();
   try {
     return Run(vandri::cli::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const vandri::cli::UsageError& e) {

@@ -81,6 +81,7 @@ class ChildProgram {
     return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
   }
   const std::string& Seen() const { return seen_; }
+  pid_t Pid() const { return pid_; }
 
  protected:
   ChildProgram() = default;
