@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
@@ -18,6 +19,7 @@
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "app/dialogs/CsvExportDialog.h"
@@ -44,13 +46,14 @@ constexpr Bar kBars[] = {
     {"提交", "set_handed_in", &DayTotals::handedIn},
     {"验证码", "code_asked", &DayTotals::codes},
 };
+static_assert(std::size(kBars) == StatisticsPanel::kKinds);
 
-// The axis shows times on the computer's clock; the player thinks in Beijing time, so a point
-// goes where its Beijing wall-clock reading falls on the computer's.
-qint64 ChartTime(BeijingTime time) {
-  const qint64 offsetMs =
-      static_cast<qint64>(QDateTime::fromMSecsSinceEpoch(time.unixMs).offsetFromUtc()) * 1000;
-  return time.unixMs + kBeijingOffsetSeconds * 1000 - offsetMs;
+// Which bar a kind counts in, or -1.
+int BarOf(const std::string& kind) {
+  for (std::size_t i = 0; i < std::size(kBars); ++i) {
+    if (kind == kBars[i].kind) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // The page is small: the charts give up their margins, and their legends go in one row under
@@ -67,7 +70,6 @@ QChartView* ChartView(const char* objectName, QChart* chart) {
   auto* view = new QChartView(chart);
   view->setObjectName(objectName);
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumHeight(120);
   return view;
 }
 
@@ -85,26 +87,58 @@ QValueAxis* NumberAxis() {
   return axis;
 }
 
-// Widens `range` to hold `value`, and the axis with it, with a little room above and below.
-void Widen(QValueAxis* axis, std::optional<std::pair<double, double>>& range, double value) {
-  const auto before = range;
-  range = range ? std::pair{std::min(range->first, value), std::max(range->second, value)}
-                : std::pair{value, value};
-  if (range == before) return;
-  const double room = std::max(1.0, (range->second - range->first) * 0.05);
-  axis->setRange(std::max(0.0, range->first - room), range->second + room);
+// Each move of an axis lays the whole chart out again, so an axis leaves room for what comes
+// next: a quarter more bars than the tallest day (an even top, so that the middle tick is whole),
+// a tenth of the values' span beside the lines.
+qreal CountTop(qreal tallest) {
+  const auto top = static_cast<int>(tallest) + std::max(1, static_cast<int>(tallest) / 4);
+  return std::max(4, top + top % 2);
 }
+std::pair<double, double> RoomAround(std::pair<double, double> values) {
+  const double room = std::max(1.0, (values.second - values.first) * 0.1);
+  const double low = values.first - room;
+  return {values.first >= 0 ? std::max(0.0, low) : low, values.second + room};
+}
+
+}  // namespace
+
+struct StatisticsPanel::Charts {
+  QChartView* daily = nullptr;
+  QChartView* values = nullptr;
+  std::vector<QBarSet*> sets;
+  QBarCategoryAxis* dayAxis = nullptr;
+  QValueAxis* countAxis = nullptr;
+  QLineSeries* money = nullptr;
+  QLineSeries* mana = nullptr;
+  QDateTimeAxis* timeAxis = nullptr;
+  QValueAxis* moneyAxis = nullptr;
+  QValueAxis* manaAxis = nullptr;
+};
+
+struct StatisticsReading {
+  std::uint64_t generation = 0;
+  std::string problem;
+  std::vector<DayTotals> days;
+  ChartLine money;
+  ChartLine mana;
+  std::int64_t lastId = 0;
+  std::optional<std::int64_t> moneyBefore;
+  std::optional<std::int64_t> firstMoneyToday;
+  std::optional<std::int64_t> lastMoneyToday;
+  std::optional<std::int64_t> lastMoney;
+};
+
+namespace {
 
 struct Exported {
   std::int64_t rows = 0;
   std::string problem;
 };
 
-struct Reading {
-  std::uint64_t generation = 0;
-  LedgerStatistics statistics;
-  std::string problem;
-};
+// On the worker: the days from `first` to `last` of the ledger at `file`, and its lines from
+// `first` on, thinned to `columns` slices of those days.
+void ReadLedger(const std::filesystem::path& file, const std::string& first,
+                const std::string& last, int columns, StatisticsReading& reading);
 
 }  // namespace
 
@@ -116,72 +150,87 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent) {
   export_->setObjectName("ExportCsvButton");
   export_->setEnabled(false);
   connect(export_, &QPushButton::clicked, this, &StatisticsPanel::OpenExport);
-
-  auto* daily = new QChart;
-  // One column a day, its kinds stacked: a day of one kind alone stands on its day, not beside
-  // the empty places of the other four.
-  auto* bars = new QStackedBarSeries;
-  bars->setBarWidth(0.6);
-  for (const Bar& bar : kBars) {
-    auto* set = new QBarSet(QString::fromUtf8(bar.caption));
-    sets_.push_back(set);
-    bars->append(set);
-  }
-  daily->addSeries(bars);
-  dayAxis_ = new QBarCategoryAxis;
-  dayAxis_->setLabelsFont(SmallFont(dayAxis_->labelsFont()));
-  countAxis_ = NumberAxis();
-  daily->addAxis(dayAxis_, Qt::AlignBottom);
-  daily->addAxis(countAxis_, Qt::AlignLeft);
-  bars->attachAxis(dayAxis_);
-  bars->attachAxis(countAxis_);
-  dailyView_ = ChartView("DailyChart", daily);
-
-  auto* values = new QChart;
-  money_ = new QLineSeries;
-  money_->setName("金币");
-  mana_ = new QLineSeries;
-  mana_->setName("魔力");
-  values->addSeries(money_);
-  values->addSeries(mana_);
-  timeAxis_ = new QDateTimeAxis;
-  timeAxis_->setFormat("MM-dd");
-  timeAxis_->setTickCount(3);
-  timeAxis_->setLabelsFont(SmallFont(timeAxis_->labelsFont()));
-  moneyAxis_ = NumberAxis();
-  manaAxis_ = NumberAxis();
-  values->addAxis(timeAxis_, Qt::AlignBottom);
-  values->addAxis(moneyAxis_, Qt::AlignLeft);
-  values->addAxis(manaAxis_, Qt::AlignRight);
-  money_->attachAxis(timeAxis_);
-  money_->attachAxis(moneyAxis_);
-  mana_->attachAxis(timeAxis_);
-  mana_->attachAxis(manaAxis_);
-  valuesView_ = ChartView("ValuesChart", values);
+  // Where the charts go once they are made; the page is laid out as if they were there.
+  chartArea_ = new QWidget;
+  chartArea_->setMinimumHeight(120);
+  auto* charts = new QHBoxLayout(chartArea_);
+  charts->setContentsMargins(0, 0, 0, 0);
+  charts->setSpacing(4);
 
   auto* top = new QHBoxLayout;
   top->addWidget(today_, 1);
   top->addWidget(export_);
-  auto* charts = new QHBoxLayout;
-  charts->setSpacing(4);
-  charts->addWidget(dailyView_, 2);
-  charts->addWidget(valuesView_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addLayout(top);
-  layout->addLayout(charts, 1);
+  layout->addWidget(chartArea_, 1);
   Clear();
 }
 
-int StatisticsPanel::SetOf(const std::string& kind) {
-  for (std::size_t i = 0; i < std::size(kBars); ++i) {
-    if (kind == kBars[i].kind) return static_cast<int>(i);
+StatisticsPanel::~StatisticsPanel() = default;
+
+// Qt Charts costs a sign-in tens of milliseconds and an account megabytes: an account whose
+// statistics are never looked at has no charts.
+void StatisticsPanel::showEvent(QShowEvent* event) {
+  if (!charts_) {
+    charts_ = std::make_unique<Charts>();
+    Charts& c = *charts_;
+    auto* daily = new QChart;
+    // One column a day, its kinds stacked: a day of one kind alone stands on its day, not beside
+    // the empty places of the other four.
+    auto* bars = new QStackedBarSeries;
+    bars->setBarWidth(0.6);
+    for (const Bar& bar : kBars) {
+      auto* set = new QBarSet(QString::fromUtf8(bar.caption));
+      c.sets.push_back(set);
+      bars->append(set);
+    }
+    c.dayAxis = new QBarCategoryAxis;
+    c.dayAxis->setLabelsFont(SmallFont(c.dayAxis->labelsFont()));
+    c.countAxis = NumberAxis();
+    c.money = new QLineSeries;
+    c.money->setName("金币");
+    c.mana = new QLineSeries;
+    c.mana->setName("魔力");
+    c.timeAxis = new QDateTimeAxis;
+    c.timeAxis->setFormat("MM-dd");
+    c.timeAxis->setTickCount(3);
+    c.timeAxis->setLabelsFont(SmallFont(c.timeAxis->labelsFont()));
+    c.moneyAxis = NumberAxis();
+    c.manaAxis = NumberAxis();
+    // Filled before they go on the charts, so that each is laid out once.
+    ShowEverything();
+
+    daily->addSeries(bars);
+    daily->addAxis(c.dayAxis, Qt::AlignBottom);
+    daily->addAxis(c.countAxis, Qt::AlignLeft);
+    bars->attachAxis(c.dayAxis);
+    bars->attachAxis(c.countAxis);
+    c.daily = ChartView("DailyChart", daily);
+
+    auto* values = new QChart;
+    values->addSeries(c.money);
+    values->addSeries(c.mana);
+    values->addAxis(c.timeAxis, Qt::AlignBottom);
+    values->addAxis(c.moneyAxis, Qt::AlignLeft);
+    values->addAxis(c.manaAxis, Qt::AlignRight);
+    c.money->attachAxis(c.timeAxis);
+    c.money->attachAxis(c.moneyAxis);
+    c.mana->attachAxis(c.timeAxis);
+    c.mana->attachAxis(c.manaAxis);
+    c.values = ChartView("ValuesChart", values);
+
+    auto* layout = static_cast<QHBoxLayout*>(chartArea_->layout());
+    layout->addWidget(c.daily, 2);
+    layout->addWidget(c.values, 1);
+    c.daily->show();
+    c.values->show();
   }
-  return -1;
+  QWidget::showEvent(event);
 }
 
-void StatisticsPanel::Clear() {
+void StatisticsPanel::Reset() {
   ++generation_;
   file_.clear();
   account_.clear();
@@ -189,79 +238,114 @@ void StatisticsPanel::Clear() {
   lastId_ = 0;
   waiting_.clear();
   moneyBefore_ = firstMoneyToday_ = lastMoneyToday_ = lastMoney_ = std::nullopt;
-  money_->clear();
-  mana_->clear();
-  ShowLonePoints();
-  moneyRange_ = manaRange_ = std::nullopt;
-  moneyAxis_->setRange(0, 1);
-  manaAxis_->setRange(0, 1);
+  money_ = mana_ = ChartLine{};
+  counts_ = {};
   days_.clear();
-  SetDays(DayOf(BeijingTime{}));
+}
+
+void StatisticsPanel::Clear() {
+  Reset();
+  MoveDays(DayOf(BeijingTime{}));
   today_->clear();
   export_->setEnabled(false);
+  ShowEverything();
 }
 
 void StatisticsPanel::ShowLedger(const std::filesystem::path& file, const std::string& account,
                                  BeijingTime today) {
-  Clear();
+  Reset();
   file_ = file;
   account_ = account;
   export_->setEnabled(true);
-  days_.clear();
-  SetDays(DayOf(today));
+  MoveDays(DayOf(today));
+  columns_ = Columns();
   ShowToday();
+  ShowEverything();
   const std::uint64_t generation = generation_;
-  const std::string first = days_.front();
-  const std::string last = days_.back();
-  RunOnWorker<Reading>(
+  RunOnWorker<StatisticsReading>(
       this,
-      [file, generation, first, last] {
-        Reading reading{generation, {}, {}};
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) return reading;  // nothing written yet
-        try {
-          reading.statistics = Ledger(file, Ledger::Access::kRead).Statistics(first, last);
-        } catch (const std::exception& e) {
-          reading.problem = e.what();
-        }
+      [file, generation, first = days_.front(), last = days_.back(), columns = columns_] {
+        StatisticsReading reading;
+        reading.generation = generation;
+        ReadLedger(file, first, last, columns, reading);
         return reading;
       },
-      [this](const Reading& reading) {
-        OnLoaded(reading.generation, reading.statistics, reading.problem);
-      });
+      [this](StatisticsReading reading) { OnLoaded(std::move(reading)); });
 }
 
-void StatisticsPanel::OnLoaded(std::uint64_t generation, const LedgerStatistics& statistics,
-                               const std::string& problem) {
-  if (generation != generation_) return;  // another account's, or one cleared since
-  loaded_ = true;
-  if (!problem.empty()) {
-    today_->setText("统计读取失败：" + QString::fromStdString(problem));
+// The chart is never wider than the screen it is on.
+int StatisticsPanel::Columns() const {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return 1920;
+  return std::max(1, static_cast<int>(shown->geometry().width() * shown->devicePixelRatio()));
+}
+
+namespace {
+
+void ReadLedger(const std::filesystem::path& file, const std::string& first,
+                const std::string& last, int columns, StatisticsReading& reading) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;  // nothing written yet
+  LedgerStatistics statistics;
+  try {
+    statistics = Ledger(file, Ledger::Access::kRead).Statistics(first, last);
+  } catch (const std::exception& e) {
+    reading.problem = e.what();
     return;
   }
-  for (const DayTotals& day : statistics.days) {
+  reading.days = std::move(statistics.days);
+  reading.lastId = statistics.lastId;
+  reading.moneyBefore = statistics.moneyBeforeLast;
+  const BeijingTime start = DayStart(first).value_or(BeijingTime{});
+  const BeijingTime today = DayStart(last).value_or(BeijingTime{});
+  const BeijingTime end{today.unixMs + kDayMs - 1};
+  const ChartClock clock(start, end);
+  reading.money.points.reserve(static_cast<qsizetype>(statistics.values.size()));
+  reading.mana.points.reserve(static_cast<qsizetype>(statistics.values.size()));
+  for (const ValuePoint& point : statistics.values) {
+    const auto x = static_cast<double>(clock(point.time));
+    if (point.money) {
+      if (point.time >= today) {
+        if (!reading.firstMoneyToday) reading.firstMoneyToday = point.money;
+        reading.lastMoneyToday = point.money;
+      }
+      reading.lastMoney = point.money;
+      reading.money.Append(QPointF(x, static_cast<double>(*point.money)));
+    }
+    if (point.mana) reading.mana.Append(QPointF(x, static_cast<double>(*point.mana)));
+  }
+  const auto from = static_cast<double>(clock(start)), to = static_cast<double>(clock(end));
+  for (ChartLine* line : {&reading.money, &reading.mana}) line->Thin(from, to, columns);
+}
+
+}  // namespace
+
+void StatisticsPanel::OnLoaded(StatisticsReading reading) {
+  if (reading.generation != generation_) return;  // another account's, or one cleared since
+  loaded_ = true;
+  if (!reading.problem.empty()) {
+    today_->setText("统计读取失败：" + QString::fromStdString(reading.problem));
+    return;
+  }
+  for (const DayTotals& day : reading.days) {
     const auto at = std::find(days_.begin(), days_.end(), day.day);
     if (at == days_.end()) continue;
-    const auto index = static_cast<int>(at - days_.begin());
-    for (std::size_t s = 0; s < sets_.size(); ++s) sets_[s]->replace(index, day.*kBars[s].total);
+    DayCounts& counts = counts_[static_cast<std::size_t>(at - days_.begin())];
+    for (std::size_t k = 0; k < std::size(kBars); ++k) counts[k] = day.*kBars[k].total;
   }
-  moneyBefore_ = statistics.moneyBeforeLast;
-  for (const ValuePoint& point : statistics.values) {
-    if (point.money && DayOf(point.time) == days_.back()) {
-      if (!firstMoneyToday_) firstMoneyToday_ = point.money;
-      lastMoneyToday_ = point.money;
-    }
-    AddPoint(point.time, point.money, point.mana);
-  }
-  lastId_ = statistics.lastId;
-  qreal highest = 0;
-  for (int i = 0; i < kDays; ++i) highest = std::max(highest, DayHeight(i));
-  countAxis_->setRange(0, std::max<qreal>(4, highest + 1));
+  money_ = std::move(reading.money);
+  mana_ = std::move(reading.mana);
+  lastId_ = reading.lastId;
+  moneyBefore_ = reading.moneyBefore;
+  firstMoneyToday_ = reading.firstMoneyToday;
+  lastMoneyToday_ = reading.lastMoneyToday;
+  lastMoney_ = reading.lastMoney;
   // What the ledger committed while it was being read, and the reading did not hold.
   std::vector<LedgerRow> waiting;
   waiting.swap(waiting_);
   for (const LedgerRow& row : waiting) ApplyRow(row);
   ShowToday();
+  ShowEverything();
 }
 
 void StatisticsPanel::AddRow(const LedgerRow& row) {
@@ -270,93 +354,161 @@ void StatisticsPanel::AddRow(const LedgerRow& row) {
     waiting_.push_back(row);
     return;
   }
-  ApplyRow(row);
+  const Change change = ApplyRow(row);
   ShowToday();
+  ShowRow(change);
 }
 
-void StatisticsPanel::ApplyRow(const LedgerRow& row) {
-  if (row.id <= lastId_) return;  // the reading held it already
+StatisticsPanel::Change StatisticsPanel::ApplyRow(const LedgerRow& row) {
+  Change change;
+  if (row.id <= lastId_) return change;  // the reading held it already
   lastId_ = row.id;
   const std::string day = DayOf(row.time);
   if (day > days_.back()) {
-    SetDays(day);
+    MoveDays(day);
     moneyBefore_ = lastMoney_;
     firstMoneyToday_ = lastMoneyToday_ = std::nullopt;
+    change.daysMoved = true;
   }
-  const int set = SetOf(row.kind);
+  const int kind = BarOf(row.kind);
   const auto at = std::find(days_.begin(), days_.end(), day);
-  if (set >= 0 && at != days_.end()) {
-    const auto index = static_cast<int>(at - days_.begin());
-    QBarSet* bars = sets_[static_cast<std::size_t>(set)];
-    bars->replace(index, bars->at(index) + 1);
-    const qreal height = DayHeight(index);
-    if (height >= countAxis_->max()) countAxis_->setRange(0, height + 1);
+  if (kind >= 0 && at != days_.end()) {
+    change.day = static_cast<int>(at - days_.begin());
+    change.kind = kind;
+    ++counts_[static_cast<std::size_t>(change.day)][static_cast<std::size_t>(kind)];
   }
   if (row.money && day == days_.back()) {
     if (!firstMoneyToday_) firstMoneyToday_ = row.money;
     lastMoneyToday_ = row.money;
   }
-  AddPoint(row.time, row.money, row.mana);
+  if (day < days_.front()) return change;
+  const auto x = static_cast<double>(ChartTime(row.time));
+  if (row.money) {
+    lastMoney_ = row.money;
+    change.money = AddPoint(money_, QPointF(x, static_cast<double>(*row.money)));
+  }
+  if (row.mana) change.mana = AddPoint(mana_, QPointF(x, static_cast<double>(*row.mana)));
+  return change;
 }
 
-// The days end at `last`; the bars of the days that stay move with them.
-void StatisticsPanel::SetDays(const std::string& last) {
+// A line grows by a point a row; once it holds twice what its slices keep, it is thinned again,
+// so that a row costs the same on the hundredth day of play as on the first.
+StatisticsPanel::LineChange StatisticsPanel::AddPoint(ChartLine& line, QPointF point) const {
+  line.Append(point);
+  if (line.points.size() <= 4 * static_cast<qsizetype>(columns_) + 2) return LineChange::kPoint;
+  const auto [from, to] = Span();
+  line.Thin(from, to, columns_);
+  return LineChange::kEvery;
+}
+
+std::pair<double, double> StatisticsPanel::Span() const {
+  const BeijingTime start = DayStart(days_.front()).value_or(BeijingTime{});
+  const BeijingTime end = DayStart(days_.back()).value_or(BeijingTime{});
+  const ChartClock clock(start, BeijingTime{end.unixMs + kDayMs - 1});
+  return {static_cast<double>(clock(start)),
+          static_cast<double>(clock(BeijingTime{end.unixMs + kDayMs - 1}))};
+}
+
+// The days end at `last`; the counts of the days that stay move with them, and the lines lose
+// the points of the days gone.
+void StatisticsPanel::MoveDays(const std::string& last) {
   std::vector<std::string> days;
   for (int back = kDays - 1; back >= 0; --back) days.push_back(DayAfter(last, -back));
-  std::vector<std::vector<qreal>> kept(sets_.size(), std::vector<qreal>(kDays, 0));
-  for (int i = 0; i < kDays; ++i) {
-    const auto old = std::find(days_.begin(), days_.end(), days[static_cast<std::size_t>(i)]);
-    if (old == days_.end()) continue;
-    const auto from = static_cast<int>(old - days_.begin());
-    for (std::size_t s = 0; s < sets_.size(); ++s) {
-      if (from < sets_[s]->count()) kept[s][static_cast<std::size_t>(i)] = sets_[s]->at(from);
-    }
+  std::array<DayCounts, kDays> counts{};
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const auto old = std::find(days_.begin(), days_.end(), days[i]);
+    if (old != days_.end()) counts[i] = counts_[static_cast<std::size_t>(old - days_.begin())];
   }
   days_ = std::move(days);
+  counts_ = counts;
+  const auto [from, to] = Span();
+  for (ChartLine* line : {&money_, &mana_}) {
+    if (!line->points.isEmpty() && line->points.front().x() < from) line->Thin(from, to, columns_);
+  }
+}
+
+qreal StatisticsPanel::TallestDay() const {
+  int tallest = 0;
+  for (const DayCounts& day : counts_) {
+    int height = 0;
+    for (const int count : day) height += count;
+    tallest = std::max(tallest, height);
+  }
+  return tallest;
+}
+
+void StatisticsPanel::ShowEverything() {
+  if (!charts_) return;
+  ShowDays();
+  ShowLines();
+}
+
+void StatisticsPanel::ShowDays() {
+  Charts& c = *charts_;
   // The day of the month alone: fourteen dates side by side have room for no more, and no two
   // of them share it.
   QStringList captions;
-  for (const std::string& day : days_) {
-    captions.append(QString::number(std::stoi(day.substr(8))));
+  for (const std::string& day : days_) captions.append(QString::number(std::stoi(day.substr(8))));
+  if (c.dayAxis->categories() != captions) c.dayAxis->setCategories(captions);
+  for (std::size_t k = 0; k < c.sets.size(); ++k) {
+    QList<qreal> values;
+    for (const DayCounts& day : counts_) values.append(day[k]);
+    QBarSet* set = c.sets[k];
+    bool same = set->count() == kDays;
+    for (int d = 0; same && d < kDays; ++d) same = set->at(d) == values[d];
+    if (same) continue;
+    set->remove(0, set->count());
+    set->append(values);
   }
-  for (std::size_t s = 0; s < sets_.size(); ++s) {
-    sets_[s]->remove(0, sets_[s]->count());
-    for (const qreal value : kept[s]) sets_[s]->append(value);
-  }
-  dayAxis_->setCategories(captions);
+  c.countAxis->setRange(0, CountTop(TallestDay()));
   const BeijingTime start = DayStart(days_.front()).value_or(BeijingTime{});
   const BeijingTime end = DayStart(days_.back()).value_or(BeijingTime{});
   // To the last moment of the last day, which the axis then names.
-  timeAxis_->setRange(
+  c.timeAxis->setRange(
       QDateTime::fromMSecsSinceEpoch(ChartTime(start)),
       QDateTime::fromMSecsSinceEpoch(ChartTime(BeijingTime{end.unixMs + kDayMs - 1})));
 }
 
-qreal StatisticsPanel::DayHeight(int index) const {
-  qreal height = 0;
-  for (const QBarSet* set : sets_) height += set->at(index);
-  return height;
+void StatisticsPanel::ShowLine(QLineSeries* series, QValueAxis* axis, const ChartLine& line,
+                               LineChange change, bool fit) {
+  if (change == LineChange::kPoint) {
+    series->append(line.points.back());
+  } else if (change == LineChange::kEvery) {
+    series->replace(line.points);
+  }
+  if (!line.range) {
+    axis->setRange(0, 1);
+  } else if (fit || line.range->first < axis->min() || line.range->second > axis->max()) {
+    const auto [low, high] = RoomAround(*line.range);
+    axis->setRange(low, high);
+  }
+  // A line needs two points to be drawn: until it has them, its one point is marked.
+  series->setPointsVisible(series->count() == 1);
 }
 
-void StatisticsPanel::AddPoint(BeijingTime time, std::optional<std::int64_t> money,
-                               std::optional<std::int64_t> mana) {
-  if (DayOf(time) < days_.front()) return;
-  const qreal x = static_cast<qreal>(ChartTime(time));
-  if (money) {
-    lastMoney_ = money;
-    money_->append(x, static_cast<qreal>(*money));
-    Widen(moneyAxis_, moneyRange_, static_cast<double>(*money));
-  }
-  if (mana) {
-    mana_->append(x, static_cast<qreal>(*mana));
-    Widen(manaAxis_, manaRange_, static_cast<double>(*mana));
-  }
-  ShowLonePoints();
+void StatisticsPanel::ShowLines() {
+  Charts& c = *charts_;
+  ShowLine(c.money, c.moneyAxis, money_, LineChange::kEvery, true);
+  ShowLine(c.mana, c.manaAxis, mana_, LineChange::kEvery, true);
 }
 
-// A line needs two points to be drawn: until a series has them, its one point is marked.
-void StatisticsPanel::ShowLonePoints() {
-  for (QLineSeries* line : {money_, mana_}) line->setPointsVisible(line->count() == 1);
+void StatisticsPanel::ShowRow(const Change& change) {
+  if (!charts_) return;
+  if (change.daysMoved) {
+    ShowEverything();
+    return;
+  }
+  Charts& c = *charts_;
+  if (change.day >= 0) {
+    const auto day = static_cast<std::size_t>(change.day);
+    c.sets[static_cast<std::size_t>(change.kind)]->replace(
+        change.day, counts_[day][static_cast<std::size_t>(change.kind)]);
+    qreal height = 0;
+    for (const int count : counts_[day]) height += count;
+    if (height > c.countAxis->max()) c.countAxis->setRange(0, CountTop(height));
+  }
+  ShowLine(c.money, c.moneyAxis, money_, change.money, false);
+  ShowLine(c.mana, c.manaAxis, mana_, change.mana, false);
 }
 
 void StatisticsPanel::OpenExport() {
@@ -400,8 +552,8 @@ void StatisticsPanel::Export(const std::string& first, const std::string& last,
 void StatisticsPanel::ShowToday() {
   DayTotals totals;
   const int index = static_cast<int>(days_.size()) - 1;
-  for (std::size_t s = 0; s < sets_.size(); ++s) {
-    totals.*kBars[s].total = static_cast<int>(sets_[s]->at(index));
+  for (std::size_t k = 0; k < std::size(kBars); ++k) {
+    totals.*kBars[k].total = counts_[static_cast<std::size_t>(index)][k];
   }
   if (lastMoneyToday_)
     totals.moneyChange = *lastMoneyToday_ - moneyBefore_.value_or(*firstMoneyToday_);
