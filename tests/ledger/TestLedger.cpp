@@ -267,6 +267,68 @@ TEST_F(LedgerFile, ALaterSchemaStepRunsOnceOverTheRowsAndAFailedOneChangesNothin
   EXPECT_EQ(Ledger(file, Ledger::Access::kWrite, later).Version(), current + 1);
 }
 
+// How the database runs a statement, one step a line ("SEARCH events USING INDEX ...").
+std::vector<std::string> PlanOf(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* plan = nullptr;
+  std::vector<std::string> steps;
+  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+      steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    }
+  } else {
+    ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+  }
+  sqlite3_finalize(plan);
+  sqlite3_close(db);
+  return steps;
+}
+
+// Whether each step reads through an index or a row's id: no walk over the whole table and no
+// sort of what it found, so that a reading costs the days it asks for.
+void ExpectIndexedPlans(const std::filesystem::path& file) {
+  for (const LedgerStatement statement : LedgerStatements()) {
+    if (statement == LedgerStatement::kInsert) continue;
+    const std::string sql = LedgerSql(statement);
+    const auto steps = PlanOf(file, sql);
+    EXPECT_FALSE(steps.empty()) << sql;
+    for (const std::string& step : steps) {
+      EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << step << "\n  in " << sql;
+      EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << step << "\n  in " << sql;
+    }
+  }
+}
+
+TEST_F(LedgerFile, EveryReadingGoesThroughAnIndex) {
+  { Ledger ledger(file); }
+  ExpectIndexedPlans(file);
+}
+
+// An older program's ledger has the rows and the columns but not the indexes: it is read as it
+// is until the writer's first row brings it up.
+TEST_F(LedgerFile, AnOlderProgramsLedgerIsReadAndThenGetsTheIndexesKeepingItsRows) {
+  const std::int64_t t = kLedgerStartMs;
+  {
+    Ledger older(file, Ledger::Access::kWrite, LedgerMigrations().first(1));
+    older.Insert(RowOf(At(t, 1, events::PlayerRead{}, 1000, 10)));
+    older.Insert(RowOf(At(t + 1, 2, events::Sale{1202, "d", 10}, 1010)));
+  }
+  const LedgerStatistics read =
+      Ledger(file, Ledger::Access::kRead).Statistics("2023-11-15", "2023-11-15");
+  ASSERT_EQ(read.values.size(), 2u);
+  EXPECT_EQ(read.days[0].moneyChange, 10);
+  EXPECT_EQ(read.days[0].sold, 1);
+
+  Ledger writer(file);
+  EXPECT_EQ(writer.Version(), LedgerMigrations().back().version);
+  writer.Insert(RowOf(At(t + 2, 3, events::Sale{1202, "d", 10}, 1020)));
+  EXPECT_EQ(AllRows(writer).size(), 3u);
+  EXPECT_EQ(writer.Days("2023-11-15", "2023-11-15")[0].moneyChange, 20);
+  ExpectIndexedPlans(file);
+}
+
 TEST_F(LedgerFile, ReadingNeedsAFileAtTheCurrentVersionAndWritesNothing) {
   EXPECT_THROW(Ledger(file, Ledger::Access::kRead), LedgerError);
   EXPECT_FALSE(std::filesystem::exists(file));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <tuple>
 #include <type_traits>
 
 #include "core/session/PrivateFiles.h"
@@ -11,7 +12,7 @@
 namespace vandri {
 namespace {
 
-constexpr std::array<LedgerMigration, 1> kMigrations = {{
+constexpr std::array<LedgerMigration, 2> kMigrations = {{
     {1, R"sql(
 CREATE TABLE events (
   id INTEGER PRIMARY KEY,
@@ -26,7 +27,21 @@ CREATE TABLE events (
 );
 CREATE INDEX events_by_day ON events (day, kind);
 )sql"},
+    // Every reading asks for days: the rows in their order within each day, and the ones that
+    // knew the money, so that what a reading costs follows the days it asks for and not the
+    // history before them.
+    {2, R"sql(
+CREATE INDEX events_in_order ON events (day, id);
+CREATE INDEX events_with_money ON events (day, id) WHERE money IS NOT NULL;
+)sql"},
 }};
+
+// Only indexes came after this version: a ledger at it reads as one at the current version.
+constexpr int kOldestReadable = 1;
+
+// Open ends of a range of days, beyond every day a row can have ("2023-11-15").
+constexpr const char* kBeforeEveryDay = "0000-00-00";
+constexpr const char* kAfterEveryDay = "9999-99-99";
 
 // The statistics count these kinds.
 constexpr const char* kRefined = "card_into_stove";
@@ -138,10 +153,10 @@ std::string InsertSql() {
          values + ")";
 }
 
-// The rows of a range of days; an end bound as NULL (an empty text) is open.
+// The rows of a range of days, day by day.
 std::string RowsSql() {
   return "SELECT id, time_ms, account, kind, log_id" + DetailNames() +
-         " FROM events WHERE (?1 IS NULL OR day >= ?1) AND (?2 IS NULL OR day <= ?2) ORDER BY id";
+         " FROM events WHERE day >= ?1 AND day <= ?2 ORDER BY day, id";
 }
 
 // A transaction for reading that ends however the reading does.
@@ -164,27 +179,54 @@ std::span<const LedgerMigration> LedgerMigrations() {
   return kMigrations;
 }
 
+std::string LedgerSql(LedgerStatement statement) {
+  switch (statement) {
+    case LedgerStatement::kInsert:
+      return InsertSql();
+    case LedgerStatement::kRows:
+      return RowsSql();
+    case LedgerStatement::kLastId:
+      return "SELECT COALESCE(MAX(id), 0) FROM events";
+    case LedgerStatement::kCounts:
+      return std::string(
+                 "SELECT day, kind, COUNT(*) FROM events WHERE day >= ?1 AND day <= ?2 AND kind "
+                 "IN ('") +
+             kRefined + "', '" + kBought + "', '" + kSold + "', '" + kHandedIn + "', '" + kCodes +
+             "') GROUP BY day, kind";
+    case LedgerStatement::kDayMoney:
+      return "SELECT day, MIN(id), MAX(id) FROM events WHERE money IS NOT NULL AND day >= ?1 AND "
+             "day <= ?2 GROUP BY day ORDER BY day";
+    case LedgerStatement::kMoneyAt:
+      return "SELECT money FROM events WHERE id = ?1";
+    case LedgerStatement::kMoneyBefore:
+      return "SELECT money FROM events WHERE money IS NOT NULL AND day < ?1 ORDER BY day DESC, "
+             "id DESC LIMIT 1";
+    case LedgerStatement::kValues:
+      return "SELECT id, time_ms, money, mana FROM events WHERE day >= ?1 AND (money IS NOT NULL "
+             "OR mana IS NOT NULL) ORDER BY day, id";
+  }
+  throw std::invalid_argument("no such ledger statement");
+}
+
+std::span<const LedgerStatement> LedgerStatements() {
+  static constexpr std::array kAll = {LedgerStatement::kInsert,      LedgerStatement::kRows,
+                                      LedgerStatement::kLastId,      LedgerStatement::kCounts,
+                                      LedgerStatement::kDayMoney,    LedgerStatement::kMoneyAt,
+                                      LedgerStatement::kMoneyBefore, LedgerStatement::kValues};
+  return kAll;
+}
+
 struct Ledger::Statements {
   explicit Statements(sqlite3* db)
-      : insert(db, InsertSql()),
-        rows(db, RowsSql()),
-        lastId(db, "SELECT COALESCE(MAX(id), 0) FROM events"),
-        counts(db, std::string("SELECT day, kind, COUNT(*) FROM events WHERE day >= ?1 AND day "
-                               "<= ?2 AND kind IN ('") +
-                       kRefined + "', '" + kBought + "', '" + kSold + "', '" + kHandedIn + "', '" +
-                       kCodes + "') GROUP BY day, kind"),
-        dayMoney(db,
-                 "SELECT day, (SELECT money FROM events f WHERE f.day = e.day AND f.money IS NOT "
-                 "NULL ORDER BY f.id LIMIT 1), (SELECT money FROM events l WHERE l.day = e.day "
-                 "AND l.money IS NOT NULL ORDER BY l.id DESC LIMIT 1) FROM events e WHERE day >= "
-                 "?1 AND day <= ?2 AND money IS NOT NULL GROUP BY day ORDER BY day"),
-        moneyBefore(db,
-                    "SELECT money FROM events WHERE day < ?1 AND money IS NOT NULL ORDER BY id "
-                    "DESC LIMIT 1"),
-        values(db,
-               "SELECT id, time_ms, money, mana FROM events WHERE day >= ?1 AND (money IS NOT "
-               "NULL OR mana IS NOT NULL) ORDER BY id") {}
-  Statement insert, rows, lastId, counts, dayMoney, moneyBefore, values;
+      : insert(db, LedgerSql(LedgerStatement::kInsert)),
+        rows(db, LedgerSql(LedgerStatement::kRows)),
+        lastId(db, LedgerSql(LedgerStatement::kLastId)),
+        counts(db, LedgerSql(LedgerStatement::kCounts)),
+        dayMoney(db, LedgerSql(LedgerStatement::kDayMoney)),
+        moneyAt(db, LedgerSql(LedgerStatement::kMoneyAt)),
+        moneyBefore(db, LedgerSql(LedgerStatement::kMoneyBefore)),
+        values(db, LedgerSql(LedgerStatement::kValues)) {}
+  Statement insert, rows, lastId, counts, dayMoney, moneyAt, moneyBefore, values;
 };
 
 Ledger::Ledger(const std::filesystem::path& file, Access access,
@@ -221,7 +263,11 @@ Ledger::Ledger(const std::filesystem::path& file, Access access,
     }
     const int version = Version();
     const int current = migrations.empty() ? 0 : migrations.back().version;
-    if (version != current) {
+    // A reader takes a ledger the writer has not brought up yet (an older program's, before
+    // its first new row): only its indexes are missing.
+    const bool readable = version == current || (access == Access::kRead &&
+                                                 version >= kOldestReadable && version < current);
+    if (!readable) {
       throw LedgerError("the ledger " + file.string() + " is at version " +
                         std::to_string(version) + ", this program reads version " +
                         std::to_string(current));
@@ -300,7 +346,8 @@ void Ledger::ForEachRow(const std::string& first, const std::string& last,
                         const std::function<void(const LedgerRow&)>& each) const {
   Statement& rows = statements_->rows;
   const Using reset(rows);
-  rows.Bind(1, first).Bind(2, last);
+  rows.Bind(1, first.empty() ? std::string(kBeforeEveryDay) : first)
+      .Bind(2, last.empty() ? std::string(kAfterEveryDay) : last);
   while (rows.Step()) {
     LedgerRow row;
     row.id = rows.Number(0);
@@ -353,18 +400,33 @@ std::vector<DayTotals> Ledger::Days(const std::string& first, const std::string&
     }
   }
   std::optional<std::int64_t> before = MoneyBefore(first);
-  Statement& dayMoney = statements_->dayMoney;
-  const Using reset(dayMoney);
-  dayMoney.Bind(1, first).Bind(2, last);
-  while (dayMoney.Step()) {
-    const std::int64_t firstMoney = dayMoney.Number(1);
-    const std::int64_t lastMoney = dayMoney.Number(2);
-    const auto found = index.find(dayMoney.Text(0));
+  // The ids of each day's first and last money, then the money at each.
+  std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> moneyRows;
+  {
+    Statement& dayMoney = statements_->dayMoney;
+    const Using reset(dayMoney);
+    dayMoney.Bind(1, first).Bind(2, last);
+    while (dayMoney.Step()) {
+      moneyRows.emplace_back(dayMoney.Text(0), dayMoney.Number(1), dayMoney.Number(2));
+    }
+  }
+  for (const auto& [day, firstId, lastId] : moneyRows) {
+    const std::int64_t firstMoney = MoneyAt(firstId);
+    const std::int64_t lastMoney = MoneyAt(lastId);
+    const auto found = index.find(day);
     if (found != index.end())
       days[found->second].moneyChange = lastMoney - before.value_or(firstMoney);
     before = lastMoney;
   }
   return days;
+}
+
+std::int64_t Ledger::MoneyAt(std::int64_t id) const {
+  Statement& moneyAt = statements_->moneyAt;
+  const Using reset(moneyAt);
+  moneyAt.Bind(1, id);
+  if (!moneyAt.Step()) throw LedgerError("the ledger lost row " + std::to_string(id));
+  return moneyAt.Number(0);
 }
 
 std::vector<ValuePoint> Ledger::Values(const std::string& first) const {

@@ -31,6 +31,21 @@ struct LedgerMigration {
 };
 std::span<const LedgerMigration> LedgerMigrations();
 
+// Every statement a ledger prepares, and its text: what it reads must go through an index
+// (the tests ask the database how it runs each).
+enum class LedgerStatement {
+  kInsert,
+  kRows,
+  kLastId,
+  kCounts,
+  kDayMoney,
+  kMoneyAt,
+  kMoneyBefore,
+  kValues,
+};
+std::span<const LedgerStatement> LedgerStatements();
+std::string LedgerSql(LedgerStatement statement);
+
 // What the ledger holds for one day.
 struct DayTotals {
   std::string day;  // "2023-11-15"
@@ -85,7 +100,8 @@ class Ledger {
   std::int64_t Insert(const LedgerRow& row);
   std::int64_t LastId() const;
 
-  // The rows of the days from `first` to `last` ("" leaves that end open), in the order written.
+  // The rows of the days from `first` to `last` ("" leaves that end open), day by day, each
+  // day's in the order written.
   void ForEachRow(const std::string& first, const std::string& last,
                   const std::function<void(const LedgerRow&)>& each) const;
   // Every day from `first` to `last`, those without rows included.
@@ -95,8 +111,9 @@ class Ledger {
 
  private:
   std::vector<ValuePoint> Values(const std::string& first) const;
-  // The money at the last row before `day` that knew it.
+  // The money at the last row of the days before `day` that knew it.
   std::optional<std::int64_t> MoneyBefore(const std::string& day) const;
+  std::int64_t MoneyAt(std::int64_t id) const;
   void Migrate(std::span<const LedgerMigration> migrations);
 
   std::filesystem::path file_;
