@@ -1,8 +1,9 @@
 // How long the statistics pane takes to show a player's ledger: from the sign-in's request
 // (`ShowLedger`) on a panel at the page's size, through the reading on its worker, to the charts
-// painted. The ledgers hold 10k, 100k and 1M events as a player writes them, so the 14 days
-// shown hold about the same points at every size; "shown_ms" is the median at the size, "ratio"
-// that median over the 10k ledger's, each iteration timing both in turn.
+// painted. The ledgers hold 10k, 100k and 1M events as a player writes them (those the ledger's
+// own benchmark reads), so the 14 days shown hold the same points at every size; "shown_ms" is the
+// median at the size, "ratio" that median over the 10k ledger's, each iteration timing both in
+// turn.
 //
 //   cmake --preset release && cmake --build --preset release -j3 --target vandri_app_bench
 //   taskset -c 2 build-release/bench/app/vandri_app_bench --benchmark_filter=StatisticsPane
@@ -14,7 +15,7 @@
 #include <memory>
 
 #include "BenchTools.h"
-#include "PlayerLedger.h"
+#include "LedgerHistory.h"
 #include "app/main/StatisticsPanel.h"
 #include "support/TempFolder.h"
 
@@ -26,18 +27,18 @@ using namespace vandri;
 constexpr BeijingTime kEnd{1'797'480'000'000};
 
 // The ledgers, written once for the run: a million rows take a while.
-const std::filesystem::path& LedgerOf(std::int64_t events) {
+const std::filesystem::path& LedgerOf(std::size_t events) {
   static TempFolder folder;
-  static std::map<std::int64_t, std::filesystem::path> files;
+  static std::map<std::size_t, std::filesystem::path> files;
   auto [at, added] = files.try_emplace(events);
   if (added) {
     at->second = folder.path() / ("ledger-" + std::to_string(events) + ".sqlite");
-    bench::WritePlayerLedger(at->second, events, kEnd);
+    bench::WriteLedgerHistory(at->second, events, kEnd);
   }
   return at->second;
 }
 
-// Milliseconds from the request to the painted charts, on a panel that has not shown a ledger.
+// Seconds from the request to the painted charts, on a panel that has not shown a ledger.
 double ShowSeconds(const std::filesystem::path& file) {
   auto panel = std::make_unique<app::StatisticsPanel>();
   panel->resize(540, 180);  // as the page has it at the window's size
@@ -56,7 +57,7 @@ double ShowSeconds(const std::filesystem::path& file) {
 
 void BM_StatisticsPaneShown(benchmark::State& state) {
   const std::filesystem::path& small = LedgerOf(10'000);
-  const std::filesystem::path& file = LedgerOf(state.range(0));
+  const std::filesystem::path& file = LedgerOf(static_cast<std::size_t>(state.range(0)));
   std::vector<double> times, smallTimes;
   for (auto _ : state) {
     const double seconds = ShowSeconds(file);
