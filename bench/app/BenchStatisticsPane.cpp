@@ -1,9 +1,10 @@
-// How long the statistics pane takes to show a player's ledger: from the sign-in's request
-// (`ShowLedger`) on a panel at the page's size, through the reading on its worker, to the charts
-// painted. The ledgers hold 10k, 100k and 1M events as a player writes them (those the ledger's
-// own benchmark reads), so the 14 days shown hold the same points at every size; "shown_ms" is the
-// median at the size, "ratio" that median over the 10k ledger's, each iteration timing both in
-// turn.
+// How long the statistics pane takes to show a player's ledger, and what it asks of the GUI
+// thread on the way (BM_StatisticsPaneGuiSteps, below). BM_StatisticsPaneShown: from the
+// sign-in's request (`ShowLedger`) on a panel at the page's size, through the reading on its
+// worker, to the charts painted. The ledgers hold 10k, 100k and 1M events as a player writes them
+// (those the ledger's own benchmark reads), so the 14 days shown hold the same points at every
+// size; "shown_ms" is the median at the size, "ratio" that median over the 10k ledger's, each
+// iteration timing both in turn.
 //
 //   cmake --preset release && cmake --build --preset release -j3 --target vandri_app_bench
 //   taskset -c 2 build-release/bench/app/vandri_app_bench --benchmark_filter=StatisticsPane
@@ -11,12 +12,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "BenchTools.h"
 #include "LedgerHistory.h"
 #include "app/main/StatisticsPanel.h"
+#include "core/ledger/LedgerRow.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -76,5 +81,67 @@ BENCHMARK(BM_StatisticsPaneShown)
     ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+double Milliseconds(const std::function<void()>& step) {
+  QElapsedTimer timer;
+  timer.start();
+  step();
+  return static_cast<double>(timer.nsecsElapsed()) * 1e-6;
+}
+
+// The reading's arrival on the GUI thread alone: the worker let finish first.
+double ArrivalMilliseconds(const app::StatisticsPanel& panel) {
+  double longest = 0;
+  while (!panel.Loaded()) {
+    QThreadPool::globalInstance()->waitForDone();
+    longest = std::max(longest, Milliseconds([] { QCoreApplication::processEvents(); }));
+  }
+  return longest;
+}
+
+// The GUI thread's steps while the pane shows the 1M ledger, each timed on its own with the
+// reading on its worker between them; a step's median over the iterations, against a frame's
+// 16 ms. "sign_in_ms": the request and the reading's arrival on a page not looked at yet (the
+// longer of the two); "first_look_ms": the page opened, its charts made and painted;
+// "sign_in_again_ms": the account signed in again with its charts shown, painted after;
+// "row_ms": the longest of a cycle's 13 rows, "cycle_ms": the 13 together and the charts painted
+// once.
+void BM_StatisticsPaneGuiSteps(benchmark::State& state) {
+  const std::filesystem::path& file = LedgerOf(1'000'000);
+  std::vector<double> signIn, firstLook, again, rowTimes, cycle;
+  std::int64_t id = 1'000'000'000;
+  for (auto _ : state) {
+    app::StatisticsPanel panel;
+    panel.resize(540, 180);
+    QCoreApplication::processEvents();
+    const double request = Milliseconds([&] { panel.ShowLedger(file, "10001", kEnd); });
+    signIn.push_back(std::max(request, ArrivalMilliseconds(panel)));
+    firstLook.push_back(Milliseconds([&] {
+      panel.show();
+      panel.grab();
+    }));
+    const double requestAgain = Milliseconds([&] { panel.ShowLedger(file, "10001", kEnd); });
+    const double arrival = ArrivalMilliseconds(panel);
+    again.push_back(std::max({requestAgain, arrival, Milliseconds([&] { panel.grab(); })}));
+    double longestRow = 0, rows = 0;
+    for (int i = 0; i < 13; ++i, ++id) {
+      LedgerRow row =
+          RowOf(EngineEvent{"10001", BeijingTime{kEnd.unixMs + id % 1000 * 1000}, 0,
+                            1'000'000 + id % 7, 200 + id % 5, events::Sale{1202, "金牛座", 10}});
+      row.id = id;
+      const double ms = Milliseconds([&] { panel.AddRow(row); });
+      longestRow = std::max(longestRow, ms);
+      rows += ms;
+    }
+    rowTimes.push_back(longestRow);
+    cycle.push_back(rows + Milliseconds([&] { panel.grab(); }));
+  }
+  state.counters["sign_in_ms"] = bench::Median(signIn);
+  state.counters["first_look_ms"] = bench::Median(firstLook);
+  state.counters["sign_in_again_ms"] = bench::Median(again);
+  state.counters["row_ms"] = bench::Median(rowTimes);
+  state.counters["cycle_ms"] = bench::Median(cycle);
+}
+BENCHMARK(BM_StatisticsPaneGuiSteps)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

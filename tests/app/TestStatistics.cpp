@@ -317,9 +317,9 @@ TEST(StatisticsOfTheFirstDay, TheDaysBarsStandOnTheirDayAndALonePointIsDrawn) {
   }
 }
 
-// Two days of a busy player: more readings of the money than the chart has pixels, a slow
-// wave with a peak and a dip of a single row here and there. A panel at the page's size shows
-// them once its reading has come and its charts are laid out.
+// The 14 days of a busy player: far more readings of the money than the chart has pixels, a
+// slow wave with a peak and a dip of a single row here and there, now and then a purchase. A
+// panel at the page's size shows them once its reading has come and its charts are laid out.
 class StatisticsOfALongHistory : public ::testing::Test {
  protected:
   static constexpr int kRows = 9000;
@@ -345,11 +345,12 @@ class StatisticsOfALongHistory : public ::testing::Test {
       std::int64_t value = 5000 + (i * 37) % 200;
       if (i % 997 == 500) value += 3000 + i;  // no two peaks alike
       if (i % 1499 == 700) value = 100 + i / 100;
-      const BeijingTime time{kToday - 2 * kDayMs + static_cast<std::int64_t>(i) * 20'000};
-      const bool mana = i % 3 == 0;
+      const BeijingTime time{kToday - 13 * kDayMs + static_cast<std::int64_t>(i) * 126'000};
+      const std::optional<std::int64_t> mana =
+          i % 3 == 0 ? std::optional<std::int64_t>(40 + i / 30 % 30) : std::nullopt;
       lastId = ledger.Insert(
-          RowOf(Event(time.unixMs, events::PlayerRead{}, value,
-                      mana ? std::optional<std::int64_t>(40 + i % 30) : std::nullopt)));
+          RowOf(i % 50 == 0 ? Event(time.unixMs, events::Purchase{1201, "白羊", 10}, value, mana)
+                            : Event(time.unixMs, events::PlayerRead{}, value, mana)));
       written.append(QPointF(static_cast<qreal>(ChartTime(time)), static_cast<qreal>(value)));
     }
   }
