@@ -1,28 +1,17 @@
 #include "app/main/StatisticsPanel.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLegend>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QStackedBarSeries>
-#include <QtCharts/QValueAxis>
 #include <algorithm>
-#include <iterator>
 #include <sstream>
 
 #include "app/dialogs/CsvExportDialog.h"
+#include "app/main/StatisticsReading.h"
 #include "app/main/Worker.h"
 #include "core/ledger/Ledger.h"
 #include "core/ledger/LedgerText.h"
@@ -31,114 +20,10 @@
 namespace vandri::app {
 namespace {
 
-constexpr std::int64_t kDayMs = 86'400'000;
-
-// The bars of a day, in the order of the legend, and the kind each counts.
-struct Bar {
-  const char* caption;
-  const char* kind;
-  int DayTotals::*total;
-};
-constexpr Bar kBars[] = {
-    {"炼卡", "card_into_stove", &DayTotals::refined},
-    {"买入", "purchase", &DayTotals::bought},
-    {"卖出", "sale", &DayTotals::sold},
-    {"提交", "set_handed_in", &DayTotals::handedIn},
-    {"验证码", "code_asked", &DayTotals::codes},
-};
-static_assert(std::size(kBars) == StatisticsPanel::kKinds);
-
-// Which bar a kind counts in, or -1.
-int BarOf(const std::string& kind) {
-  for (std::size_t i = 0; i < std::size(kBars); ++i) {
-    if (kind == kBars[i].kind) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// The page is small: the charts give up their margins, and their legends go in one row under
-// the plot.
-QChartView* ChartView(const char* objectName, QChart* chart) {
-  chart->setMargins(QMargins(0, 0, 0, 0));
-  chart->layout()->setContentsMargins(0, 0, 0, 0);
-  chart->setBackgroundRoundness(0);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
-  QFont legend = chart->legend()->font();
-  legend.setPointSizeF(legend.pointSizeF() * 0.8);
-  chart->legend()->setFont(legend);
-  auto* view = new QChartView(chart);
-  view->setObjectName(objectName);
-  view->setRenderHint(QPainter::Antialiasing);
-  return view;
-}
-
-QFont SmallFont(QFont font) {
-  font.setPointSizeF(font.pointSizeF() * 0.75);
-  return font;
-}
-
-// A count on an axis: whole numbers, three of them, small.
-QValueAxis* NumberAxis() {
-  auto* axis = new QValueAxis;
-  axis->setLabelFormat("%d");
-  axis->setTickCount(3);
-  axis->setLabelsFont(SmallFont(axis->labelsFont()));
-  return axis;
-}
-
-// Each move of an axis lays the whole chart out again, so an axis leaves room for what comes
-// next: a quarter more bars than the tallest day (an even top, so that the middle tick is whole),
-// a tenth of the values' span beside the lines.
-qreal CountTop(qreal tallest) {
-  const auto top = static_cast<int>(tallest) + std::max(1, static_cast<int>(tallest) / 4);
-  return std::max(4, top + top % 2);
-}
-std::pair<double, double> RoomAround(std::pair<double, double> values) {
-  const double room = std::max(1.0, (values.second - values.first) * 0.1);
-  const double low = values.first - room;
-  return {values.first >= 0 ? std::max(0.0, low) : low, values.second + room};
-}
-
-}  // namespace
-
-struct StatisticsPanel::Charts {
-  QChartView* daily = nullptr;
-  QChartView* values = nullptr;
-  std::vector<QBarSet*> sets;
-  QBarCategoryAxis* dayAxis = nullptr;
-  QValueAxis* countAxis = nullptr;
-  QLineSeries* money = nullptr;
-  QLineSeries* mana = nullptr;
-  QDateTimeAxis* timeAxis = nullptr;
-  QValueAxis* moneyAxis = nullptr;
-  QValueAxis* manaAxis = nullptr;
-};
-
-struct StatisticsReading {
-  std::uint64_t generation = 0;
-  std::string problem;
-  std::vector<DayTotals> days;
-  ChartLine money;
-  ChartLine mana;
-  std::int64_t lastId = 0;
-  std::optional<std::int64_t> moneyBefore;
-  std::optional<std::int64_t> firstMoneyToday;
-  std::optional<std::int64_t> lastMoneyToday;
-  std::optional<std::int64_t> lastMoney;
-};
-
-namespace {
-
 struct Exported {
   std::int64_t rows = 0;
   std::string problem;
 };
-
-// On the worker: the days from `first` to `last` of the ledger at `file`, and its lines from
-// `first` on, thinned to `columns` slices of those days.
-void ReadLedger(const std::filesystem::path& file, const std::string& first,
-                const std::string& last, int columns, StatisticsReading& reading);
 
 }  // namespace
 
@@ -174,58 +59,8 @@ StatisticsPanel::~StatisticsPanel() = default;
 // statistics are never looked at has no charts.
 void StatisticsPanel::showEvent(QShowEvent* event) {
   if (!charts_) {
-    charts_ = std::make_unique<Charts>();
-    Charts& c = *charts_;
-    auto* daily = new QChart;
-    // One column a day, its kinds stacked: a day of one kind alone stands on its day, not beside
-    // the empty places of the other four.
-    auto* bars = new QStackedBarSeries;
-    bars->setBarWidth(0.6);
-    for (const Bar& bar : kBars) {
-      auto* set = new QBarSet(QString::fromUtf8(bar.caption));
-      c.sets.push_back(set);
-      bars->append(set);
-    }
-    c.dayAxis = new QBarCategoryAxis;
-    c.dayAxis->setLabelsFont(SmallFont(c.dayAxis->labelsFont()));
-    c.countAxis = NumberAxis();
-    c.money = new QLineSeries;
-    c.money->setName("金币");
-    c.mana = new QLineSeries;
-    c.mana->setName("魔力");
-    c.timeAxis = new QDateTimeAxis;
-    c.timeAxis->setFormat("MM-dd");
-    c.timeAxis->setTickCount(3);
-    c.timeAxis->setLabelsFont(SmallFont(c.timeAxis->labelsFont()));
-    c.moneyAxis = NumberAxis();
-    c.manaAxis = NumberAxis();
-    // Filled before they go on the charts, so that each is laid out once.
+    charts_ = std::make_unique<StatisticsCharts>(*static_cast<QBoxLayout*>(chartArea_->layout()));
     ShowEverything();
-
-    daily->addSeries(bars);
-    daily->addAxis(c.dayAxis, Qt::AlignBottom);
-    daily->addAxis(c.countAxis, Qt::AlignLeft);
-    bars->attachAxis(c.dayAxis);
-    bars->attachAxis(c.countAxis);
-    c.daily = ChartView("DailyChart", daily);
-
-    auto* values = new QChart;
-    values->addSeries(c.money);
-    values->addSeries(c.mana);
-    values->addAxis(c.timeAxis, Qt::AlignBottom);
-    values->addAxis(c.moneyAxis, Qt::AlignLeft);
-    values->addAxis(c.manaAxis, Qt::AlignRight);
-    c.money->attachAxis(c.timeAxis);
-    c.money->attachAxis(c.moneyAxis);
-    c.mana->attachAxis(c.timeAxis);
-    c.mana->attachAxis(c.manaAxis);
-    c.values = ChartView("ValuesChart", values);
-
-    auto* layout = static_cast<QHBoxLayout*>(chartArea_->layout());
-    layout->addWidget(c.daily, 2);
-    layout->addWidget(c.values, 1);
-    c.daily->show();
-    c.values->show();
   }
   QWidget::showEvent(event);
 }
@@ -261,16 +96,15 @@ void StatisticsPanel::ShowLedger(const std::filesystem::path& file, const std::s
   columns_ = Columns();
   ShowToday();
   ShowEverything();
-  const std::uint64_t generation = generation_;
   RunOnWorker<StatisticsReading>(
       this,
-      [file, generation, first = days_.front(), last = days_.back(), columns = columns_] {
-        StatisticsReading reading;
-        reading.generation = generation;
-        ReadLedger(file, first, last, columns, reading);
-        return reading;
+      [file, first = days_.front(), last = days_.back(), columns = columns_] {
+        return ReadStatistics(file, first, last, columns);
       },
-      [this](StatisticsReading reading) { OnLoaded(std::move(reading)); });
+      [this, generation = generation_](StatisticsReading reading) {
+        // Another account's, or one cleared since, is dropped.
+        if (generation == generation_) OnLoaded(std::move(reading));
+      });
 }
 
 // The chart is never wider than the screen it is on.
@@ -280,48 +114,7 @@ int StatisticsPanel::Columns() const {
   return std::max(1, static_cast<int>(shown->geometry().width() * shown->devicePixelRatio()));
 }
 
-namespace {
-
-void ReadLedger(const std::filesystem::path& file, const std::string& first,
-                const std::string& last, int columns, StatisticsReading& reading) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;  // nothing written yet
-  LedgerStatistics statistics;
-  try {
-    statistics = Ledger(file, Ledger::Access::kRead).Statistics(first, last);
-  } catch (const std::exception& e) {
-    reading.problem = e.what();
-    return;
-  }
-  reading.days = std::move(statistics.days);
-  reading.lastId = statistics.lastId;
-  reading.moneyBefore = statistics.moneyBeforeLast;
-  const BeijingTime start = DayStart(first).value_or(BeijingTime{});
-  const BeijingTime today = DayStart(last).value_or(BeijingTime{});
-  const BeijingTime end{today.unixMs + kDayMs - 1};
-  const ChartClock clock(start, end);
-  reading.money.points.reserve(static_cast<qsizetype>(statistics.values.size()));
-  reading.mana.points.reserve(static_cast<qsizetype>(statistics.values.size()));
-  for (const ValuePoint& point : statistics.values) {
-    const auto x = static_cast<double>(clock(point.time));
-    if (point.money) {
-      if (point.time >= today) {
-        if (!reading.firstMoneyToday) reading.firstMoneyToday = point.money;
-        reading.lastMoneyToday = point.money;
-      }
-      reading.lastMoney = point.money;
-      reading.money.Append(QPointF(x, static_cast<double>(*point.money)));
-    }
-    if (point.mana) reading.mana.Append(QPointF(x, static_cast<double>(*point.mana)));
-  }
-  const auto from = static_cast<double>(clock(start)), to = static_cast<double>(clock(end));
-  for (ChartLine* line : {&reading.money, &reading.mana}) line->Thin(from, to, columns);
-}
-
-}  // namespace
-
 void StatisticsPanel::OnLoaded(StatisticsReading reading) {
-  if (reading.generation != generation_) return;  // another account's, or one cleared since
   loaded_ = true;
   if (!reading.problem.empty()) {
     today_->setText("统计读取失败：" + QString::fromStdString(reading.problem));
@@ -331,7 +124,7 @@ void StatisticsPanel::OnLoaded(StatisticsReading reading) {
     const auto at = std::find(days_.begin(), days_.end(), day.day);
     if (at == days_.end()) continue;
     DayCounts& counts = counts_[static_cast<std::size_t>(at - days_.begin())];
-    for (std::size_t k = 0; k < std::size(kBars); ++k) counts[k] = day.*kBars[k].total;
+    for (std::size_t k = 0; k < kDayBars; ++k) counts[k] = day.*DayBars()[k].total;
   }
   money_ = std::move(reading.money);
   mana_ = std::move(reading.mana);
@@ -370,12 +163,12 @@ StatisticsPanel::Change StatisticsPanel::ApplyRow(const LedgerRow& row) {
     firstMoneyToday_ = lastMoneyToday_ = std::nullopt;
     change.daysMoved = true;
   }
-  const int kind = BarOf(row.kind);
+  const int bar = BarOf(row.kind);
   const auto at = std::find(days_.begin(), days_.end(), day);
-  if (kind >= 0 && at != days_.end()) {
+  if (bar >= 0 && at != days_.end()) {
     change.day = static_cast<int>(at - days_.begin());
-    change.kind = kind;
-    ++counts_[static_cast<std::size_t>(change.day)][static_cast<std::size_t>(kind)];
+    change.bar = static_cast<std::size_t>(bar);
+    ++counts_[static_cast<std::size_t>(change.day)][change.bar];
   }
   if (row.money && day == days_.back()) {
     if (!firstMoneyToday_) firstMoneyToday_ = row.money;
@@ -396,17 +189,9 @@ StatisticsPanel::Change StatisticsPanel::ApplyRow(const LedgerRow& row) {
 StatisticsPanel::LineChange StatisticsPanel::AddPoint(ChartLine& line, QPointF point) const {
   line.Append(point);
   if (line.points.size() <= 4 * static_cast<qsizetype>(columns_) + 2) return LineChange::kPoint;
-  const auto [from, to] = Span();
-  line.Thin(from, to, columns_);
+  const ShownSpan span = SpanOfDays(days_.front(), days_.back());
+  line.Thin(span.from, span.to, columns_);
   return LineChange::kEvery;
-}
-
-std::pair<double, double> StatisticsPanel::Span() const {
-  const BeijingTime start = DayStart(days_.front()).value_or(BeijingTime{});
-  const BeijingTime end = DayStart(days_.back()).value_or(BeijingTime{});
-  const ChartClock clock(start, BeijingTime{end.unixMs + kDayMs - 1});
-  return {static_cast<double>(clock(start)),
-          static_cast<double>(clock(BeijingTime{end.unixMs + kDayMs - 1}))};
 }
 
 // The days end at `last`; the counts of the days that stay move with them, and the lines lose
@@ -421,75 +206,19 @@ void StatisticsPanel::MoveDays(const std::string& last) {
   }
   days_ = std::move(days);
   counts_ = counts;
-  const auto [from, to] = Span();
+  const ShownSpan span = SpanOfDays(days_.front(), days_.back());
   for (ChartLine* line : {&money_, &mana_}) {
-    if (!line->points.isEmpty() && line->points.front().x() < from) line->Thin(from, to, columns_);
+    if (!line->points.isEmpty() && line->points.front().x() < span.from) {
+      line->Thin(span.from, span.to, columns_);
+    }
   }
-}
-
-qreal StatisticsPanel::TallestDay() const {
-  int tallest = 0;
-  for (const DayCounts& day : counts_) {
-    int height = 0;
-    for (const int count : day) height += count;
-    tallest = std::max(tallest, height);
-  }
-  return tallest;
 }
 
 void StatisticsPanel::ShowEverything() {
   if (!charts_) return;
-  ShowDays();
-  ShowLines();
-}
-
-void StatisticsPanel::ShowDays() {
-  Charts& c = *charts_;
-  // The day of the month alone: fourteen dates side by side have room for no more, and no two
-  // of them share it.
-  QStringList captions;
-  for (const std::string& day : days_) captions.append(QString::number(std::stoi(day.substr(8))));
-  if (c.dayAxis->categories() != captions) c.dayAxis->setCategories(captions);
-  for (std::size_t k = 0; k < c.sets.size(); ++k) {
-    QList<qreal> values;
-    for (const DayCounts& day : counts_) values.append(day[k]);
-    QBarSet* set = c.sets[k];
-    bool same = set->count() == kDays;
-    for (int d = 0; same && d < kDays; ++d) same = set->at(d) == values[d];
-    if (same) continue;
-    set->remove(0, set->count());
-    set->append(values);
-  }
-  c.countAxis->setRange(0, CountTop(TallestDay()));
-  const BeijingTime start = DayStart(days_.front()).value_or(BeijingTime{});
-  const BeijingTime end = DayStart(days_.back()).value_or(BeijingTime{});
-  // To the last moment of the last day, which the axis then names.
-  c.timeAxis->setRange(
-      QDateTime::fromMSecsSinceEpoch(ChartTime(start)),
-      QDateTime::fromMSecsSinceEpoch(ChartTime(BeijingTime{end.unixMs + kDayMs - 1})));
-}
-
-void StatisticsPanel::ShowLine(QLineSeries* series, QValueAxis* axis, const ChartLine& line,
-                               LineChange change, bool fit) {
-  if (change == LineChange::kPoint) {
-    series->append(line.points.back());
-  } else if (change == LineChange::kEvery) {
-    series->replace(line.points);
-  }
-  if (!line.range) {
-    axis->setRange(0, 1);
-  } else if (fit || line.range->first < axis->min() || line.range->second > axis->max()) {
-    const auto [low, high] = RoomAround(*line.range);
-    axis->setRange(low, high);
-  }
-  // A line needs two points to be drawn: until it has them, its one point is marked.
-  series->setPointsVisible(series->count() == 1);
-}
-
-void StatisticsPanel::ShowLines() {
-  Charts& c = *charts_;
-  ShowLine(c.money, c.moneyAxis, money_, LineChange::kEvery, true);
-  ShowLine(c.mana, c.manaAxis, mana_, LineChange::kEvery, true);
+  charts_->ShowDays(days_, counts_);
+  charts_->ShowLine(StatisticsCharts::Line::kMoney, money_, LineChange::kEvery, true);
+  charts_->ShowLine(StatisticsCharts::Line::kMana, mana_, LineChange::kEvery, true);
 }
 
 void StatisticsPanel::ShowRow(const Change& change) {
@@ -498,17 +227,11 @@ void StatisticsPanel::ShowRow(const Change& change) {
     ShowEverything();
     return;
   }
-  Charts& c = *charts_;
   if (change.day >= 0) {
-    const auto day = static_cast<std::size_t>(change.day);
-    c.sets[static_cast<std::size_t>(change.kind)]->replace(
-        change.day, counts_[day][static_cast<std::size_t>(change.kind)]);
-    qreal height = 0;
-    for (const int count : counts_[day]) height += count;
-    if (height > c.countAxis->max()) c.countAxis->setRange(0, CountTop(height));
+    charts_->ShowBar(change.day, change.bar, counts_[static_cast<std::size_t>(change.day)]);
   }
-  ShowLine(c.money, c.moneyAxis, money_, change.money, false);
-  ShowLine(c.mana, c.manaAxis, mana_, change.mana, false);
+  charts_->ShowLine(StatisticsCharts::Line::kMoney, money_, change.money, false);
+  charts_->ShowLine(StatisticsCharts::Line::kMana, mana_, change.mana, false);
 }
 
 void StatisticsPanel::OpenExport() {
@@ -552,8 +275,8 @@ void StatisticsPanel::Export(const std::string& first, const std::string& last,
 void StatisticsPanel::ShowToday() {
   DayTotals totals;
   const int index = static_cast<int>(days_.size()) - 1;
-  for (std::size_t k = 0; k < std::size(kBars); ++k) {
-    totals.*kBars[k].total = counts_[static_cast<std::size_t>(index)][k];
+  for (std::size_t k = 0; k < kDayBars; ++k) {
+    totals.*DayBars()[k].total = counts_[static_cast<std::size_t>(index)][k];
   }
   if (lastMoneyToday_)
     totals.moneyChange = *lastMoneyToday_ - moneyBefore_.value_or(*firstMoneyToday_);

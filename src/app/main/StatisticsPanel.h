@@ -7,16 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/main/ChartLines.h"
+#include "app/main/StatisticsCharts.h"
 #include "core/ledger/LedgerRow.h"
 
 class QLabel;
-class QLineSeries;
 class QPushButton;
-class QValueAxis;
 
 namespace vandri::app {
 
@@ -33,7 +31,6 @@ class StatisticsPanel : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kDays = 14;
-  static constexpr int kKinds = 5;
 
   explicit StatisticsPanel(QWidget* parent = nullptr);
   ~StatisticsPanel() override;
@@ -52,9 +49,6 @@ class StatisticsPanel : public QWidget {
   // The day each bar stands for, oldest first.
   const std::vector<std::string>& Days() const { return days_; }
 
-  // What a day's bars count, in the order of the legend.
-  using DayCounts = std::array<int, kKinds>;
-
  signals:
   // A "[系统]" line for the log: how an export went.
   void Said(const QString& text);
@@ -63,13 +57,12 @@ class StatisticsPanel : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct Charts;
-  enum class LineChange { kNone, kPoint, kEvery };
+  using LineChange = StatisticsCharts::LineChange;
   // What a row changed.
   struct Change {
     bool daysMoved = false;
     int day = -1;  // the day whose bars it counts in, and in which of them
-    int kind = -1;
+    std::size_t bar = 0;
     LineChange money = LineChange::kNone;
     LineChange mana = LineChange::kNone;
   };
@@ -81,26 +74,16 @@ class StatisticsPanel : public QWidget {
   Change ApplyRow(const LedgerRow& row);
   void MoveDays(const std::string& last);
   LineChange AddPoint(ChartLine& line, QPointF point) const;
-  // Where the lines' days begin and end on the chart's clock.
-  std::pair<double, double> Span() const;
   // How many slices of time the lines keep points for.
   int Columns() const;
   void ShowToday();
-  // The charts after a change.
   void ShowEverything();
-  void ShowDays();
-  void ShowLines();
   void ShowRow(const Change& change);
-  // A line after a change, and its axis: fitted to the line's values, or else moved only where
-  // they left the room it had.
-  static void ShowLine(QLineSeries* series, QValueAxis* axis, const ChartLine& line,
-                       LineChange change, bool fit);
-  qreal TallestDay() const;
 
   QLabel* today_;
   QPushButton* export_;
   QWidget* chartArea_;
-  std::unique_ptr<Charts> charts_;  // until the panel is first shown, none
+  std::unique_ptr<StatisticsCharts> charts_;  // until the panel is first shown, none
 
   std::filesystem::path file_;
   std::string account_;
