@@ -1,14 +1,15 @@
 // How long the statistics pane takes to show a player's ledger, and what it asks of the GUI
-// thread on the way (BM_StatisticsPaneGuiSteps, below). BM_StatisticsPaneShown: from the
-// sign-in's request (`ShowLedger`) on a panel at the page's size, through the reading on its
-// worker, to the charts painted. The ledgers hold 10k, 100k and 1M events as a player writes them
-// (those the ledger's own benchmark reads), so the 14 days shown hold the same points at every
-// size; "shown_ms" is the median at the size, "ratio" that median over the 10k ledger's, each
-// iteration timing both in turn.
+// thread (BM_StatisticsPaneGuiSteps) and the heap (BM_StatisticsPaneMemory) on the way, below.
+// BM_StatisticsPaneShown: from the sign-in's request (`ShowLedger`) on a panel at the page's
+// size, through the reading on its worker, to the charts painted. The ledgers hold 10k, 100k and
+// 1M events as a player writes them (those the ledger's own benchmark reads), so the 14 days
+// shown hold the same points at every size; "shown_ms" is the median at the size, "ratio" that
+// median over the 10k ledger's, each iteration timing both in turn.
 //
 //   cmake --preset release && cmake --build --preset release -j3 --target vandri_app_bench
 //   taskset -c 2 build-release/bench/app/vandri_app_bench --benchmark_filter=StatisticsPane
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -143,5 +144,34 @@ void BM_StatisticsPaneGuiSteps(benchmark::State& state) {
   state.counters["cycle_ms"] = bench::Median(cycle);
 }
 BENCHMARK(BM_StatisticsPaneGuiSteps)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+std::size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
+
+// What a signed-in account's pane holds on the heap with the 1M ledger read: "unseen_kib" while
+// its page has not been looked at, "seen_kib" once it has (its charts made and painted).
+void BM_StatisticsPaneMemory(benchmark::State& state) {
+  const std::filesystem::path& file = LedgerOf(1'000'000);
+  std::vector<double> unseen, seen;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    auto panel = std::make_unique<app::StatisticsPanel>();
+    panel->resize(540, 180);
+    panel->ShowLedger(file, "10001", kEnd);
+    ArrivalMilliseconds(*panel);
+    QCoreApplication::processEvents();
+    unseen.push_back(static_cast<double>(HeapInUse() - before) / 1024);
+    panel->show();
+    panel->grab();
+    QCoreApplication::processEvents();
+    seen.push_back(static_cast<double>(HeapInUse() - before) / 1024);
+    panel.reset();
+    QCoreApplication::processEvents();
+  }
+  state.counters["unseen_kib"] = bench::Median(unseen);
+  state.counters["seen_kib"] = bench::Median(seen);
+}
+BENCHMARK(BM_StatisticsPaneMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
