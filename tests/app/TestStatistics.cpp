@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -14,9 +15,13 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <cmath>
+#include <map>
 
 #include "WindowFixture.h"
 #include "app/dialogs/CsvExportDialog.h"
+#include "app/main/ChartLines.h"
 #include "app/main/StatisticsPanel.h"
 #include "core/ledger/AccountRecords.h"
 #include "core/ledger/Ledger.h"
@@ -101,8 +106,7 @@ class Statistics : public WindowFixture {
 
   StatisticsPanel& Panel() const { return *Part<StatisticsPanel>("StatisticsPanel"); }
   QString Today() const { return Part<QLabel>("StatisticsToday")->text(); }
-  // Signed in as 10001 with a ledger of a few days, once the panel shows it and the engine's
-  // first reading of the main page.
+  // Signed in as 10001 with a ledger of a few days, once the panel has read it.
   void SignInWithAFewDays() {
     pastRows = WritePast(LedgerPath(data.path(), "10001"));
     OpenLogin();
@@ -110,26 +114,37 @@ class Statistics : public WindowFixture {
     files.SaveCardSet("10001", TCardSet{});
     files.SaveCardNum("10001", TCardNum{});
     SignIn("10001", "vandri01");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Loaded(); }, kWaitMs));
+  }
+  // The page "统计&&日志" shown, once its charts show the ledger and the engine's first reading
+  // of the main page.
+  void ShowCharts() {
+    Part<QTabWidget>("ActivityTabs")->setCurrentWidget(Part<QWidget>("TabLog"));
     money = Line(Part<QChartView>("ValuesChart"), "金币");
     ASSERT_NE(money, nullptr);
+    serverMoney = server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Panel().Loaded() && money->count() == MoneyPoints() + 1; }, kWaitMs))
+        [&] {
+          return money->count() > 0 &&
+                 money->at(money->count() - 1).y() == static_cast<double>(serverMoney);
+        },
+        kWaitMs))
         << money->count();
-  }
-  static int MoneyPoints() {
-    int points = 0;
-    for (const PastDay& day : kPast) points += 2 + day.bought;
-    return points;
   }
 
   int pastRows = 0;
+  std::int64_t serverMoney = 0;
   QLineSeries* money = nullptr;
 };
 
 TEST_F(Statistics, TheChartsShowTheLedgersDaysAndFollowWhatTheEngineDoes) {
   SignInWithAFewDays();
-  const std::int64_t serverMoney =
-      server->WithWorld([](sim::World& w) { return w.FindAccount("10001")->money; });
+  // An account's charts are made when its page is first looked at, not at the sign-in.
+  EXPECT_EQ(window->findChild<QChartView*>("DailyChart"), nullptr);
+  EXPECT_EQ(window->findChild<QChartView*>("ValuesChart"), nullptr);
+  EXPECT_TRUE(Today().startsWith("今日：炼卡 1 张，买入 2，卖出 0，提交 0 套"))
+      << Today().toStdString();
+  ShowCharts();
 
   // A bar per kind and day, the last 14 days, the rows of each day where the ledger has them.
   QChartView* daily = Part<QChartView>("DailyChart");
@@ -153,9 +168,20 @@ TEST_F(Statistics, TheChartsShowTheLedgersDaysAndFollowWhatTheEngineDoes) {
     const int expected[] = {day.refined, day.bought, day.sold, day.handedIn, day.codes};
     for (int s = 0; s < 5; ++s) EXPECT_EQ(sets[s]->at(d), expected[s]) << d << " " << s;
   }
-  // The money line: the ledger's points and the engine's reading of the main page after them.
+  // The money line: the ledger's points and the engine's reading of the main page after them. A
+  // minute apart, a day's purchases fall in one pixel of the chart, which shows their highest
+  // and lowest; the day's last reading, hours later, stands on its own.
   EXPECT_EQ(money->at(money->count() - 1).y(), static_cast<double>(serverMoney));
   EXPECT_EQ(money->at(0).y(), static_cast<double>(kPast[0].money - 300));
+  const QList<QPointF> shown = money->points();
+  for (const PastDay& day : kPast) {
+    const double spent = static_cast<double>(day.money - 300 - 10 * day.bought);
+    for (const double value : {static_cast<double>(day.money), spent}) {
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QPointF& p) {
+        return p.y() == value;
+      })) << value;
+    }
+  }
   QLineSeries* mana = Line(Part<QChartView>("ValuesChart"), "魔力");
   ASSERT_NE(mana, nullptr);
   EXPECT_EQ(mana->count(), 2 * static_cast<int>(std::size(kPast)) + 1);
@@ -205,7 +231,7 @@ TEST_F(Statistics, TheChartsShowTheLedgersDaysAndFollowWhatTheEngineDoes) {
 
 TEST_F(Statistics, APictureOfTheChartsAboveTheLog) {
   SignInWithAFewDays();
-  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(3);  // "统计&&日志"
+  ShowCharts();
   // The charts lay themselves out once they are shown.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return Part<QChartView>("DailyChart")->chart()->plotArea().width() > 50; }, kWaitMs));
@@ -288,6 +314,159 @@ TEST(StatisticsOfTheFirstDay, TheDaysBarsStandOnTheirDayAndALonePointIsDrawn) {
     const QRect drawn = PixelsOf(values, lines, line->color());
     ASSERT_FALSE(drawn.isEmpty());
     EXPECT_TRUE(drawn.adjusted(-2, -2, 2, 2).contains(at)) << at.x() << "," << at.y();
+  }
+}
+
+// The 14 days of a busy player: far more readings of the money than the chart has pixels, a
+// slow wave with a peak and a dip of a single row here and there, now and then a purchase. A
+// panel at the page's size shows them once its reading has come and its charts are laid out.
+class StatisticsOfALongHistory : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 9000;
+
+  void SetUp() override {
+    const auto file = folder.path() / "ledger.sqlite";
+    Write(file);
+    panel.resize(540, 180);
+    panel.show();
+    panel.ShowLedger(file, "10001", BeijingTime{kToday + 6 * kHourMs});
+    values = panel.findChild<QChartView*>("ValuesChart");
+    daily = panel.findChild<QChartView*>("DailyChart");
+    ASSERT_TRUE(values && daily);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel.Loaded() && values->chart()->plotArea().width() > 50; }, kWaitMs));
+    money = Line(values, "金币");
+    ASSERT_NE(money, nullptr);
+  }
+
+  void Write(const std::filesystem::path& file) {
+    Ledger ledger(file);
+    for (int i = 0; i < kRows; ++i) {
+      std::int64_t value = 5000 + (i * 37) % 200;
+      if (i % 997 == 500) value += 3000 + i;  // no two peaks alike
+      if (i % 1499 == 700) value = 100 + i / 100;
+      const BeijingTime time{kToday - 13 * kDayMs + static_cast<std::int64_t>(i) * 126'000};
+      const std::optional<std::int64_t> mana =
+          i % 3 == 0 ? std::optional<std::int64_t>(40 + i / 30 % 30) : std::nullopt;
+      lastId = ledger.Insert(
+          RowOf(i % 50 == 0 ? Event(time.unixMs, events::Purchase{1201, "白羊", 10}, value, mana)
+                            : Event(time.unixMs, events::PlayerRead{}, value, mana)));
+      written.append(QPointF(static_cast<qreal>(ChartTime(time)), static_cast<qreal>(value)));
+    }
+  }
+
+  TempFolder folder;
+  QList<QPointF> written;  // the money, as the chart places it
+  std::int64_t lastId = 0;
+  StatisticsPanel panel;
+  QChartView* values = nullptr;
+  QChartView* daily = nullptr;
+  QLineSeries* money = nullptr;
+};
+
+// The pixel column of the chart's picture a point falls in.
+int ColumnOf(QChartView* view, QLineSeries* line, QPointF point) {
+  return static_cast<int>(std::floor(view->chart()->mapToPosition(point, line).x()));
+}
+
+TEST_F(StatisticsOfALongHistory, TheLinesKeepEveryPeakAndDipThePictureCanShowAndTheLastPoint) {
+  EXPECT_LT(money->count(), written.size() / 2);
+  EXPECT_EQ(money->at(money->count() - 1), written.back());
+
+  // Every reading is matched within a pixel of where it falls by points of the line as high
+  // and as low as it: the picture loses no peak and no dip.
+  std::map<int, std::pair<qreal, qreal>> drawn;  // per pixel column, the lowest and the highest
+  for (const QPointF& point : money->points()) {
+    auto [at, added] =
+        drawn.try_emplace(ColumnOf(values, money, point), std::pair{point.y(), point.y()});
+    at->second = {std::min(at->second.first, point.y()), std::max(at->second.second, point.y())};
+  }
+  int extremes = 0;
+  for (const QPointF& point : written) {
+    const int column = ColumnOf(values, money, point);
+    bool higher = false, lower = false;
+    for (int c = column - 1; c <= column + 1; ++c) {
+      const auto at = drawn.find(c);
+      if (at == drawn.end()) continue;
+      lower = lower || at->second.first <= point.y();
+      higher = higher || at->second.second >= point.y();
+    }
+    ASSERT_TRUE(higher && lower) << point.x() << "," << point.y() << " in column " << column;
+    // The single rows' peaks and dips are there as they were written.
+    if (point.y() > 7000 || point.y() < 1000) {
+      ++extremes;
+      EXPECT_TRUE(money->points().contains(point)) << point.x() << "," << point.y();
+    }
+  }
+  EXPECT_EQ(extremes, 9 + 6);
+
+  // A row committed after the reading adds its point, exact, at the end.
+  LedgerRow row = RowOf(Event(kToday + 7 * kHourMs, events::Sale{1202, "金牛", 10}, 6123, 77));
+  row.id = lastId + 1;
+  const int points = money->count();
+  panel.AddRow(row);
+  ASSERT_EQ(money->count(), points + 1);
+  EXPECT_EQ(money->at(points), QPointF(static_cast<qreal>(ChartTime(row.time)), 6123));
+  QLineSeries* mana = Line(values, "魔力");
+  ASSERT_NE(mana, nullptr);
+  EXPECT_EQ(mana->at(mana->count() - 1).y(), 77);
+  SaveScreenshot(panel, "statistics-long-history");
+}
+
+// The rows of a good hour: the money rising a little each row and the sales of today piling up.
+// The axes leave room for what comes next instead of moving at every row, and still hold every
+// point and bar.
+TEST_F(StatisticsOfALongHistory, RowsWithinTheAxesRoomLeaveTheAxesWhereTheyAre) {
+  auto* moneyAxis = qobject_cast<QValueAxis*>(values->chart()->axes(Qt::Vertical, money).value(0));
+  auto* countAxis = qobject_cast<QValueAxis*>(daily->chart()->axes(Qt::Vertical).value(0));
+  ASSERT_TRUE(moneyAxis && countAxis);
+  const qreal highest =
+      std::max_element(written.begin(), written.end(), [](const QPointF& a, const QPointF& b) {
+        return a.y() < b.y();
+      })->y();
+  QSignalSpy moneyMoved(moneyAxis, &QValueAxis::rangeChanged);
+  QSignalSpy countMoved(countAxis, &QValueAxis::rangeChanged);
+  constexpr int kRows = 40;
+  for (int i = 0; i < kRows; ++i) {
+    LedgerRow row = RowOf(Event(kToday + 7 * kHourMs + i * 60'000, events::Sale{1202, "金牛", 10},
+                                static_cast<std::int64_t>(highest) + i + 1));
+    row.id = lastId + 1 + i;
+    panel.AddRow(row);
+    EXPECT_LE(row.money.value(), moneyAxis->max()) << i;
+  }
+  EXPECT_LE(moneyMoved.count(), 1);
+  EXPECT_LT(countMoved.count() * 4, kRows);
+  const QList<QBarSet*> sets = Bars(daily)->barSets();
+  EXPECT_EQ(sets[2]->at(StatisticsPanel::kDays - 1), kRows);
+  EXPECT_LE(kRows, countAxis->max());
+}
+
+// Lines thinned to a few slices: what each slice keeps, in the order it came.
+TEST(ThinnedLines, KeepEachSlicesLowestAndHighestAndTheLastPoint) {
+  using Points = QList<QPointF>;
+  const struct {
+    const char* what;
+    Points points;
+    int columns;
+    Points kept;
+  } kCases[] = {
+      {"fewer points than slices", {{0, 5}, {10, 6}, {20, 4}}, 10, {{0, 5}, {10, 6}, {20, 4}}},
+      {"a peak and a dip in one slice, the dip first",
+       {{0, 5}, {1, 2}, {2, 5}, {3, 9}, {4, 5}},
+       1,
+       {{1, 2}, {3, 9}, {4, 5}}},
+      {"a flat slice keeps its first point and the last point its own",
+       {{0, 5}, {1, 5}, {2, 5}, {50, 7}, {51, 8}, {52, 1}, {53, 3}},
+       2,
+       {{0, 5}, {51, 8}, {52, 1}, {53, 3}}},
+      {"points before the first slice are gone",
+       {{-5, 100}, {0, 1}, {60, 2}},
+       2,
+       {{0, 1}, {60, 2}}},
+      {"points after the last slice count in it", {{90, 1}, {150, 9}}, 10, {{90, 1}, {150, 9}}},
+  };
+  for (const auto& [what, points, columns, kept] : kCases) {
+    EXPECT_EQ(Thinned(points, 0, 100, columns), kept) << what;
   }
 }
 
