@@ -42,10 +42,18 @@ ReadResult ThroughDocument(const std::string& text) {
   return result;
 }
 
-ReadResult AsTheEngineReads(const std::string& text) {
+// The engine hands its body over, to be freed early and parsed in place; a caller that keeps
+// its text has it read as it stands.
+enum class Text { kKept, kHandedOver };
+
+ReadResult AsTheEngineReads(const std::string& text, Text how = Text::kHandedOver) {
   ReadResult result{"", Filled()};
   try {
-    ReadCardCatalogue(text, result.tables);
+    if (how == Text::kKept) {
+      ReadCardCatalogue(text, result.tables);
+    } else {
+      ReadCardCatalogue(std::string(text), result.tables);
+    }
   } catch (const std::exception& e) {
     result.failure = e.what();
   }
@@ -83,9 +91,12 @@ void ExpectSameTables(const CatalogueTables& a, const CatalogueTables& b) {
 
 void ExpectSameRead(const std::string& text) {
   const ReadResult document = ThroughDocument(text);
-  const ReadResult engine = AsTheEngineReads(text);
-  EXPECT_EQ(engine.failure, document.failure);
-  ExpectSameTables(engine.tables, document.tables);
+  for (const Text how : {Text::kKept, Text::kHandedOver}) {
+    SCOPED_TRACE(how == Text::kKept ? "text kept" : "text handed over");
+    const ReadResult engine = AsTheEngineReads(text, how);
+    EXPECT_EQ(engine.failure, document.failure);
+    ExpectSameTables(engine.tables, document.tables);
+  }
 }
 
 // The served catalogues: the fast path must take them, not leave them to the document reader.
@@ -116,6 +127,7 @@ TEST(CatalogueScan, ReadsEveryServedCatalogueInOnePassAsTheDocumentReaderDoes) {
     const ReadResult document = ThroughDocument(text);
     ASSERT_EQ(document.failure, "");
     ExpectSameTables(scanned, document.tables);
+    ExpectSameRead(text);
   }
 }
 
@@ -193,10 +205,12 @@ TEST(CatalogueScan, OddTextsReadAsTheDocumentReaderReadsThem) {
 }
 
 TEST(CatalogueScan, AFailedReadKeepsTheTablesAsTheyWere) {
-  const ReadResult engine = AsTheEngineReads("<r><card id=\"5\"/>");
-  EXPECT_NE(engine.failure, "");
-  ASSERT_EQ(engine.tables.card.Size(), 1u);
-  EXPECT_EQ(engine.tables.card.At(0).Name, "旧");
+  for (const Text how : {Text::kKept, Text::kHandedOver}) {
+    const ReadResult engine = AsTheEngineReads("<r><card id=\"5\"/>", how);
+    EXPECT_NE(engine.failure, "");
+    ASSERT_EQ(engine.tables.card.Size(), 1u);
+    EXPECT_EQ(engine.tables.card.At(0).Name, "旧");
+  }
 }
 
 }  // namespace

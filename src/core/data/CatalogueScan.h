@@ -6,6 +6,8 @@
 
 namespace vandri {
 
+class CatalogueBuilder;
+
 // Reads `card_info.xml` in one pass straight from its text, without a document, when the text
 // has the shape the game serves: an optional declaration, one root, and under it only empty
 // elements whose attribute values hold no more than the five named entities. Fills the tables
@@ -13,5 +15,8 @@ namespace vandri {
 // anything else (CDATA, comments, nesting, text, other entities, a malformed tag), which the
 // document reader then judges.
 bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables);
+// The same into `builder`, which holds what it found also when the scan answers false; the text
+// is no longer needed once it answers.
+bool ScanCardCatalogue(const std::string& text, CatalogueBuilder& builder);
 
 }  // namespace vandri

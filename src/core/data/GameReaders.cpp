@@ -124,6 +124,20 @@ void ReadCardCatalogue(const std::string& text, GameTables& tables) {
   FillCardCatalogue(doc, tables);
 }
 
+void ReadCardCatalogue(std::string&& text, GameTables& tables) {
+  {
+    CatalogueBuilder builder;
+    if (ScanCardCatalogue(text, builder)) {
+      std::string().swap(text);
+      std::move(builder).Into(tables);
+      return;
+    }
+  }
+  pugi::xml_document doc;
+  LoadAnswerInPlace(doc, text);
+  FillCardCatalogue(doc, tables);
+}
+
 void ReadProps(const std::string& text, GameTables& tables) {
   pugi::xml_document doc;
   LoadAnswer(doc, text);

@@ -28,6 +28,10 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables);
 // that is none does, with the tables untouched. The catalogue is read in one pass straight from
 // the text when it has the usual shape.
 void ReadCardCatalogue(const std::string& text, GameTables& tables);
+// The same from a text handed over, which the read frees as soon as it has what it needs (before
+// the tables' indexes are made) and parses in place when it needs the document: the largest
+// answer the game sends is never held twice.
+void ReadCardCatalogue(std::string&& text, GameTables& tables);
 void ReadProps(const std::string& text, GameTables& tables);
 void ReadGifts(const std::string& text, GameTables& tables);
 // The friends list `User`, the player's own number left out.

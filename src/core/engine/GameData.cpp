@@ -102,7 +102,7 @@ void GameData::ReadProps() {
 void GameData::ReadCardCatalogue() {
   ReadFile(CatalogueFile::kCards, game::CardCatalogueUrl(ctx_.runner.Hosts()),
            ActionRunner::Fetch::kGameFile, "[魔卡]读取摩卡信息失败。", "",
-           [this](std::string body) { vandri::ReadCardCatalogue(body, ctx_.tables); });
+           [this](std::string body) { vandri::ReadCardCatalogue(std::move(body), ctx_.tables); });
 }
 
 void GameData::ReadGifts() {

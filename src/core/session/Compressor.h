@@ -22,13 +22,18 @@ class Compressor {
   explicit Compressor(std::size_t cap = kDefaultCap) : cap_(cap) {}
 
   // `encoding` is the Content-Encoding header's value; "" or "identity" passes the body as it is.
-  // Throws TransportError for an unknown encoding, a corrupt or cut stream, or a body over the cap.
+  // The decoded text is allocated once, at its size. Throws TransportError for an unknown
+  // encoding, a corrupt or cut stream, or a body over the cap.
   std::string Decode(std::string_view body, std::string_view encoding) const;
+  // The same; a body that needs no decoding is moved into the answer rather than copied.
+  std::string Decode(std::string&& body, std::string_view encoding) const;
 
   std::size_t Cap() const { return cap_; }
 
  private:
   std::string Inflate(std::string_view body, int windowBits) const;
+  void CheckCap(std::string_view body) const;
+  static bool Plain(std::string_view encoding);
 
   std::size_t cap_;
 };
