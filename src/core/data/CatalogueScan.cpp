@@ -57,6 +57,11 @@ bool ScanCardCatalogue(const std::string& text, CatalogueBuilder& builder) {
   return Scanner(text).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
 }
 
+bool ScanCardCatalogue(const std::function<bool(std::string& window, std::size_t most)>& more,
+                       CatalogueBuilder& builder) {
+  return Scanner(more).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
+}
+
 bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables) {
   CatalogueBuilder builder;
   if (!ScanCardCatalogue(text, builder)) return false;

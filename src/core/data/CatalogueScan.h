@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "core/data/GameTables.h"
@@ -18,5 +20,9 @@ bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables);
 // The same into `builder`, which holds what it found also when the scan answers false; the text
 // is no longer needed once it answers.
 bool ScanCardCatalogue(const std::string& text, CatalogueBuilder& builder);
+// The same from a text that `more` hands over piece by piece, never held whole (see
+// flatscan::MoreText): the answer is the one the whole text gets.
+bool ScanCardCatalogue(const std::function<bool(std::string& window, std::size_t most)>& more,
+                       CatalogueBuilder& builder);
 
 }  // namespace vandri

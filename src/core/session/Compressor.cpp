@@ -14,37 +14,15 @@ namespace {
 constexpr std::size_t kMostExpansion = 1032;
 // The gzip header (10 bytes) and trailer (CRC-32 and size, 8 bytes) around the smallest stream.
 constexpr std::size_t kSmallestGzip = 18;
+// What one step of decoding adds when the text's size is not known.
+constexpr std::size_t kStep = 16384;
 
-// Inflates `body`, handing each decoded piece to take(data, size) as it comes; throws for a stream
-// that is corrupt, cut short or decodes to more than `cap` bytes, before handing on the piece
-// past the cap.
-template <class Take>
-void InflateEach(std::string_view body, int windowBits, std::size_t cap, Take&& take) {
-  z_stream stream{};
-  if (inflateInit2(&stream, windowBits) != Z_OK) throw TransportError("zlib is not available");
-  struct End {
-    z_stream& stream;
-    ~End() { inflateEnd(&stream); }
-  } end{stream};
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-  stream.avail_in = static_cast<uInt>(body.size());
-  std::size_t decoded = 0;
-  char buffer[16384];
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    rc = inflate(&stream, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const std::size_t piece = sizeof buffer - stream.avail_out;
-    decoded += piece;
-    if (decoded > cap) {
-      throw TransportError("answer larger than " + std::to_string(cap) + " bytes when decoded");
-    }
-    take(buffer, piece);
-    if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) break;  // input ran out
-  }
-  if (rc != Z_STREAM_END) throw TransportError("compressed answer is corrupt or cut short");
+bool Plain(std::string_view encoding) {
+  return encoding.empty() || AsciiUpper(encoding) == "IDENTITY";
+}
+
+void CheckCap(std::size_t size, std::size_t cap) {
+  if (size > cap) throw TransportError("answer larger than " + std::to_string(cap) + " bytes");
 }
 
 // The decoded size that gzip's trailer gives (mod 2^32), believed no further than the body could
@@ -62,56 +40,114 @@ std::size_t TrailerSize(std::string_view body, std::size_t cap) {
 
 }  // namespace
 
-std::string Compressor::Inflate(std::string_view body, int windowBits) const {
-  // The text is made at its final size, never grown by doubling and copying: for a large answer
-  // the old and the new copy would be held at once. Gzip names the size in its trailer; a zlib
-  // or raw deflate stream is counted through once first.
-  std::size_t expected = 0;
-  if (windowBits > MAX_WBITS) {
-    expected = TrailerSize(body, cap_);
-  } else {
-    InflateEach(body, windowBits, cap_, [&](const char*, std::size_t piece) { expected += piece; });
+struct BodyDecoder::Stream {
+  z_stream z{};
+  ~Stream() { inflateEnd(&z); }
+};
+
+BodyDecoder::BodyDecoder(std::string_view body, std::string_view encoding, std::size_t cap)
+    : cap_(cap) {
+  if (Plain(encoding)) {
+    CheckCap(body.size(), cap);
+    rest_ = body;
+    return;
   }
-  std::string out;
-  out.reserve(expected);
-  InflateEach(body, windowBits, cap_,
-              [&](const char* data, std::size_t piece) { out.append(data, piece); });
-  // A trailer that promised more than came leaves no reservation behind.
-  if (expected > out.size()) out.shrink_to_fit();
-  return out;
-}
-
-void Compressor::CheckCap(std::string_view body) const {
-  if (body.size() > cap_)
-    throw TransportError("answer larger than " + std::to_string(cap_) + " bytes");
-}
-
-bool Compressor::Plain(std::string_view encoding) {
-  return encoding.empty() || AsciiUpper(encoding) == "IDENTITY";
-}
-
-std::string Compressor::Decode(std::string&& body, std::string_view encoding) const {
-  if (!Plain(encoding)) return Decode(std::string_view(body), encoding);
-  CheckCap(body);
-  return std::move(body);
-}
-
-std::string Compressor::Decode(std::string_view body, std::string_view encoding) const {
   const std::string name = AsciiUpper(encoding);
-  if (Plain(name)) {
-    CheckCap(body);
-    return std::string(body);
-  }
-  if (name == "GZIP" || name == "X-GZIP") return Inflate(body, 16 + MAX_WBITS);
-  if (name == "DEFLATE") {
+  int windowBits = 0;
+  if (name == "GZIP" || name == "X-GZIP") {
+    windowBits = 16 + MAX_WBITS;
+    gzip_ = true;
+  } else if (name == "DEFLATE") {
     // A zlib stream starts with a header whose first byte names method 8; else it is raw deflate.
     const bool zlibHeader =
         body.size() >= 2 && (static_cast<unsigned char>(body[0]) & 0x0F) == 8 &&
         ((static_cast<unsigned char>(body[0]) << 8) | static_cast<unsigned char>(body[1])) % 31 ==
             0;
-    return Inflate(body, zlibHeader ? MAX_WBITS : -MAX_WBITS);
+    windowBits = zlibHeader ? MAX_WBITS : -MAX_WBITS;
+  } else {
+    throw TransportError("unknown content encoding \"" + std::string(encoding) + "\"");
   }
-  throw TransportError("unknown content encoding \"" + std::string(encoding) + "\"");
+  auto stream = std::make_unique<Stream>();
+  if (inflateInit2(&stream->z, windowBits) != Z_OK) throw TransportError("zlib is not available");
+  stream->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  stream->z.avail_in = static_cast<uInt>(body.size());
+  stream_ = std::move(stream);
+}
+
+BodyDecoder::~BodyDecoder() = default;
+
+bool BodyDecoder::More(std::string& out, std::size_t most) {
+  if (ended_ || most == 0) return false;
+  if (!stream_) {
+    const std::string_view piece = rest_.substr(0, most);
+    rest_.remove_prefix(piece.size());
+    ended_ = rest_.empty();
+    out.append(piece);
+    return !piece.empty();
+  }
+  z_stream& z = stream_->z;
+  const std::size_t had = out.size();
+  out.resize(had + most);
+  z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+  z.avail_out = static_cast<uInt>(most);
+  int rc = Z_OK;
+  // Until the room is full or the stream ends: zlib may stop short of either.
+  while (z.avail_out != 0 && rc == Z_OK) {
+    const uInt before = z.avail_out;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc == Z_OK && z.avail_in == 0 && z.avail_out == before) break;  // the input ran out
+  }
+  const std::size_t got = most - z.avail_out;
+  out.resize(had + got);
+  if (rc != Z_OK && rc != Z_STREAM_END) {
+    throw TransportError("compressed answer is corrupt or cut short");
+  }
+  decoded_ += got;
+  if (decoded_ > cap_) {
+    out.resize(had);
+    throw TransportError("answer larger than " + std::to_string(cap_) + " bytes when decoded");
+  }
+  if (rc == Z_STREAM_END) {
+    ended_ = true;
+  } else if (z.avail_out != 0) {
+    throw TransportError("compressed answer is corrupt or cut short");
+  }
+  return got != 0;
+}
+
+std::string Compressor::Decode(std::string_view body, std::string_view encoding) const {
+  if (Plain(encoding)) {
+    CheckCap(body.size(), cap_);
+    return std::string(body);
+  }
+  // The text is made at its final size, never grown by doubling and copying: for a large answer
+  // the old and the new copy would be held at once. Gzip names the size in its trailer; a zlib
+  // or raw deflate stream is counted through once first.
+  std::size_t expected = 0;
+  BodyDecoder decoder(body, encoding, cap_);
+  if (decoder.Gzip()) {
+    expected = TrailerSize(body, cap_);
+  } else {
+    BodyDecoder counting(body, encoding, cap_);
+    std::string scratch;
+    while (counting.More(scratch, kStep)) {
+      expected += scratch.size();
+      scratch.clear();
+    }
+  }
+  std::string out;
+  out.reserve(expected);
+  while (decoder.More(out, out.capacity() > out.size() ? out.capacity() - out.size() : kStep)) {
+  }
+  // A trailer that promised more than came leaves no reservation behind.
+  if (expected > out.size()) out.shrink_to_fit();
+  return out;
+}
+
+std::string Compressor::Decode(std::string&& body, std::string_view encoding) const {
+  if (!Plain(encoding)) return Decode(std::string_view(body), encoding);
+  CheckCap(body.size(), cap_);
+  return std::move(body);
 }
 
 }  // namespace vandri

@@ -300,9 +300,12 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (response.status >= 400)
     throw TransportError("HTTP status " + std::to_string(response.status));
-  response.body = compressor_ != nullptr
-                      ? compressor_->Decode(std::move(transfer.body), transfer.encoding)
-                      : std::move(transfer.body);
+  if (compressor_ != nullptr) {
+    response.body = compressor_->Decode(std::move(transfer.body), transfer.encoding);
+  } else {
+    response.body = std::move(transfer.body);
+    response.encoding = std::move(transfer.encoding);
+  }
   return response;
 }
 
