@@ -1,5 +1,6 @@
 // Reading the card catalogue as the engine reads it, against a bare pugixml parse of the same
-// bytes, at 1 000 to 100 000 cards; what the tables keep per card; lookups by id.
+// bytes, at 1 000 to 100 000 cards; the read straight from the compressed body against decoding
+// it whole first; what the tables keep per card; lookups by id.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,7 +14,9 @@
 #include "BenchTools.h"
 #include "BenchWorld.h"
 #include "core/data/GameReaders.h"
+#include "core/session/Compressor.h"
 #include "core/session/GameRequest.h"
+#include "support/Deflate.h"
 
 namespace {
 
@@ -85,6 +88,41 @@ BENCHMARK(BM_ReadCatalogueRatio)
                    {static_cast<int>(sim::AnswerShape::kPlain),
                     static_cast<int>(sim::AnswerShape::kVaried)}})
     ->Unit(benchmark::kMillisecond);
+
+// The engine's read of the catalogue as the server sends it, decoded piece by piece as the one
+// pass goes, against decoding it whole and then reading the text, interleaved in one run; the
+// second argument picks gzip or zlib deflate. "ratio" is the median streamed read over the
+// median whole one; "streamed_ms" and "whole_ms" are the medians.
+void BM_ReadCatalogueAsSent(benchmark::State& state) {
+  const bool gzip = state.range(1) == 0;
+  state.SetLabel(gzip ? "gzip" : "deflate");
+  const std::string xml = vandri::bench::GrownCatalogueXml(static_cast<int>(state.range(0)),
+                                                           vandri::bench::Growth::kGameLike);
+  const std::string body = vandri::test::Deflate(xml, gzip ? 31 : 15);
+  const char* const encoding = gzip ? "gzip" : "deflate";
+  const vandri::Compressor compressor;
+  std::vector<double> whole, streamed;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      vandri::GameTables tables;
+      vandri::ReadCardCatalogue(compressor.Decode(body, encoding), tables);
+      benchmark::DoNotOptimize(tables.card.Size());
+    }
+    whole.push_back(Seconds(start));
+    start = std::chrono::steady_clock::now();
+    {
+      vandri::GameTables tables;
+      vandri::ReadCardCatalogue(body, encoding, compressor, tables);
+      benchmark::DoNotOptimize(tables.card.Size());
+    }
+    streamed.push_back(Seconds(start));
+  }
+  state.counters["ratio"] = Median(whole) > 0 ? Median(streamed) / Median(whole) : 0;
+  state.counters["whole_ms"] = Median(whole) * 1e3;
+  state.counters["streamed_ms"] = Median(streamed) * 1e3;
+}
+BENCHMARK(BM_ReadCatalogueAsSent)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The heap the tables of one read hold once the read is over, per card.
 void BM_CatalogueBytesPerCard(benchmark::State& state) {

@@ -184,11 +184,14 @@ World SimServer::FirstWorld() {
 
 void SimServer::KeepWorld() {
   if (!options_.worldFile) return;
-  std::string text = WorldJson(world_);
-  if (text == keptWorld_) return;
+  // The catalogue does not change while the server runs: its text is made once, so that a
+  // request costs the text of the players and the accounts, not of a catalogue of 100 000 cards.
+  if (catalogueJson_.empty()) catalogueJson_ = CatalogueJson(world_.catalogue);
+  std::string rest = WorldJsonWithoutCatalogue(world_);
+  if (rest == keptWorld_) return;
   try {
-    WriteWorldFile(*options_.worldFile, text);
-    keptWorld_ = std::move(text);
+    WriteWorldFile(*options_.worldFile, JoinWorldJson(rest, catalogueJson_));
+    keptWorld_ = std::move(rest);
   } catch (const std::runtime_error& e) {
     // The game goes on; the next change tries again.
     std::cerr << "vandri-sim: " << e.what() << "\n";

@@ -155,7 +155,9 @@ class SimServer {
   WorldStart began_;
   mutable std::mutex mutex_;
   World world_;
-  std::string keptWorld_;  // the text last written to the world file
+  // The world file's text last written, without the catalogue, and the catalogue's, made once.
+  std::string keptWorld_;
+  std::string catalogueJson_;
   LoginService login_;
   std::vector<JournalEntry> journal_;
   std::map<std::string, std::deque<Fault>> faults_;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 
 namespace sim {
 
@@ -58,6 +59,45 @@ std::string WorldJson(const World& world) {
                                {"players", world.players},
                                {"accounts", world.accounts}};
   return json.dump(1);
+}
+
+namespace {
+
+// Where WorldJsonWithoutCatalogue leaves the catalogue out: its key at the top level, whose
+// line alone starts with a line break and one blank (a text's own line breaks are escaped).
+constexpr std::string_view kCataloguePlace = "\n \"catalogue\": null";
+constexpr std::string_view kNull = "null";
+
+}  // namespace
+
+std::string WorldJsonWithoutCatalogue(const World& world) {
+  const nlohmann::json json = {{"format", kFormat},
+                               {"seed", world.seed},
+                               {"catalogue", nullptr},
+                               {"players", world.players},
+                               {"accounts", world.accounts}};
+  return json.dump(1);
+}
+
+std::string CatalogueJson(const Catalogue& catalogue) {
+  const std::string alone = nlohmann::json(catalogue).dump(1);
+  // One level deeper, as it stands inside the world.
+  std::string nested;
+  nested.reserve(alone.size() + alone.size() / 4);
+  for (const char ch : alone) {
+    nested += ch;
+    if (ch == '\n') nested += ' ';
+  }
+  return nested;
+}
+
+std::string JoinWorldJson(const std::string& withoutCatalogue, const std::string& catalogue) {
+  const std::size_t place = withoutCatalogue.find(kCataloguePlace);
+  if (place == std::string::npos)
+    throw std::logic_error("a world text without its catalogue's place");
+  const std::size_t value = place + kCataloguePlace.size() - kNull.size();
+  return withoutCatalogue.substr(0, value) + catalogue +
+         withoutCatalogue.substr(place + kCataloguePlace.size());
 }
 
 World WorldFromJson(const std::string& text) {

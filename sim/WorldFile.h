@@ -11,6 +11,13 @@
 namespace sim {
 
 std::string WorldJson(const World& world);
+// The same text in two parts, so that a server that keeps its world after every change makes
+// the catalogue's part (by far the largest, and the same while the server runs) once: the text
+// of the world with the catalogue left out, and the catalogue's own, which JoinWorldJson puts
+// together into WorldJson's text byte for byte.
+std::string WorldJsonWithoutCatalogue(const World& world);
+std::string CatalogueJson(const Catalogue& catalogue);
+std::string JoinWorldJson(const std::string& withoutCatalogue, const std::string& catalogue);
 // Throws std::runtime_error for any text that does not hold a whole world of this format.
 World WorldFromJson(const std::string& text);
 

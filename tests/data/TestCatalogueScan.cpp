@@ -2,6 +2,7 @@
 // for every catalogue the tests and the practice server have and for odd shapes of the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -9,9 +10,12 @@
 #include "CatalogueTexts.h"
 #include "core/data/CatalogueScan.h"
 #include "core/data/GameReaders.h"
+#include "core/session/Compressor.h"
 #include "core/session/GameRequest.h"
 #include "fuzz/FuzzData.h"
+#include "fuzz/ScanInPieces.h"
 #include "sim/Catalogue.h"
+#include "support/Deflate.h"
 
 namespace vandri {
 namespace {
@@ -42,10 +46,18 @@ ReadResult ThroughDocument(const std::string& text) {
   return result;
 }
 
-ReadResult AsTheEngineReads(const std::string& text) {
+// The engine hands its body over, to be freed early and parsed in place; a caller that keeps
+// its text has it read as it stands.
+enum class Text { kKept, kHandedOver };
+
+ReadResult AsTheEngineReads(const std::string& text, Text how = Text::kHandedOver) {
   ReadResult result{"", Filled()};
   try {
-    ReadCardCatalogue(text, result.tables);
+    if (how == Text::kKept) {
+      ReadCardCatalogue(text, result.tables);
+    } else {
+      ReadCardCatalogue(std::string(text), result.tables);
+    }
   } catch (const std::exception& e) {
     result.failure = e.what();
   }
@@ -81,11 +93,53 @@ void ExpectSameTables(const CatalogueTables& a, const CatalogueTables& b) {
   }
 }
 
+// The body as a server sends it, and the read of it that never holds the text whole.
+struct SentBody {
+  const char* encoding;
+  int windowBits;  // 0: as it stands
+};
+constexpr SentBody kSentBodies[] = {{"gzip", 31}, {"deflate", 15}, {"deflate", -15}, {"", 0}};
+
+ReadResult AsSent(const std::string& text, const SentBody& sent) {
+  ReadResult result{"", Filled()};
+  const std::string body = sent.windowBits == 0 ? text : test::Deflate(text, sent.windowBits);
+  try {
+    ReadCardCatalogue(body, sent.encoding, Compressor(), result.tables);
+  } catch (const std::exception& e) {
+    result.failure = e.what();
+  }
+  return result;
+}
+
 void ExpectSameRead(const std::string& text) {
   const ReadResult document = ThroughDocument(text);
-  const ReadResult engine = AsTheEngineReads(text);
-  EXPECT_EQ(engine.failure, document.failure);
-  ExpectSameTables(engine.tables, document.tables);
+  for (const Text how : {Text::kKept, Text::kHandedOver}) {
+    SCOPED_TRACE(how == Text::kKept ? "text kept" : "text handed over");
+    const ReadResult engine = AsTheEngineReads(text, how);
+    EXPECT_EQ(engine.failure, document.failure);
+    ExpectSameTables(engine.tables, document.tables);
+  }
+  for (const SentBody& sent : kSentBodies) {
+    SCOPED_TRACE(std::string("sent as \"") + sent.encoding + "\" " +
+                 std::to_string(sent.windowBits));
+    const ReadResult engine = AsSent(text, sent);
+    EXPECT_EQ(engine.failure, document.failure);
+    ExpectSameTables(engine.tables, document.tables);
+  }
+}
+
+// However the text is cut into pieces, the scan answers as it does for the whole text, with the
+// same tables.
+void ExpectSameScanInPieces(const std::string& text) {
+  CatalogueTables whole;
+  const bool usual = ScanCardCatalogue(text, whole);
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}, text.size()}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    CatalogueTables pieces;
+    EXPECT_EQ(fuzz::ScanInPieces(text, piece, pieces), usual);
+    ExpectSameTables(pieces, whole);
+  }
 }
 
 // The served catalogues: the fast path must take them, not leave them to the document reader.
@@ -116,6 +170,8 @@ TEST(CatalogueScan, ReadsEveryServedCatalogueInOnePassAsTheDocumentReaderDoes) {
     const ReadResult document = ThroughDocument(text);
     ASSERT_EQ(document.failure, "");
     ExpectSameTables(scanned, document.tables);
+    ExpectSameRead(text);
+    ExpectSameScanInPieces(text);
   }
 }
 
@@ -189,14 +245,57 @@ TEST(CatalogueScan, OddTextsReadAsTheDocumentReaderReadsThem) {
   for (const std::string& text : odd) {
     SCOPED_TRACE(text);
     ExpectSameRead(text);
+    ExpectSameScanInPieces(text);
   }
 }
 
 TEST(CatalogueScan, AFailedReadKeepsTheTablesAsTheyWere) {
-  const ReadResult engine = AsTheEngineReads("<r><card id=\"5\"/>");
-  EXPECT_NE(engine.failure, "");
-  ASSERT_EQ(engine.tables.card.Size(), 1u);
-  EXPECT_EQ(engine.tables.card.At(0).Name, "旧");
+  for (const Text how : {Text::kKept, Text::kHandedOver}) {
+    const ReadResult engine = AsTheEngineReads("<r><card id=\"5\"/>", how);
+    EXPECT_NE(engine.failure, "");
+    ASSERT_EQ(engine.tables.card.Size(), 1u);
+    EXPECT_EQ(engine.tables.card.At(0).Name, "旧");
+  }
+}
+
+// A body that does not decode, however far the scan has got in it, fails as the whole decoding
+// fails, the tables as they were: cut short in the middle or in the trailer, corrupt, over the
+// cap.
+TEST(CatalogueScan, ABodyThatDoesNotDecodeFailsAsItsDecodingDoes) {
+  const std::string text = sim::CardInfoXml(sim::GenerateCatalogue(7), sim::AnswerShape::kPlain, 7);
+  const std::string gzip = test::Deflate(text, 31);
+  std::string corrupt = gzip;
+  corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
+  const std::pair<const char*, std::string> bodies[] = {
+      {"cut in the middle", gzip.substr(0, gzip.size() / 2)},
+      {"cut in the trailer", gzip.substr(0, gzip.size() - 3)},
+      {"corrupt", corrupt},
+  };
+  const Compressor compressor;
+  const Compressor small(text.size() - 1);
+  for (const auto& [what, body] : bodies) {
+    for (const Compressor* decoder : {&compressor, &small}) {
+      GameTables tables = Filled();
+      std::string expected;
+      try {
+        decoder->Decode(body, "gzip");
+      } catch (const TransportError& e) {
+        expected = e.what();
+      }
+      ASSERT_NE(expected, "") << what;
+      try {
+        ReadCardCatalogue(body, "gzip", *decoder, tables);
+        ADD_FAILURE() << what << " read";
+      } catch (const TransportError& e) {
+        EXPECT_EQ(e.what(), expected) << what;
+      }
+      ASSERT_EQ(tables.card.Size(), 1u) << what;
+      EXPECT_EQ(tables.card.At(0).Name, "旧") << what;
+    }
+  }
+  GameTables tables = Filled();
+  EXPECT_THROW(ReadCardCatalogue(gzip, "gzip", small, tables), TransportError);
+  EXPECT_EQ(tables.card.Size(), 1u);
 }
 
 }  // namespace

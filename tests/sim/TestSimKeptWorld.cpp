@@ -1,6 +1,8 @@
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "sim/Catalogue.h"
 #include "sim/WorldFile.h"
 #include "support/SimFixture.h"
 #include "support/TempFolder.h"
@@ -71,6 +73,8 @@ TEST_F(KeptWorld, AChangeIsOnDiskAtOnceAndTheNextStartPlaysOnFromIt) {
   EXPECT_EQ(first->Began().kind, sim::WorldStart::kMade);
   EXPECT_TRUE(std::filesystem::exists(file));  // before any request
   const sim::Account changed = Change(*first);
+  // The file holds the world's whole text, in its one format.
+  EXPECT_EQ(FileText(file), sim::WorldJson(first->WithWorld([](sim::World& w) { return w; })));
 
   // A second server while the first still runs: what a killed program leaves is the world of
   // its last request.
@@ -144,6 +148,28 @@ TEST_F(KeptWorld, AStartWithMoreDemoAccountsAddsThemAndKeepsTheOthers) {
   // Fewer asked for later: no account is lost.
   auto fewer = Serve(2);
   EXPECT_EQ(fewer->WithWorld([](sim::World& w) { return w.accounts.size(); }), 4u);
+}
+
+// The world's text in two parts, the catalogue made once, joins into the whole world's text byte
+// for byte: for worlds of several seeds and accounts, and names that hold quotes, line breaks and
+// the text that marks the catalogue's place.
+TEST(WorldText, ItsPartsJoinIntoTheWholeText) {
+  sim::Catalogue odd = sim::GenerateCatalogue(7);
+  odd.cards.front().name = "a\n \"catalogue\": null";
+  odd.themes.front().name = "\"\\\t魔卡";
+  struct Case {
+    std::uint64_t seed;
+    int accounts;
+    std::optional<sim::Catalogue> catalogue;
+  };
+  const Case cases[] = {{1, 2, std::nullopt}, {7, 5, std::nullopt}, {42, 1, odd}};
+  for (const auto& [seed, accounts, catalogue] : cases) {
+    const sim::World world = sim::MakeDemoWorld(seed, kStart, catalogue, accounts);
+    EXPECT_EQ(sim::JoinWorldJson(sim::WorldJsonWithoutCatalogue(world),
+                                 sim::CatalogueJson(world.catalogue)),
+              sim::WorldJson(world))
+        << seed;
+  }
 }
 
 }  // namespace

@@ -53,10 +53,18 @@ void Keep(int kind, const Scanner& s, CatalogueBuilder& builder) {
 
 }  // namespace
 
+bool ScanCardCatalogue(const std::string& text, CatalogueBuilder& builder) {
+  return Scanner(text).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
+}
+
+bool ScanCardCatalogue(const std::function<bool(std::string& window, std::size_t most)>& more,
+                       CatalogueBuilder& builder) {
+  return Scanner(more).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
+}
+
 bool ScanCardCatalogue(const std::string& text, CatalogueTables& tables) {
   CatalogueBuilder builder;
-  const bool usual = Scanner(text).Run([&](int kind, const Scanner& s) { Keep(kind, s, builder); });
-  if (!usual) return false;
+  if (!ScanCardCatalogue(text, builder)) return false;
   std::move(builder).Into(tables);
   return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <span>
@@ -152,12 +154,33 @@ constexpr ElementKind MakeKind(std::string_view name,
 // The kind of an element that is none of the scan's.
 inline constexpr int kOther = -1;
 
+// Where a scan takes its text from piece by piece: it appends at most `most` more bytes to
+// `window` and answers false once the text has ended.
+using MoreText = std::function<bool(std::string& window, std::size_t most)>;
+
 // The lexical pieces of a scan: a cursor over the text and the parts of a tag as the XML reader
 // reads them. Each answers false for what it does not read, the cursor then anywhere.
 class Lexer {
  protected:
   // The text's closing NUL ends every loop below that would run past the end: none checks it.
   explicit Lexer(const std::string& text) : text_(text), s_(text.c_str()) {}
+  // A text that comes in pieces, read through a window that holds what is not read yet.
+  explicit Lexer(MoreText more) : s_(window_.c_str()), more_(std::move(more)) {}
+
+  // The window from `start` on with more text after it: what lies before `start` is read and
+  // dropped, and `start` becomes 0. Each call asks for as much again as the window holds, so
+  // that a part that needs much text costs a few calls. False when the whole text is there.
+  bool Extend(std::size_t& start) {
+    if (!more_) return false;
+    window_.erase(0, start);
+    start = 0;
+    if (!more_(window_, std::max(kPiece, window_.size()))) more_ = nullptr;
+    text_ = window_;
+    s_ = window_.c_str();
+    return true;
+  }
+  // Whether text may still come after the window.
+  bool MoreToCome() const { return static_cast<bool>(more_); }
 
   bool AtEnd() const { return at_ >= text_.size(); }
   char Peek() const { return s_[at_]; }
@@ -260,10 +283,14 @@ class Lexer {
     }
   }
 
+  static constexpr std::size_t kPiece = 64 * 1024;
+
   std::string_view text_;
+  std::string window_;  // of a text that comes in pieces
   const char* s_;
   std::size_t at_ = 0;
   std::string scratch_;
+  MoreText more_;
 };
 
 // `Kinds`, an array of ElementKind, is known when the scan is compiled, so that the fast path
@@ -272,37 +299,51 @@ template <const auto& Kinds>
 class Scanner : private Lexer {
  public:
   explicit Scanner(const std::string& text) : Lexer(text) {}
+  explicit Scanner(MoreText more) : Lexer(std::move(more)) {}
 
   // Calls keep(kind, *this) for every element under the root, its values readable through
   // Value and Int meanwhile; answers whether the whole text had the shape the scan reads.
+  // A text in pieces is read a part at a time (the start up to the root's tag, each element
+  // under it, the end); a part that the window ends in the middle of is read again with more
+  // text, so that each part is judged as the whole text would judge it.
   template <class Keep>
   bool Run(Keep&& keep) {
-    if (!Declaration()) return false;
-    SkipSpace();
-    if (!Take('<')) return false;
-    std::string_view root;
-    if (!TagName(root)) return false;
+    std::string root;  // its own copy: the window moves on
     bool empty = false;
-    if (!Attributes(kOther, empty)) return false;
-    if (!empty) {
-      while (true) {
-        SkipSpace();
-        if (!Take('<')) return false;
-        if (Take('/')) break;
-        std::string_view name;
-        if (!TagName(name)) return false;
-        const int kind = Kind(name);
-        bool childEmpty = false;
-        if (!UsualAttributes(kind) && (!Attributes(kind, childEmpty) || !childEmpty)) {
-          return false;
-        }
-        keep(kind, *this);
-      }
-      std::string_view closing;
-      if (!TagName(closing) || closing != root || !Take('>')) return false;
+    if (!InWhole([&] {
+          std::string_view name;
+          if (!Declaration()) return false;
+          SkipSpace();
+          if (!Take('<') || !TagName(name)) return false;
+          root = name;
+          return Attributes(kOther, empty);
+        })) {
+      return false;
     }
-    SkipSpace();
-    return at_ == text_.size();
+    for (bool closed = empty; !closed;) {
+      int kind = kOther;
+      if (!InWhole([&] {
+            closed = false;
+            SkipSpace();
+            if (!Take('<')) return false;
+            std::string_view name;
+            if (Take('/')) {
+              closed = true;
+              return TagName(name) && name == root && Take('>');
+            }
+            if (!TagName(name)) return false;
+            kind = Kind(name);
+            bool childEmpty = false;
+            return UsualAttributes(kind) || (Attributes(kind, childEmpty) && childEmpty);
+          })) {
+        return false;
+      }
+      if (!closed) keep(kind, *this);
+    }
+    return InWhole([&] {
+      SkipSpace();
+      return at_ == text_.size() && !MoreToCome();
+    });
   }
 
   // The value of the element's attribute at `index` of its kind's list; empty when missing.
@@ -470,6 +511,18 @@ class Scanner : private Lexer {
   }
 
   static constexpr Opening kEmptyEnd = MakeOpening("/>");
+
+  // Reads one part from the cursor; when it fails while more text may come, reads it again from
+  // its start with more text in the window.
+  template <class Part>
+  bool InWhole(Part&& part) {
+    std::size_t start = at_;
+    while (!part()) {
+      if (!Extend(start)) return false;
+      at_ = start;
+    }
+    return true;
+  }
 
   std::uint32_t seen_ = 0;
   std::string_view values_[kMaxAttributes];

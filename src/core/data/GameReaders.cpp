@@ -10,6 +10,7 @@
 #include "core/data/CatalogueScan.h"
 #include "core/data/XmlValues.h"
 #include "core/session/Charset.h"
+#include "core/session/Compressor.h"
 #include "core/session/Entities.h"
 #include "core/session/GameRequest.h"
 
@@ -122,6 +123,45 @@ void ReadCardCatalogue(const std::string& text, GameTables& tables) {
   pugi::xml_document doc;
   LoadAnswer(doc, text);
   FillCardCatalogue(doc, tables);
+}
+
+namespace {
+
+// A catalogue of a shape the one pass leaves alone, parsed in the text's own bytes.
+void ReadThroughDocument(std::string& text, GameTables& tables) {
+  pugi::xml_document doc;
+  LoadAnswerInPlace(doc, text);
+  FillCardCatalogue(doc, tables);
+}
+
+}  // namespace
+
+void ReadCardCatalogue(std::string&& text, GameTables& tables) {
+  {
+    CatalogueBuilder builder;
+    if (ScanCardCatalogue(text, builder)) {
+      std::string().swap(text);
+      std::move(builder).Into(tables);
+      return;
+    }
+  }
+  ReadThroughDocument(text, tables);
+}
+
+void ReadCardCatalogue(std::string_view body, std::string_view encoding,
+                       const Compressor& compressor, GameTables& tables) {
+  {
+    BodyDecoder decoder(body, encoding, compressor.Cap());
+    CatalogueBuilder builder;
+    const bool usual = ScanCardCatalogue(
+        [&](std::string& window, std::size_t most) { return decoder.More(window, most); }, builder);
+    if (usual) {
+      std::move(builder).Into(tables);
+      return;
+    }
+  }
+  std::string text = compressor.Decode(body, encoding);
+  ReadThroughDocument(text, tables);
 }
 
 void ReadProps(const std::string& text, GameTables& tables) {

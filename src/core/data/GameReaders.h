@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/data/GameTables.h"
 
@@ -10,6 +11,8 @@ class xml_document;
 }
 
 namespace vandri {
+
+class Compressor;
 
 // The readers that fill the tables from game answers and catalogues. They throw AnswerError
 // when a required element is missing; what they wrote before stays.
@@ -28,6 +31,16 @@ void FillGifts(const pugi::xml_document& doc, GameTables& tables);
 // that is none does, with the tables untouched. The catalogue is read in one pass straight from
 // the text when it has the usual shape.
 void ReadCardCatalogue(const std::string& text, GameTables& tables);
+// The same from a text handed over, which the read frees as soon as it has what it needs (before
+// the tables' indexes are made) and parses in place when it needs the document: the largest
+// answer the game sends is never held twice.
+void ReadCardCatalogue(std::string&& text, GameTables& tables);
+// The same from the body as it was sent (`encoding` its Content-Encoding), decoded piece by piece
+// as the one pass reads it, so that the decoded text is never held whole; a catalogue of another
+// shape is decoded whole for the document reader. A body that does not decode throws
+// TransportError as Compressor::Decode does, the tables untouched.
+void ReadCardCatalogue(std::string_view body, std::string_view encoding,
+                       const Compressor& compressor, GameTables& tables);
 void ReadProps(const std::string& text, GameTables& tables);
 void ReadGifts(const std::string& text, GameTables& tables);
 // The friends list `User`, the player's own number left out.

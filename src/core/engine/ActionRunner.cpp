@@ -59,6 +59,13 @@ std::string ActionRunner::Get(const std::string& url, Fetch fetch) {
   return std::move(client.Get(url).body);
 }
 
+HttpResponse ActionRunner::GetGameFileAsSent(const std::string& url) {
+  HttpClient client;
+  PrepareFileRequest(client, RequestCookie(), channel_, compressor_);
+  client.SetCompressor(nullptr);
+  return client.Get(url);
+}
+
 void ActionRunner::ThrowIfQuitting() const {
   if (waits_.Quitting()) throw EngineQuit{};
 }

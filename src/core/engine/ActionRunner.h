@@ -109,6 +109,10 @@ class ActionRunner {
     kMakerFile,     // a plain client
   };
   std::string Get(const std::string& url, Fetch fetch);
+  // A game file as it was sent, not decoded (its encoding beside it), for a reader that decodes
+  // it piece by piece through Decoder().
+  HttpResponse GetGameFileAsSent(const std::string& url);
+  const Compressor& Decoder() const { return compressor_; }
 
   // Inside a catch of a failure: a quit that aborted the transfer ends the engine instead.
   void ThrowIfQuitting() const;

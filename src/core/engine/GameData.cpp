@@ -43,9 +43,8 @@ void GameData::CopyFile(CatalogueFile file, const GameTables& from, GameTables& 
   }
 }
 
-void GameData::ReadFile(CatalogueFile file, const std::string& url, ActionRunner::Fetch fetch,
-                        const std::string& failure, const std::string& success,
-                        const std::function<void(std::string body)>& read) {
+void GameData::ReadFile(CatalogueFile file, const std::string& url, const std::string& failure,
+                        const std::string& success, const std::function<void()>& read) {
   CatalogueCache* const cache = ctx_.catalogues;
   const CatalogueCache::Claim claim =
       cache != nullptr ? cache->Take(url, [this] { return ctx_.runner.Quitting(); })
@@ -64,7 +63,7 @@ void GameData::ReadFile(CatalogueFile file, const std::string& url, ActionRunner
       }
     } turn{cache, url};
     try {
-      read(ctx_.runner.Get(url, fetch));
+      read();
       if (!success.empty()) ctx_.report.Log(success);
       if (cache != nullptr) {
         auto shared = std::make_shared<GameTables>();
@@ -93,22 +92,27 @@ void GameData::ReadFriends() {
 }
 
 void GameData::ReadProps() {
-  ReadFile(CatalogueFile::kProps, game::PropsUrl(ctx_.runner.Hosts()),
-           ActionRunner::Fetch::kGameFile, "[魔卡]获取魔法卡片魔符失败。",
-           "[魔卡]读取魔法卡片魔符成功。",
-           [this](std::string body) { vandri::ReadProps(body, ctx_.tables); });
+  const std::string url = game::PropsUrl(ctx_.runner.Hosts());
+  ReadFile(CatalogueFile::kProps, url, "[魔卡]获取魔法卡片魔符失败。",
+           "[魔卡]读取魔法卡片魔符成功。", [&] {
+             vandri::ReadProps(ctx_.runner.Get(url, ActionRunner::Fetch::kGameFile), ctx_.tables);
+           });
 }
 
 void GameData::ReadCardCatalogue() {
-  ReadFile(CatalogueFile::kCards, game::CardCatalogueUrl(ctx_.runner.Hosts()),
-           ActionRunner::Fetch::kGameFile, "[魔卡]读取摩卡信息失败。", "",
-           [this](std::string body) { vandri::ReadCardCatalogue(body, ctx_.tables); });
+  // The largest file of the game: decoded piece by piece as it is read, never held whole.
+  const std::string url = game::CardCatalogueUrl(ctx_.runner.Hosts());
+  ReadFile(CatalogueFile::kCards, url, "[魔卡]读取摩卡信息失败。", "", [&] {
+    const HttpResponse sent = ctx_.runner.GetGameFileAsSent(url);
+    vandri::ReadCardCatalogue(sent.body, sent.encoding, ctx_.runner.Decoder(), ctx_.tables);
+  });
 }
 
 void GameData::ReadGifts() {
-  ReadFile(CatalogueFile::kGifts, game::GiftsUrl(ctx_.runner.Hosts()),
-           ActionRunner::Fetch::kMakerFile, "[魔卡]读取魔卡礼物信息失败。", "",
-           [this](std::string body) { vandri::ReadGifts(body, ctx_.tables); });
+  const std::string url = game::GiftsUrl(ctx_.runner.Hosts());
+  ReadFile(CatalogueFile::kGifts, url, "[魔卡]读取魔卡礼物信息失败。", "", [&] {
+    vandri::ReadGifts(ctx_.runner.Get(url, ActionRunner::Fetch::kMakerFile), ctx_.tables);
+  });
 }
 
 void GameData::ReadMainPage() {

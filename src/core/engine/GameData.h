@@ -39,11 +39,11 @@ class GameData {
   enum class CatalogueFile { kProps, kCards, kGifts };
   static void CopyFile(CatalogueFile file, const GameTables& from, GameTables& into);
   // A catalogue file: no envelope, one failure line for any failure, `success` (when not empty)
-  // once the tables hold it. `read` gets the body, which is gone when it returns. With a cache,
-  // another engine's good read of the file stands for this engine's.
-  void ReadFile(CatalogueFile file, const std::string& url, ActionRunner::Fetch fetch,
-                const std::string& failure, const std::string& success,
-                const std::function<void(std::string body)>& read);
+  // once the tables hold it. `read` fetches `url` and fills the tables from it; the body is gone
+  // when it returns. With a cache, another engine's good read of the file stands for this
+  // engine's.
+  void ReadFile(CatalogueFile file, const std::string& url, const std::string& failure,
+                const std::string& success, const std::function<void()>& read);
 
   FamilyContext& ctx_;
   SetProgress& progress_;

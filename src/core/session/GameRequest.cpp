@@ -111,17 +111,31 @@ std::string GamePost(HttpClient& client, const ChannelOptions& options, std::str
   return client.Post(game::ScriptUrl(options.hosts, script), JoinItems(items)).body;
 }
 
-void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
-  // Parsed as a fragment so that whatever lies beside the root element shows in the tree instead
-  // of being dropped; nothing inside the root element is parsed differently.
-  constexpr unsigned kOptions =
-      pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype | pugi::parse_declaration;
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(body.data(), body.size(), kOptions, pugi::encoding_utf8);
+namespace {
+
+// Parsed as a fragment so that whatever lies beside the root element shows in the tree instead
+// of being dropped; nothing inside the root element is parsed differently.
+constexpr unsigned kAnswerOptions =
+    pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype | pugi::parse_declaration;
+
+void CheckAnswer(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed) {
   if (!parsed) throw TransportError(std::string("answer is not XML: ") + parsed.description());
   if (const char* fault = TopLevelFault(doc)) {
     throw TransportError(std::string("answer is not one XML document: ") + fault);
   }
+}
+
+}  // namespace
+
+void LoadAnswer(pugi::xml_document& doc, const std::string& body) {
+  CheckAnswer(doc, doc.load_buffer(body.data(), body.size(), kAnswerOptions, pugi::encoding_utf8));
+}
+
+void LoadAnswerInPlace(pugi::xml_document& doc, std::string& body) {
+  // With the string's closing NUL, as the copying parse ends its own copy: a text cut short
+  // fails with the same words.
+  CheckAnswer(doc, doc.load_buffer_inplace(body.data(), body.size() + 1, kAnswerOptions,
+                                           pugi::encoding_utf8));
 }
 
 Envelope ReadEnvelope(const pugi::xml_document& doc) {

@@ -46,6 +46,9 @@ std::string GamePost(HttpClient& client, const ChannelOptions& options, std::str
 // Parses an answer body as one well-formed UTF-8 XML document; throws TransportError when it is
 // none (text beside the root element, a second root, no root at all).
 void LoadAnswer(pugi::xml_document& doc, const std::string& body);
+// The same in the body's own bytes, which the document then points into and changes: no copy of
+// a large body, which must outlive `doc`.
+void LoadAnswerInPlace(pugi::xml_document& doc, std::string& body);
 
 // The envelope of a game answer: `code` (absent = 0) and the decoded `message`, on a root of any
 // name but an HTML page's (<html> in any case), which throws TransportError.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <mutex>
 
@@ -89,6 +90,8 @@ struct HttpTransfer {
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     if (name == "CONTENT-ENCODING") {
       t->encoding = std::string(value);
+    } else if (name == "CONTENT-LENGTH") {
+      t->ReserveBody(value);
     } else if (name == "SET-COOKIE") {
       t->TakeCookie(value);
     }
@@ -101,6 +104,17 @@ struct HttpTransfer {
     t->sent = static_cast<std::int64_t>(ulnow);
     if (t->client->progress_) t->client->progress_(received, expected);
     return t->Aborted() ? 1 : 0;
+  }
+
+  // Room for the body the answer announces, up to the limit, so that a large body is not grown
+  // by copying into ever larger buffers; the room is only taken as the bytes come.
+  void ReserveBody(std::string_view length) {
+    std::size_t announced = 0;
+    const auto [end, error] =
+        std::from_chars(length.data(), length.data() + length.size(), announced);
+    if (error == std::errc() && end == length.data() + length.size()) {
+      body.reserve(std::min(announced, client->bodyLimit_));
+    }
   }
 
   bool Aborted() const { return client->abort_ != nullptr && client->abort_->load(); }
@@ -286,8 +300,12 @@ HttpResponse HttpClient::Perform(const std::string& url, const std::string* post
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (response.status >= 400)
     throw TransportError("HTTP status " + std::to_string(response.status));
-  response.body = compressor_ != nullptr ? compressor_->Decode(transfer.body, transfer.encoding)
-                                         : std::move(transfer.body);
+  if (compressor_ != nullptr) {
+    response.body = compressor_->Decode(std::move(transfer.body), transfer.encoding);
+  } else {
+    response.body = std::move(transfer.body);
+    response.encoding = std::move(transfer.encoding);
+  }
   return response;
 }
 

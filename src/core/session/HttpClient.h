@@ -18,6 +18,8 @@ struct HttpTransfer;
 struct HttpResponse {
   long status = 0;
   std::string body;  // decoded when the client has a compressor
+  // The body's Content-Encoding when it is left as it came (the client has no compressor).
+  std::string encoding;
 };
 
 // One HTTP client over libcurl, configured afresh for every request as the game expects.
