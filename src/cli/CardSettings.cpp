@@ -15,9 +15,12 @@ std::shared_ptr<const GameTables> ReadCatalogues(const ChannelOptions& channel, 
   Compressor compressor;
   HttpClient catalogue;
   PrepareFileRequest(catalogue, "", channel, compressor);
-  ReadCardCatalogue(
-      GetFromHost(catalogue, "staticCatalogueHost", game::CardCatalogueUrl(channel.hosts)).body,
-      *tables);
+  // Read from the body as it was sent, decoded piece by piece: the catalogue's whole text is
+  // never held beside its tables.
+  catalogue.SetCompressor(nullptr);
+  const HttpResponse sent =
+      GetFromHost(catalogue, "staticCatalogueHost", game::CardCatalogueUrl(channel.hosts));
+  ReadCardCatalogue(sent.body, sent.encoding, compressor, *tables);
   if (!gifts) return tables;
   HttpClient plain;
   ReadGifts(GetFromHost(plain, "makerApiHost", game::GiftsUrl(channel.hosts)).body, *tables);

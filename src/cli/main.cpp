@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "core/session/FileLimit.h"
+#include "core/session/LargeBlocks.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int Run(const vandri::cli::CliOptions& options) {
 
 int main(int argc, char** argv) {
   vandri::RaiseFileLimit();
+  vandri::KeepLargeBlocksApart();
   try {
     return Run(vandri::cli::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const vandri::cli::UsageError& e) {
