@@ -1,9 +1,12 @@
 #include "BenchWindow.h"
 
+#include <sched.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/dialogs/LoginDialog.h"
@@ -70,6 +73,59 @@ bool BenchWindow::FillIn(app::LoginDialog& dialog, const std::string& qq,
   if (!RunUntil([&] { return !dialog.IsChecking(); }, kWaitMs)) return false;
   dialog.PasswordEdit()->setText(QString::fromStdString(password));
   return true;
+}
+
+namespace {
+
+struct CpuSplit {
+  cpu_set_t window;
+  cpu_set_t server;
+};
+
+CpuSplit& Split() {
+  static CpuSplit split = [] {
+    CpuSplit made;
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    const int count = CPU_COUNT(&all);
+    const int windowCount = count >= 3 ? 2 : 1;
+    CPU_ZERO(&made.window);
+    CPU_ZERO(&made.server);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &all)) continue;
+      CPU_SET(cpu, taken++ < windowCount ? &made.window : &made.server);
+    }
+    if (CPU_COUNT(&made.server) == 0) made.server = made.window;
+    return made;
+  }();
+  return split;
+}
+
+}  // namespace
+
+void KeepWindowApart() {
+  sched_setaffinity(0, sizeof(cpu_set_t), &Split().window);
+}
+
+void StartApart(sim::SimServer& server) {
+  sched_setaffinity(0, sizeof(cpu_set_t), &Split().server);
+  server.Start();
+  sched_setaffinity(0, sizeof(cpu_set_t), &Split().window);
+}
+
+bool BenchWindow::SignIn(app::LoginDialog& dialog, const std::string& qq,
+                         const std::string& password) {
+  if (!FillIn(dialog, qq, password)) return false;
+  const std::size_t before = engines_.size();
+  QTimer::singleShot(0, dialog.LoginButton(), &QPushButton::click);
+  return RunUntil(
+      [&] {
+        if (engines_.size() == before) return false;
+        const auto snapshot = engines_.back()->Snapshot();
+        return snapshot && snapshot->catalogue && !snapshot->player.UserNick.empty();
+      },
+      kWaitMs);
 }
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {

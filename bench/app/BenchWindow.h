@@ -7,6 +7,7 @@
 #include "app/main/AppContext.h"
 #include "app/main/MainWindow.h"
 #include "core/session/Clock.h"
+#include "sim/SimServer.h"
 #include "support/TempFolder.h"
 
 namespace vandri::app {
@@ -38,6 +39,9 @@ class BenchWindow {
   // back ready for its "登录" (which the caller clicks, so that it can watch what follows);
   // false when the check did not end in time.
   static bool FillIn(app::LoginDialog& dialog, const std::string& qq, const std::string& password);
+  // Fills `dialog` in, clicks its "登录" and waits until the new account's engine has shown its
+  // first reads (the catalogue and the player's values); false when they did not come in time.
+  bool SignIn(app::LoginDialog& dialog, const std::string& qq, const std::string& password);
 
  private:
   app::LoginDialog* OpenDialog();
@@ -47,6 +51,15 @@ class BenchWindow {
   std::unique_ptr<app::MainWindow> window_;
   std::vector<app::CardEngine*> engines_;
 };
+
+// The CPUs this process may use, split: the window's (the first two when there are three or more,
+// else the first) and the practice server's (the rest, or the window's when none is left), so
+// that the server's work, which the real game does elsewhere, does not take the window's turns.
+// Called first in main(), before any thread is made: every thread the window makes keeps to its
+// CPUs.
+void KeepWindowApart();
+// Starts `server`: its threads keep to the server's CPUs.
+void StartApart(sim::SimServer& server);
 
 // Runs the GUI thread's event loop until `done` holds (checked at every turn of 5 ms) or
 // `timeoutMs` has passed on the wall clock; whether it held.

@@ -9,14 +9,15 @@
 // Counter `longest_gap_ms` (goal: 16 ms at both); the run's wall time besides. Take the figures
 // from a Release build, medians of the repetitions:
 //   cmake --build --preset release --target vandri_window_stalls
-//   taskset -c 2,3 build-release/bench/app/vandri_window_stalls --benchmark_repetitions=5
+//   taskset -c 2-4 build-release/bench/app/vandri_window_stalls --benchmark_repetitions=5
+// The window keeps to the first two CPUs it is given (the first alone when it has fewer than
+// three) and the practice server to the rest, so that only the window's own work takes its turns.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 #include <QTimer>
 
 #include "BenchWindow.h"
@@ -46,7 +47,7 @@ const std::string& CatalogueXml() {
 
 // The practice world with the grown catalogue, on the virtual clock.
 struct Game {
-  Game() : server(Options(clock)) { server.Start(); }
+  Game() : server(Options(clock)) { StartApart(server); }
   static sim::SimOptions Options(VirtualClock& clock) {
     sim::SimOptions options;
     options.seed = 7;
@@ -80,7 +81,7 @@ qint64 LongestGap(Game& game, bool cycle) {
     QObject::connect(&host, &app::QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
       if (!snapshot->catalogue || snapshot->player.UserNick.empty()) return;
       auto* start = bench.Window().findChild<QPushButton*>("StartButton");
-      if (cycle && start->text() == "开始") QTest::mouseClick(start, Qt::LeftButton);
+      if (cycle && start->text() == "开始") QTimer::singleShot(0, start, &QPushButton::click);
       if (cycle || ended) return;
       ended = true;
       QTimer::singleShot(kSettleMs, &loop, &QEventLoop::quit);
@@ -93,7 +94,8 @@ qint64 LongestGap(Game& game, bool cycle) {
   });
   QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
   app::test::GuiStallProbe probe;
-  QTest::mouseClick(dialog->LoginButton(), Qt::LeftButton);
+  // A click as the player's, through the event loop: QTest's own paints the window at once.
+  QTimer::singleShot(0, dialog->LoginButton(), &QPushButton::click);
   loop.exec();
   return ended ? probe.Longest() : -1;
 }
@@ -125,6 +127,7 @@ BENCHMARK(WindowCycleStall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 }  // namespace vandri::bench
 
 int main(int argc, char** argv) {
+  vandri::bench::KeepWindowApart();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
