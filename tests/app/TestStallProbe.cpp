@@ -14,6 +14,7 @@
 #include "app/dialogs/LoginDialog.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
+#include "app/views/GameViews.h"
 #include "sim/Catalogue.h"
 
 namespace vandri::app::test {
@@ -82,8 +83,8 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   const qint64 longest = probe.Longest();
   ASSERT_TRUE(cycled);
   EXPECT_GE(total.elapsed(), 8900);  // the three delays were really there
-  EXPECT_GE(Part<QTableView>("card")->model()->rowCount(), kBigCatalogue);
-  EXPECT_GT(Part<QTableView>("ShopCard1")->model()->rowCount(), 0)
+  EXPECT_GE(Only<GameViews>()->card().rowCount(), kBigCatalogue);
+  EXPECT_GT(Only<GameViews>()->ShopCard1().rowCount(), 0)
       << Part<QPlainTextEdit>("LogView")->toPlainText().toStdString();
   EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";
   RecordProperty("longest_stall_ms", static_cast<int>(longest));

@@ -186,9 +186,12 @@ AccountPanel& MainWindow::AddPanel() {
   };
   panel.views = new GameViews(*panel.page, post, context_.clock, panel.page);
   panel.nextCycle = new NextCycleView(
-      panel.page->Lists().plan, panel.page->Lists().planSummary, nullptr, context_.clock,
-      [&panel]() -> const EngineSession* { return panel.engine.get(); }, panel.page);
+      nullptr, context_.clock, [&panel]() -> const EngineSession* { return panel.engine.get(); },
+      panel.page);
   CardPage* page = panel.page;
+  NextCycleView* nextCycle = panel.nextCycle;
+  connect(page, &CardPage::ListsBuilt, nextCycle,
+          [page, nextCycle] { nextCycle->ShowIn(page->Lists().plan, page->Lists().planSummary); });
   connect(&page->Log(), &QWidget::customContextMenuRequested, this,
           [this, page](const QPoint& at) { logMenu_->popup(page->Log().mapToGlobal(at)); });
   connect(&page->Statistics(), &StatisticsPanel::Said, this, [this, page](const QString& text) {
