@@ -76,12 +76,15 @@ qint64 LongestGap(Game& game, bool cycle) {
   }
   QEventLoop loop;
   bool ended = false;
+  bool started = false;
   QObject::connect(&bench.Window(), &app::MainWindow::LoginHandedOver, &loop, [&] {
     app::QtHost& host = bench.Engines().back()->Host();
     QObject::connect(&host, &app::QtHost::SnapshotArrived, &loop, [&](const auto& snapshot) {
       if (!snapshot->catalogue || snapshot->player.UserNick.empty()) return;
       auto* start = bench.Window().findChild<QPushButton*>("StartButton");
-      if (cycle && start->text() == "开始") QTimer::singleShot(0, start, &QPushButton::click);
+      // Once: the click waits for its turn, and a second would stop the cycle again.
+      if (cycle && !started) QTimer::singleShot(0, start, &QPushButton::click);
+      started = true;
       if (cycle || ended) return;
       ended = true;
       QTimer::singleShot(kSettleMs, &loop, &QEventLoop::quit);
