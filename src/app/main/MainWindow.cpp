@@ -126,9 +126,11 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   for (int i = 0; i < 5; ++i) {
     status_[i] = new QLabel;
     status_[i]->setObjectName(QString("SysStatusPanel%1").arg(i));
-    status_[i]->setFixedWidth(kStatusWidths[i]);
     status_[i]->setFrameShape(QFrame::Panel);
     status_[i]->setFrameShadow(QFrame::Sunken);
+    // Its height fixed with its width: a new text, as often as once a second, then lays out the
+    // panel alone, not the whole window.
+    status_[i]->setFixedSize(kStatusWidths[i], status_[i]->sizeHint().height());
     statusBar()->addWidget(status_[i]);
   }
   notice_ = new InWindowNotice(this);
