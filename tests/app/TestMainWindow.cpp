@@ -111,20 +111,21 @@ TEST_F(MainWindowTest, TheStatusBarsTextsLayOutTheirPanelNotTheWindow) {
   MakeWindow();
   window->show();
   // Until the first showing's own layouts have run.
+  QStatusBar* bar = window->statusBar();
   for (int settled = 0; settled < 3;) {
-    LayoutRequests requests(window.get());
+    LayoutRequests requests(bar);
     QCoreApplication::processEvents();
     settled = requests.count == 0 ? settled + 1 : 0;
   }
   const std::pair<const char*, std::function<void()>> changes[] = {
-      {"nothing", [] {}},
       {"status", [&] { window->ShowStatus("正在获取商店卡片和炉子里炼着的每一张卡的信息……"); }},
       {"countdown", [&] { Part<QLabel>("SysStatusPanel2")->setText("下次执行：12:34"); }},
       {"remote", [&] { window->ShowRemoteProblem("remote.json：第3行没有远程提醒的地址"); }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
-    LayoutRequests requests(window.get());
+    // The bar laid out again would lay the window out after it.
+    LayoutRequests requests(bar);
     change();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
