@@ -109,6 +109,7 @@ TEST_F(CardButtonsWithEngine, StoreMovesAsManyTickedCardsAsThereAreEmptySafeSlot
   EXPECT_FALSE(Cell(Part<QTableView>("changebox"), 0, 1).isEmpty());
 
   // The set's bar: every safe slot but one holds a card of the chosen set.
+  OpenPage("TabProgress");
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Part<QProgressBar>("Progress_1")->maximum() > 0; }, kWaitMs));
   int held = 0;

@@ -11,10 +11,13 @@
 
 #include "WindowFixture.h"
 #include "app/main/CardEngine.h"
+#include "app/main/NextCycleView.h"
 #include "app/main/PlayerLabels.h"
 #include "app/main/QtHost.h"
 #include "app/views/GameViews.h"
+#include "app/views/PlanModel.h"
 #include "core/data/CardViews.h"
+#include "core/engine/ProgressLists.h"
 #include "core/session/BeijingTime.h"
 #include "core/settings/SettingsFiles.h"
 
@@ -102,6 +105,66 @@ TEST_F(CardViewsWindow, ATickInTheWindowIsPostedToTheSignedInEngine) {
   EXPECT_TRUE(tick.on);
 }
 
+// The pages the player has not opened have no lists yet; each made at its first showing shows
+// at once what the snapshots brought before it: the rows, the set's bar and the plan.
+TEST_F(CardViewsWindow, APageMakesItsListsWhenFirstShownAndShowsWhatCameBefore) {
+  StartUp();
+  auto catalogue = std::make_shared<CatalogueTables>();
+  for (int id : {1201, 1202, 1203}) catalogue->card.Add(TCardInfo{id, "春风", 12, 0});
+  auto market = std::make_shared<Table<TMarketCard>>();
+  market->Append(TMarketCard{1201, "", 12, 0});
+  auto progress = std::make_shared<Table<TCardProgress>>();
+  for (int id : {1201, 1202, 1203}) {
+    TCardProgress card;
+    card.Id = id;
+    card.Stored = id == 1202 ? 1 : 0;
+    progress->Append(card);
+  }
+  auto snapshot = std::make_shared<EngineSnapshot>();
+  snapshot->catalogue = catalogue;
+  snapshot->catalogueGeneration = 1;
+  snapshot->ShopCard1 = market;
+  snapshot->Card_1 = progress;
+  window->ShowSnapshot(snapshot);
+  const struct {
+    const char* page;
+    const char* list;
+    int rows;
+  } pages[] = {
+      {"TabMarket", "ShopCard1", 1},
+      {"TabProgress", "Card_1", 3},
+      {"TabCardList", "card", 3},
+      {"TabFriendBoxes", "FriendChangebox", 0},
+  };
+  for (const auto& [page, list, rows] : pages) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(window->findChild<QTableView*>(list), nullptr);
+  }
+  EXPECT_EQ(window->findChild<QProgressBar*>("Progress_1"), nullptr);
+  EXPECT_EQ(window->findChild<QTableView*>("PlanView"), nullptr);
+  for (const auto& [page, list, rows] : pages) {
+    SCOPED_TRACE(page);
+    OpenPage(page);
+    ASSERT_NE(Part<QTableView>(list)->model(), nullptr);
+    EXPECT_EQ(Part<QTableView>(list)->model()->rowCount(), rows);
+    EXPECT_TRUE(Part<QTableView>(list)->isVisible());
+  }
+  const SetHeld held = CountHeld(*progress);
+  EXPECT_EQ(Part<QProgressBar>("Progress_1")->maximum(), held.needed);
+  EXPECT_EQ(Part<QProgressBar>("Progress_1")->value(), held.held);
+  EXPECT_TRUE(Part<QProgressBar>("Progress_1")->isEnabled());
+  EXPECT_EQ(Part<QTableView>("PlanView")->model(), &Only<NextCycleView>()->Model());
+  EXPECT_FALSE(Part<QLabel>("PlanSummary")->text().isEmpty());
+  // Made once: a later snapshot reaches the same lists.
+  auto later = std::make_shared<EngineSnapshot>(*snapshot);
+  auto more = std::make_shared<Table<TMarketCard>>(*market);
+  more->Append(TMarketCard{1203, "", 12, 1});
+  later->ShopCard1 = more;
+  window->ShowSnapshot(later);
+  EXPECT_EQ(window->findChildren<QTableView*>("ShopCard1").size(), 1);
+  EXPECT_EQ(Part<QTableView>("ShopCard1")->model()->rowCount(), 2);
+}
+
 TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSharesIt) {
   MakeWindow();
   auto catalogue = std::make_shared<CatalogueTables>();
@@ -111,6 +174,7 @@ TEST_F(CardViewsWindow, TheHiddenPagesShowTheCatalogueOnceForEverySnapshotThatSh
   auto snapshot = std::make_shared<EngineSnapshot>();
   snapshot->catalogue = catalogue;
   window->ShowSnapshot(snapshot);
+  for (const char* page : {"TabCardList", "TabPropsList", "TabThemeGift"}) OpenPage(page);
   ASSERT_EQ(Part<QTableView>("card")->model()->rowCount(), 2);
   EXPECT_EQ(Cell(Part<QTableView>("card"), 1, 0), "1202");
   EXPECT_EQ(
@@ -216,6 +280,8 @@ TEST_F(CardViewsWithEngine, ASignedInWindowShowsTheBoxesOfAccount10001) {
   EXPECT_GT(Part<QComboBox>("UserProps")->count(), 0);
   // The practice player's active prop is the first one.
   EXPECT_EQ(Part<QComboBox>("UserProps")->currentText(), "加速魔符[1.5]");
+  // The lists of the progress and the market made, and the stoves in front again.
+  for (const char* page : {"TabProgress", "TabMarket", "TabStove"}) OpenPage(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Part<QTableView>("Card_1")->model()->rowCount() > 0; },
                               kWaitMs));
   SaveScreenshot(*window, "main-window-views");

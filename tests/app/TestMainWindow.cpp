@@ -91,6 +91,51 @@ TEST_F(MainWindowTest, TheWindowHasItsTitleSizePagesMenusAndStatusPanels) {
     EXPECT_EQ(Part<QLabel>(QString("SysStatusPanel%1").arg(i))->text().isEmpty(), i != 1) << i;
 }
 
+// How often a widget is asked to lay itself out again.
+class LayoutRequests : public QObject {
+ public:
+  explicit LayoutRequests(QWidget* watched) { watched->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+// The status bar's texts (one counts down every second) lay out their own panel alone: laying
+// out the whole window for each took milliseconds of the GUI thread, a time that grows with
+// every account's page.
+TEST_F(MainWindowTest, TheStatusBarsTextsLayOutTheirPanelNotTheWindow) {
+  MakeWindow();
+  window->show();
+  // Until the first showing's own layouts have run.
+  QStatusBar* bar = window->statusBar();
+  for (int settled = 0; settled < 3;) {
+    LayoutRequests requests(bar);
+    QCoreApplication::processEvents();
+    settled = requests.count == 0 ? settled + 1 : 0;
+  }
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"status", [&] { window->ShowStatus("正在获取商店卡片和炉子里炼着的每一张卡的信息……"); }},
+      {"countdown", [&] { Part<QLabel>("SysStatusPanel2")->setText("下次执行：12:34"); }},
+      {"remote", [&] { window->ShowRemoteProblem("remote.json：第3行没有远程提醒的地址"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    // The bar laid out again would lay the window out after it.
+    LayoutRequests requests(bar);
+    change();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+  }
+  // The panels keep their places and show their texts.
+  EXPECT_EQ(Part<QLabel>("SysStatusPanel1")->width(), 200);
+  EXPECT_EQ(Part<QLabel>("SysStatusPanel2")->text(), "下次执行：12:34");
+}
+
 TEST_F(MainWindowTest, TheLogPaneIsReadOnlyOnTheTipColourAndCleanedFromItsMenu) {
   StartUp();
   QPlainTextEdit* log = Part<QPlainTextEdit>("LogView");

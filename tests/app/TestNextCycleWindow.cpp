@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "app/main/CardEngine.h"
 #include "app/main/NextCycleView.h"
+#include "app/views/PlanModel.h"
 #include "core/engine/CyclePlan.h"
 #include "core/settings/SettingsFiles.h"
 
@@ -50,11 +51,11 @@ class NextCycleWindow : public WindowFixture {
   }
   // What the page "下一步" shows, a row per action: what, card, why.
   QStringList Rows() const {
-    const QTableView* view = Part<QTableView>("PlanView");
+    const QAbstractItemModel& plan = Only<NextCycleView>()->Model();
+    const auto cell = [&plan](int r, int c) { return plan.index(r, c).data().toString(); };
     QStringList rows;
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-      rows << Cell(view, r, 0) + "|" + Cell(view, r, 1) + "|" + Cell(view, r, 2) + "|" +
-                  Cell(view, r, 3);
+    for (int r = 0; r < plan.rowCount(); ++r)
+      rows << cell(r, 0) + "|" + cell(r, 1) + "|" + cell(r, 2) + "|" + cell(r, 3);
     return rows;
   }
   static QStringList RowsOf(const CyclePlan& plan) {
@@ -90,9 +91,12 @@ TEST_F(NextCycleWindow, ThePlanOfTheShownSnapshotFollowsTheSettingsWithoutAReque
   const CyclePlan plan = PlanFromSnapshot(*snapshot, sets, NewCardNum(), clock.BeijingNow());
   ASSERT_FALSE(plan.actions.empty());
   EXPECT_EQ(Rows(), RowsOf(plan));
-  EXPECT_TRUE(Part<QLabel>("PlanSummary")->text().startsWith("下一轮（"));
   EXPECT_EQ(Countdown()->text(), "已暂停");  // the engine waits for "开始"
+  // The page made at its first showing shows the plan at once.
   ShowPlanPage();
+  EXPECT_EQ(Part<QTableView>("PlanView")->model()->rowCount(),
+            static_cast<int>(plan.actions.size()));
+  EXPECT_TRUE(Part<QLabel>("PlanSummary")->text().startsWith("下一轮（"));
   SaveScreenshot(*window, "main-window-next-step");
 
   TCardSet other = sets;

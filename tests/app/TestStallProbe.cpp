@@ -8,36 +8,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include "GuiStallProbe.h"
+#include "MarketCardSet.h"
 #include "WindowFixture.h"
 #include "app/dialogs/LoginDialog.h"
 #include "app/main/CardEngine.h"
 #include "app/main/QtHost.h"
-#include "core/settings/SettingsFiles.h"
+#include "app/views/GameViews.h"
 #include "sim/Catalogue.h"
 
 namespace vandri::app::test {
 namespace {
 
 using StallProbe = WindowFixture;
-
-// The longest gap between two ticks of a 5 ms timer while the test runs a plain event loop
-// (QTest's own waiting sleeps between its turns and would be the stall).
-class Probe {
- public:
-  Probe() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout,
-                     [this] { longest_ = std::max(longest_, sinceTick_.restart()); });
-    sinceTick_.start();
-    timer_.start();
-  }
-  qint64 Longest() const { return longest_; }
-
- private:
-  QElapsedTimer sinceTick_;
-  qint64 longest_ = 0;
-  QTimer timer_;
-};
 
 constexpr int kBigCatalogue = 100000;
 
@@ -65,19 +48,7 @@ class CycleStallProbe : public WindowFixture {
 // waits with it.
 TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueAndSlowAnswers) {
   LoginDialog& dialog = OpenLogin();
-  // A set the account holds nothing of, so that its cards are offered to the market.
-  const int theme = server->WithWorld([](sim::World& w) {
-    const int held = w.catalogue.FindCard(w.FindAccount("10001")->changebox[0].cardId)->themeId;
-    for (const sim::Theme& t : w.catalogue.themes) {
-      if (t.type == 0 && t.id != held) return t.id;
-    }
-    return 0;
-  });
-  TCardSet sets;
-  sets.firstTheme = theme;
-  sets.readMarket = true;
-  SettingsFiles(data.path()).SaveCardSet("10001", sets);
-  SettingsFiles(data.path()).SaveCardNum("10001", TCardNum{});
+  SaveMarketCardSet(*server, data.path(), "10001");
   dialog.PasswordEdit()->setFocus();  // the number field left: the click on "登录" runs no check
   dialog.QqBox()->setEditText("10001");
   dialog.QQUserExit();
@@ -106,14 +77,14 @@ TEST_F(CycleStallProbe, TheGuiThreadKeepsTurningThroughACycleWithAHugeCatalogueA
   QTimer::singleShot(120000, &loop, &QEventLoop::quit);
   QElapsedTimer total;
   total.start();
-  Probe probe;
+  GuiStallProbe probe;
   QTest::mouseClick(dialog.LoginButton(), Qt::LeftButton);
   loop.exec();
   const qint64 longest = probe.Longest();
   ASSERT_TRUE(cycled);
   EXPECT_GE(total.elapsed(), 8900);  // the three delays were really there
-  EXPECT_GE(Part<QTableView>("card")->model()->rowCount(), kBigCatalogue);
-  EXPECT_GT(Part<QTableView>("ShopCard1")->model()->rowCount(), 0)
+  EXPECT_GE(Only<GameViews>()->card().rowCount(), kBigCatalogue);
+  EXPECT_GT(Only<GameViews>()->ShopCard1().rowCount(), 0)
       << Part<QPlainTextEdit>("LogView")->toPlainText().toStdString();
   EXPECT_LT(longest, 50) << "longest stall " << longest << " ms";
   RecordProperty("longest_stall_ms", static_cast<int>(longest));
@@ -136,7 +107,7 @@ TEST_F(StallProbe, TheGuiThreadKeepsTurningWhileALoginWaitsForASlowServer) {
   QEventLoop loop;
   QObject::connect(window.get(), &MainWindow::LoginHandedOver, &loop, &QEventLoop::quit);
   QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-  Probe probe;
+  GuiStallProbe probe;
   QTest::mouseClick(dialog.LoginButton(), Qt::LeftButton);
   loop.exec();
   const qint64 longest = probe.Longest();

@@ -46,7 +46,7 @@ TEST_F(ViewHints, TheProgressHeadersSayWhatTheyCount) {
       {"理", "计划需要的张数：本套一张，加上炼制本套其他卡要用掉的张数"},
       {"实", "已算作拥有的张数：存的、炼的，加上已炼进拥有的卡里的张数"},
   };
-  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(2);
+  OpenPage("TabProgress");
   for (const char* list : {"Card_1", "Card_2"}) {
     SCOPED_TRACE(list);
     QTableView* view = Part<QTableView>(list);
@@ -93,7 +93,7 @@ TEST(ViewHintsOfStoves, EachStoveRowSaysWhoseStoveItIs) {
 
 TEST_F(ViewHints, ALineUnderTheProgressTabsSaysWhichColourIsWhichSet) {
   StartUp();
-  Part<QTabWidget>("ActivityTabs")->setCurrentIndex(2);
+  OpenPage("TabProgress");
   const auto* legend = Part<QLabel>("ColourLegend");
   ASSERT_NE(legend, nullptr);
   EXPECT_TRUE(legend->isVisible());

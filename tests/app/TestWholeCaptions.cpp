@@ -17,6 +17,7 @@
 #include "SettingsSnapshot.h"
 #include "WindowFixture.h"
 #include "app/dialogs/VerificationPrompt.h"
+#include "app/views/GameViews.h"
 #include "core/settings/SettingsFiles.h"
 
 namespace vandri::app::test {
@@ -30,6 +31,7 @@ TEST_F(ButtonHints, EveryButtonOfOneCharacterHasAToolTip) {
   OpenLogin();
   SignIn("10001", "vandri01");
   window->ShowSnapshot(SettingsSnapshot(true));
+  OpenPage("TabFriendBoxes");  // its buttons are made with it
   std::set<QString> seen;
   const auto look = [&] {
     for (QWidget* widget : QApplication::allWidgets()) {
@@ -156,7 +158,7 @@ TEST_F(WholeCaptions, AtTheWindowsSizeEveryCaptionAndNameShowsWhole) {
       [&] {
         return !Cell(Part<QTableView>("changebox"), 6, 1).isEmpty() &&
                !Cell(Part<QTableView>("stovebox"), 1, 1).isEmpty() &&
-               Part<QTableView>("Card_1")->model()->rowCount() > 0 &&
+               Only<GameViews>()->Card_1().rowCount() > 0 &&
                Part<QComboBox>("UserProps")->count() > 0;
       },
       kWaitMs));

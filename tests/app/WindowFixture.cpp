@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +109,23 @@ void WindowFixture::SignIn(const std::string& qq, const std::string& password, b
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, kWaitMs));
   }
   QObject::disconnect(connection);
+}
+
+void WindowFixture::OpenPage(const QString& name) {
+  QWidget* account = Part<QStackedWidget>("AccountPages")->currentWidget();
+  ASSERT_NE(account, nullptr);
+  auto* page = account->findChild<QWidget*>(name);
+  ASSERT_NE(page, nullptr) << name.toStdString();
+  QTabWidget* tabs = nullptr;
+  for (QWidget* up = page->parentWidget(); up != nullptr && tabs == nullptr;
+       up = up->parentWidget()) {
+    tabs = qobject_cast<QTabWidget*>(up);
+  }
+  ASSERT_NE(tabs, nullptr) << name.toStdString();
+  window->show();
+  tabs->setTabVisible(tabs->indexOf(page), true);
+  tabs->setCurrentWidget(page);
+  ASSERT_TRUE(page->isVisible()) << name.toStdString();
 }
 
 QMessageBox* WindowFixture::Message(const QString& text) const {

@@ -93,6 +93,10 @@ class WindowFixture : public ::testing::Test {
   // `waitForEngine` is false (then it returns once the dialog has closed).
   void SignIn(const std::string& qq, const std::string& password, bool waitForEngine = true);
 
+  // Brings the shown account's page `name` (a tab's object name: "TabMarket", "TabCardList") to
+  // the front, showing the window and a hidden tab first, so that its lists are made.
+  void OpenPage(const QString& name);
+
   // The visible message box with this text, or null.
   QMessageBox* Message(const QString& text) const;
   // Waits for it (5 s) and closes it with its first button.

@@ -121,6 +121,32 @@ QWidget* FriendBoxesPage() {
   return page;
 }
 
+// A tab's page that makes its content when it is first shown, then tells.
+class LaterPage : public QWidget {
+ public:
+  LaterPage(std::function<QWidget*()> build, std::function<void()> built)
+      : build_(std::move(build)), built_(std::move(built)) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (build_) {
+      const auto build = std::move(build_);
+      build_ = nullptr;
+      auto* layout = new QVBoxLayout(this);
+      layout->setContentsMargins(0, 0, 0, 0);
+      QWidget* content = build();
+      layout->addWidget(content);
+      content->show();  // shown now, not at the next turn of the event loop
+      built_();
+    }
+    QWidget::showEvent(event);
+  }
+
+ private:
+  std::function<QWidget*()> build_;
+  std::function<void()> built_;
+};
+
 }  // namespace
 
 CardPage::CardPage(QWidget* parent) : QWidget(parent) {
@@ -136,10 +162,11 @@ QWidget* CardPage::LeftArea() {
   auto* tabs = new QTabWidget;
   tabs->setObjectName("ActivityTabs");
   AddPage(tabs, StovePage(), "TabStove", "炼卡炉", true);
-  AddPage(tabs, MarketPage(), "TabMarket", "商品卡片", true);
-  AddPage(tabs, ProgressPage(), "TabProgress", "炼卡进度", true);
+  AddPage(tabs, Later([this] { return MarketPage(); }), "TabMarket", "商品卡片", true);
+  AddPage(tabs, Later([this] { return ProgressPage(); }), "TabProgress", "炼卡进度", true);
+  // The log keeps every line from the sign-in on, shown or not.
   AddPage(tabs, LogPage(), "TabLog", "统计&&日志", true);
-  AddPage(tabs, FriendBoxesPage(), "TabFriendBoxes", "好友保险箱&&换卡箱", false);
+  AddPage(tabs, Later(FriendBoxesPage), "TabFriendBoxes", "好友保险箱&&换卡箱", false);
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Boxes(), 1);
@@ -292,10 +319,15 @@ QWidget* CardPage::RightColumn() {
       {"TabThemeGift", "风格礼物", "theme_gift", &CardLists::theme_gift},
   };
   for (const auto& [name, caption, view, field] : hidden) {
-    lists_.*field = View(view);
-    auto* layout = new QVBoxLayout(AddPage(tabs, new QWidget, name, caption, false));
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(lists_.*field);
+    const auto page = [this, view, field] {
+      auto* page = new QWidget;
+      lists_.*field = View(view);
+      auto* layout = new QVBoxLayout(page);
+      layout->setContentsMargins(2, 2, 2, 2);
+      layout->addWidget(lists_.*field);
+      return page;
+    };
+    AddPage(tabs, Later(page), name, caption, false);
   }
 
   advert_ = new WebPane;
@@ -305,6 +337,10 @@ QWidget* CardPage::RightColumn() {
   layout->addWidget(tabs);
   layout->addWidget(advert_, 1);
   return column;
+}
+
+QWidget* CardPage::Later(std::function<QWidget*()> build) {
+  return new LaterPage(std::move(build), [this] { emit ListsBuilt(); });
 }
 
 }  // namespace vandri::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,7 +15,8 @@ class StatisticsPanel;
 class StoveGroup;
 class WebPane;
 
-// The lists of the card page that the views fill from the engine's snapshots.
+// The lists of the card page that the views fill from the engine's snapshots. A list on a page
+// the player has not opened yet is null: see CardPage::ListsBuilt.
 struct CardLists {
   QTableView* changebox = nullptr;
   QTableView* storebox = nullptr;
@@ -42,6 +44,8 @@ struct CardLists {
 // The page "魔法卡片": the exchange box and the safe box with "存" and "取" between them, under
 // them the pages of the stoves, the market, the progress, the log and a friend's boxes, and at
 // the right the player's page (beside the hidden catalogue pages) over the maker's advert.
+// The pages of the market, the progress, a friend's boxes and the catalogue are made when they
+// are first shown, so that an account whose pages the player never opens costs little.
 class CardPage : public QWidget {
   Q_OBJECT
  public:
@@ -57,6 +61,8 @@ class CardPage : public QWidget {
  signals:
   void StoreClicked();  // "存": ticked exchange-box cards into the safe box
   void TakeClicked();   // "取": ticked safe-box cards into the exchange box
+  // A page was shown for the first time and its lists made: their views want their models.
+  void ListsBuilt();
 
  private:
   QWidget* LeftArea();
@@ -67,6 +73,8 @@ class CardPage : public QWidget {
   QWidget* PlanPage();
   QWidget* LogPage();
   QWidget* RightColumn();
+  // A page whose content `build` makes when it is first shown.
+  QWidget* Later(std::function<QWidget*()> build);
 
   CardLists lists_;
   PlayerLabels* player_ = nullptr;

@@ -126,9 +126,11 @@ MainWindow::MainWindow(AppContext& context, EngineFactory makeEngine, QWidget* p
   for (int i = 0; i < 5; ++i) {
     status_[i] = new QLabel;
     status_[i]->setObjectName(QString("SysStatusPanel%1").arg(i));
-    status_[i]->setFixedWidth(kStatusWidths[i]);
     status_[i]->setFrameShape(QFrame::Panel);
     status_[i]->setFrameShadow(QFrame::Sunken);
+    // Its height fixed with its width: a new text, as often as once a second, then lays out the
+    // panel alone, not the whole window.
+    status_[i]->setFixedSize(kStatusWidths[i], status_[i]->sizeHint().height());
     statusBar()->addWidget(status_[i]);
   }
   notice_ = new InWindowNotice(this);
@@ -186,9 +188,12 @@ AccountPanel& MainWindow::AddPanel() {
   };
   panel.views = new GameViews(*panel.page, post, context_.clock, panel.page);
   panel.nextCycle = new NextCycleView(
-      panel.page->Lists().plan, panel.page->Lists().planSummary, nullptr, context_.clock,
-      [&panel]() -> const EngineSession* { return panel.engine.get(); }, panel.page);
+      nullptr, context_.clock, [&panel]() -> const EngineSession* { return panel.engine.get(); },
+      panel.page);
   CardPage* page = panel.page;
+  NextCycleView* nextCycle = panel.nextCycle;
+  connect(page, &CardPage::ListsBuilt, nextCycle,
+          [page, nextCycle] { nextCycle->ShowIn(page->Lists().plan, page->Lists().planSummary); });
   connect(&page->Log(), &QWidget::customContextMenuRequested, this,
           [this, page](const QPoint& at) { logMenu_->popup(page->Log().mapToGlobal(at)); });
   connect(&page->Statistics(), &StatisticsPanel::Said, this, [this, page](const QString& text) {

@@ -27,11 +27,9 @@ QString Span(std::int64_t ms) {
 
 }  // namespace
 
-NextCycleView::NextCycleView(QTableView* planView, QLabel* summary, QLabel* countdown,
-                             const Clock* clock, std::function<const EngineSession*()> engine,
-                             QObject* parent)
+NextCycleView::NextCycleView(QLabel* countdown, const Clock* clock,
+                             std::function<const EngineSession*()> engine, QObject* parent)
     : QObject(parent),
-      summary_(summary),
       countdown_(countdown),
       clock_(clock),
       engine_(std::move(engine)),
@@ -39,12 +37,19 @@ NextCycleView::NextCycleView(QTableView* planView, QLabel* summary, QLabel* coun
       timer_(new QTimer(this)),
       sets_(NewCardSet()),
       numbers_(NewCardNum()) {
-  ShowCardModel(planView, model_, PlanModel::Columns());
-  planView->horizontalHeader()->setStretchLastSection(true);
   timer_->setObjectName("NextCycleTimer");
   timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, &NextCycleView::Tick);
   timer_->start();
+  ShowPlan();
+}
+
+void NextCycleView::ShowIn(QTableView* planView, QLabel* summary) {
+  if (planView == nullptr || planView == planView_) return;
+  planView_ = planView;
+  summary_ = summary;
+  ShowCardModel(planView, model_, PlanModel::Columns());
+  planView->horizontalHeader()->setStretchLastSection(true);
   ShowPlan();
 }
 
@@ -74,7 +79,7 @@ void NextCycleView::Tick() {
 void NextCycleView::ShowPlan() {
   if (!snapshot_ || !snapshot_->catalogue || clock_ == nullptr) {
     model_->Show({});
-    summary_->setText("读取游戏数据后，这里显示下一轮要执行的动作。");
+    ShowSummary("读取游戏数据后，这里显示下一轮要执行的动作。");
     return;
   }
   const CyclePlan plan = PlanFromSnapshot(*snapshot_, sets_, numbers_, clock_->BeijingNow());
@@ -87,7 +92,11 @@ void NextCycleView::ShowPlan() {
   } else {
     text += QString("共%1步。").arg(plan.actions.size());
   }
-  summary_->setText(text);
+  ShowSummary(text);
+}
+
+void NextCycleView::ShowSummary(const QString& text) {
+  if (summary_ != nullptr) summary_->setText(text);
 }
 
 void NextCycleView::ShowCountdown() {

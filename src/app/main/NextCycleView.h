@@ -28,8 +28,11 @@ class NextCycleView : public QObject {
   Q_OBJECT
  public:
   // `engine` answers the account's engine, or null without one; `countdown` may be null.
-  NextCycleView(QTableView* planView, QLabel* summary, QLabel* countdown, const Clock* clock,
-                std::function<const EngineSession*()> engine, QObject* parent = nullptr);
+  NextCycleView(QLabel* countdown, const Clock* clock, std::function<const EngineSession*()> engine,
+                QObject* parent = nullptr);
+
+  // Where the plan shows, once its page is made: the list and the line above it.
+  void ShowIn(QTableView* planView, QLabel* summary);
 
   void Show(std::shared_ptr<const EngineSnapshot> snapshot);
   void UseSettings(const TCardSet& sets, const TCardNum& numbers);
@@ -44,9 +47,11 @@ class NextCycleView : public QObject {
 
  private:
   void ShowPlan();
+  void ShowSummary(const QString& text);
   void ShowCountdown();
 
-  QLabel* summary_;
+  QTableView* planView_ = nullptr;
+  QLabel* summary_ = nullptr;
   QLabel* countdown_;
   const Clock* clock_;
   std::function<const EngineSession*()> engine_;

@@ -32,25 +32,40 @@ GameViews::GameViews(const CardPage& page, CommandPoster post, const Clock* cloc
       User_({{"QQ", 100}, {"用户昵称", 100}}, false, this),
       gift_({{"礼物", 50}}, false, this),
       theme_gift_({{"风格", 50}, {"礼物", 50}}, false, this) {
-  const CardLists& lists = page.Lists();
-  ShowCardModel(lists.changebox, &changebox_, changebox_.Columns());
-  ShowCardModel(lists.storebox, &storebox_, storebox_.Columns());
-  ShowCardModel(lists.stovebox, &stovebox_, stovebox_.Columns());
-  ShowCardModel(lists.ShopCard1, &ShopCard1_, ShopCard1_.Columns());
-  ShowCardModel(lists.ShopCard2, &ShopCard2_, ShopCard2_.Columns());
-  ShowCardModel(lists.Card_1, &Card_1_, Card_1_.Columns());
-  ShowCardModel(lists.Card_2, &Card_2_, Card_2_.Columns());
-  for (QTableView* named : {lists.changebox, lists.storebox, lists.stovebox, lists.ShopCard1,
-                            lists.ShopCard2, lists.Card_1, lists.Card_2}) {
-    ShowWholeNames(named, 1);
+  AttachLists();
+  connect(&page, &CardPage::ListsBuilt, this, &GameViews::AttachLists);
+}
+
+void GameViews::AttachLists() {
+  const CardLists& lists = page_.Lists();
+  const struct {
+    QTableView* view;
+    QAbstractItemModel* model;
+    const std::vector<CardColumn>& columns;
+    bool wholeNames;  // the name column takes the width the others leave
+  } shown[] = {
+      {lists.changebox, &changebox_, changebox_.Columns(), true},
+      {lists.storebox, &storebox_, storebox_.Columns(), true},
+      {lists.stovebox, &stovebox_, stovebox_.Columns(), true},
+      {lists.ShopCard1, &ShopCard1_, ShopCard1_.Columns(), true},
+      {lists.ShopCard2, &ShopCard2_, ShopCard2_.Columns(), true},
+      {lists.Card_1, &Card_1_, Card_1_.Columns(), true},
+      {lists.Card_2, &Card_2_, Card_2_.Columns(), true},
+      {lists.card, &card_, card_.Columns(), false},
+      {lists.theme, &theme_, theme_.Columns(), false},
+      {lists.Comb, &Comb_, Comb_.Columns(), false},
+      {lists.props, &props_, props_.Columns(), false},
+      {lists.User, &User_, User_.Columns(), false},
+      {lists.gift, &gift_, gift_.Columns(), false},
+      {lists.theme_gift, &theme_gift_, theme_gift_.Columns(), false},
+  };
+  for (const auto& [view, model, columns, wholeNames] : shown) {
+    if (view == nullptr || view->model() == model) continue;
+    ShowCardModel(view, model, columns);
+    if (wholeNames) ShowWholeNames(view, 1);
   }
-  ShowCardModel(lists.card, &card_, card_.Columns());
-  ShowCardModel(lists.theme, &theme_, theme_.Columns());
-  ShowCardModel(lists.Comb, &Comb_, Comb_.Columns());
-  ShowCardModel(lists.props, &props_, props_.Columns());
-  ShowCardModel(lists.User, &User_, User_.Columns());
-  ShowCardModel(lists.gift, &gift_, gift_.Columns());
-  ShowCardModel(lists.theme_gift, &theme_gift_, theme_gift_.Columns());
+  ShowHeld(lists.Progress_1, held1_);
+  ShowHeld(lists.Progress_2, held2_);
 }
 
 void GameViews::Show(const EngineSnapshot& s) {
@@ -66,8 +81,10 @@ void GameViews::Show(const EngineSnapshot& s) {
   ShopCard2_.Show(s.ShopCard2, t0, t1);
   Card_1_.Show(s.Card_1, t0, t1);
   Card_2_.Show(s.Card_2, t0, t1);
-  ShowHeld(page_.Lists().Progress_1, s.Card_1);
-  ShowHeld(page_.Lists().Progress_2, s.Card_2);
+  held1_ = s.Card_1;
+  held2_ = s.Card_2;
+  ShowHeld(page_.Lists().Progress_1, held1_);
+  ShowHeld(page_.Lists().Progress_2, held2_);
   User_.Show(s.User, t0, t1);
   ShowCatalogue(s);
   page_.Player().Show(s.player);
@@ -109,6 +126,7 @@ void GameViews::ShowCatalogue(const EngineSnapshot& s) {
 }
 
 void GameViews::ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list) {
+  if (bar == nullptr) return;  // its page not made yet
   const SetHeld set = list ? CountHeld(*list) : SetHeld{};
   if (bar->maximum() == set.needed && bar->value() == set.held) return;
   bar->setRange(0, set.needed);

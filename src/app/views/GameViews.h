@@ -20,7 +20,9 @@ class Clock;
 namespace vandri::app {
 
 // The card page's lists and player labels over the engine's snapshots, on the GUI thread. Each
-// snapshot redraws only the tables whose generation moved since the one before.
+// snapshot redraws only the tables whose generation moved since the one before. The models hold
+// what the snapshots bring whether their lists are made yet or not; a list made later shows its
+// model at once.
 class GameViews : public QObject {
   Q_OBJECT
  public:
@@ -43,6 +45,8 @@ class GameViews : public QObject {
   CardTableModel<TFriend>& User() { return User_; }
 
  private:
+  // Every list the page has made shows its model, and the progress bars what is held.
+  void AttachLists();
   void ShowCatalogue(const EngineSnapshot& snapshot);
   void ShowHeld(QProgressBar* bar, const EngineSnapshot::Shared<TCardProgress>& list);
 
@@ -61,6 +65,9 @@ class GameViews : public QObject {
   CardTableModel<TFriend> User_;
   CatalogueModel<TGiftInfo> gift_;
   CatalogueModel<TThemeGift> theme_gift_;
+  // The progress lists last shown, for bars made after them.
+  EngineSnapshot::Shared<TCardProgress> held1_;
+  EngineSnapshot::Shared<TCardProgress> held2_;
 };
 
 }  // namespace vandri::app
