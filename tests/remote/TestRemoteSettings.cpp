@@ -169,7 +169,11 @@ TEST(RemoteSettingsFile, EveryBadValueIsRefusedNamingItsKey) {
       file.Load();
       ADD_FAILURE() << "no error";
     } catch (const RemoteSettingsError& error) {
-      const std::string message = error.what();
+      // The file's own path goes first; its folder's random name may hold any text.
+      std::string message = error.what();
+      const std::string path = file.Path().string();
+      ASSERT_EQ(message.rfind(path, 0), 0u) << message;
+      message.erase(0, path.size());
       // The key as a word of its own: "page" is not named by "page.port".
       const std::size_t at = message.find(" " + std::string(key));
       ASSERT_NE(at, std::string::npos) << message;
