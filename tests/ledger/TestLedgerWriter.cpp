@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +6,7 @@
 #include "core/ledger/Ledger.h"
 #include "core/ledger/LedgerWriter.h"
 #include "ledger/LedgerEvents.h"
+#include "ledger/LedgerFiles.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
@@ -48,34 +48,6 @@ struct Heard {
     return lines;
   }
 };
-
-// Another program holding the ledger's write lock.
-class WriteLock {
- public:
-  explicit WriteLock(const std::filesystem::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~WriteLock() { Release(); }
-  void Release() {
-    if (db_ == nullptr) return;
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-std::vector<std::int64_t> LogIds(const std::filesystem::path& file) {
-  std::vector<std::int64_t> ids;
-  Ledger(file).ForEachRow("", "", [&](const LedgerRow& row) {
-    EXPECT_EQ(row.id, static_cast<std::int64_t>(ids.size() + 1));
-    ids.push_back(row.logId);
-  });
-  return ids;
-}
 
 std::vector<std::int64_t> Count(std::int64_t from, std::int64_t to) {
   std::vector<std::int64_t> ids;

@@ -1,6 +1,5 @@
 // Many accounts' records on the few threads of the writer pools.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <future>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "core/session/AtomicFile.h"
 #include "core/session/Clock.h"
 #include "ledger/LedgerEvents.h"
+#include "ledger/LedgerFiles.h"
 #include "support/TempFolder.h"
 
 namespace vandri::test {
@@ -44,26 +44,6 @@ EngineEvent Numbered(const std::string& qq, std::uint64_t n) {
 std::string Line(int account, int n) {
   return "2023/11/15 06:13:20 [魔卡]" + Qq(account) + "的第" + std::to_string(n) + "行";
 }
-
-std::vector<std::int64_t> LogIds(const std::filesystem::path& file) {
-  std::vector<std::int64_t> ids;
-  Ledger(file).ForEachRow("", "", [&](const LedgerRow& row) { ids.push_back(row.logId); });
-  return ids;
-}
-
-// Another program holding a ledger's write lock.
-struct WriteLock {
-  explicit WriteLock(const std::filesystem::path& file) {
-    { Ledger created(file); }
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~WriteLock() {
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
-  sqlite3* db = nullptr;
-};
 
 class RecordWriters : public ::testing::Test {
  protected:
@@ -158,6 +138,7 @@ TEST_F(RecordWriters, ALedgerThatCannotBeWrittenHoldsNoOtherAccount) {
   LedgerWriter::Options options;
   options.firstRetry = options.longestRetry = std::chrono::hours(1);
   options.busyTimeout = std::chrono::milliseconds(1);
+  { Ledger created(LedgerPath(folder.path(), Qq(0))); }
   auto locked = std::make_unique<WriteLock>(LedgerPath(folder.path(), Qq(0)));
   LedgerWriter stuck(LedgerPath(folder.path(), Qq(0)), options, pool);
   LedgerWriter other(LedgerPath(folder.path(), Qq(1)), options, pool);
